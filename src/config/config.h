@@ -1,0 +1,162 @@
+// Configuration: the settings record, the option sources and parser, the
+// character-code strings, the help screens and the input/output checks.
+#ifndef KALMOTEX_CONFIG_CONFIG_H_
+#define KALMOTEX_CONFIG_CONFIG_H_
+
+#include <cstdint>
+#include <string>
+
+// The one-character string holding the byte 0: no value was supplied and the
+// built-in choice applies.  Distinct from the empty string.
+inline const std::string UnsetMarker(1, '\0');
+
+// Reference kinds indexing NoteMode and FullAddress.
+constexpr int KindLink = 1;
+constexpr int KindImage = 2;
+constexpr int KindMap = 3;
+
+// Link, image and map modes.
+constexpr int ModeFullSite = 1;
+constexpr int ModeFullSiteNote = 2;
+constexpr int ModeSite = 3;
+constexpr int ModeSiteNote = 4;
+constexpr int ModeSymbol = 0;
+constexpr int ModeAltSymbol = -5;
+constexpr int ModeNone = -10;
+
+// Run-time settings.  Written during configuration only, except PageWidth,
+// TempDir, InitFile, the symbols, InputTemplate and TagTexts (loaders).
+struct SettingsRecord {
+  // Input and output selection.
+  std::string InputSpec;                 // first free word, "(" list ")" or "@" file
+  std::string OutputSpec;                // second free word
+  std::string InputPath;                 // /Cpath; full directory ending "\" after checks
+  std::string OutputExtension = ".OUT";  // /EXT=.xxx
+  std::string CopyPath = UnsetMarker;    // /COPY=path; UnsetMarker: beside each input
+  bool CreateDirs = false;               // /CREATE
+  std::string AttrSpec = "-H-S";         // /ATTR= text as written
+  int AttrInclude = 0;                   // derived from AttrSpec
+  int AttrExclude = 6;                   // derived from AttrSpec
+  bool ConvertAll = false;               // /ALL
+  std::string TempDir;                   // /T=dir; the chosen work directory later
+
+  // Layout of the output text.
+  int Width = 80;                  // /WIDTH=n
+  int PageWidth = 80;              // Width after parsing; widened by wide tables
+  bool Force = false;              // /FORCE
+  bool NoCenter = false;           // /-CENTER
+  bool NoIndent = false;           // /-INDENT
+  bool SqueezeSpaces = true;       // false with /SPACES
+  std::string RuleString = "-";    // /RULE=s; repeated to Width after parsing
+  bool RuleSpace = false;          // /RSPACE
+  bool NoInput = false;            // /-INPUT
+  bool NoSpan = false;             // /-SPAN
+
+  // Tables.
+  bool PlainTables = false;        // /-TABLE
+  std::string BorderCode = "T";    // /BORDER=c
+  int BarPadding = 1;              // /BUFF=n
+
+  // Links, images and image maps.
+  int LinkMode = ModeNone;             // /A=
+  int ImageMode = ModeNone;            // /IMG=, /IMGALT=
+  int MapMode = ModeNone;              // /MAP=, /MAPALT=
+  bool AltOnly = false;                // /ALTONLY
+  std::string SiteBrackets = "[]";     // /HTTP=cc
+  std::string SiteOpen = " [";         // derived from SiteBrackets
+  std::string SiteClose = "] ";        // derived from SiteBrackets
+  std::string LinkSymbol = "(link)";   // may be replaced by a lookup file
+  std::string ImageSymbol = "(image)"; // may be replaced by a lookup file
+  bool NoteMode[4] = {false, false, false, false};     // by kind 1..3
+  bool FullAddress[4] = {false, true, true, true};     // by kind 1..3
+
+  // Characters, entities and filters.
+  int CodePage = 1;                    // /CP1, /CP2, /CP3
+  std::string InitFile;                // resolved init file, "" for none
+  std::string LookupFile;              // /Lfile; UnsetMarker after /-L
+  bool FilterOn = true;                // /FILTER, /-FILTER
+  std::string FilterFile;              // /FILTER=file
+  std::string InputTemplate = "5<+@>"; // form field template
+  std::string TagTexts[22];            // texts for <B>...</H6>, see render.h
+
+  // Diagnostics and console.
+  bool Warnings = false;   // /WARNINGS
+  bool Debug1 = false;     // /DEBUG1
+  bool Debug2 = false;     // /DEBUG2, /DEBUG
+  bool Debug3 = false;     // /DEBUG3
+  bool DebugOn = false;    // any of the three
+  std::string LogFile;     // /LOG, /LOG=file
+  bool UseColor = true;    // /COLOR; false with /MONO
+};
+
+extern SettingsRecord Settings;
+
+// Stores every default (also the attribute masks of "-H-S").
+void SetDefaultSettings();
+
+// Full configuration: defaults, option sources, parsing, checks, derived
+// fields, option summary and the filter and entity tables.  Returns only with
+// a usable configuration; help and errors end the run with 255.  A non-zero
+// helpOnly shows the help screens at once (exit 255).
+void ReadSettings(int helpOnly);
+
+// Gathers the option words of the init file, the KALMOTEX variable and the
+// command line as one upper-case text (or "/?" / "/MONO /?" for help on the
+// command line).  Sets Settings.InitFile.
+std::string GatherOptionText(const std::string& defaultInitName);
+
+// Full name of the first file called name in the current directory, the
+// program's directory and the PATH entries; "" when there is none.
+std::string FindOnPath(const std::string& name);
+
+// Applies one option text (already gathered and upper-cased) to Settings as
+// ReadSettings does after gathering: split, apply, checks, derived fields,
+// summary and loaders.  Returns false after printing an error message; the
+// caller then shows the help.
+bool ApplyOptionText(const std::string& optionText);
+
+// Computes the derived fields (site brackets, rule, DebugOn, PageWidth, note
+// modes, symbols) from the current option values.
+void ComputeDerivedSettings();
+
+// Decodes "&H" hexadecimal pairs and "\ddd" decimal codes; NULL, NONE,
+// (NULL) and (NONE) in any case give "".
+std::string DecodeCharCodes(const std::string& text);
+
+// Prints the syntax help pages and ends the run with 255.
+[[noreturn]] void ShowHelp();
+
+// Prints the character code table and ends the process with 255.
+[[noreturn]] void ShowCodeTable();
+
+// Paging prompt: shows text (plus " -- press any key, Esc to abort" unless
+// text begins with byte 0), waits for a key, clears the prompt; Esc ends the
+// process with 255.  clearAfter -1 clears the screen afterwards.
+void PausePrompt(const std::string& text, int clearAfter);
+
+// Turns an /ATTR= text into the include and exclude masks.  Returns false
+// after printing "Invalid attribute specified in /ATTR=...".
+bool ParseAttributeFilter(const std::string& text, int* include, int* exclude);
+
+// Checks a directory name (mode -2 must exist, -1 create without asking,
+// 0 ask) and rewrites *path to a full directory name ending with "\".
+// UnsetMarker passes unchanged.  Returns false after printing a message.
+bool CheckOutputDirectory(std::string* path, int mode);
+
+// Shows prompt and waits for one of allowed (upper-case; "\x1b" for Esc).
+// Enter gives defaultAnswer when that is not empty.  Echoes the key ("Esc"
+// for Esc) and a line end when lineEnd is non-zero.  At the end of input the
+// answer is Esc.
+char AskKey(const std::string& prompt, const std::string& allowed,
+            const std::string& defaultAnswer, int lineEnd);
+
+// The three "Options: " summary lines, each ending with a line end.
+std::string OptionSummary();
+
+// The value of a numeric option or attribute text: an optional sign, digits
+// with fraction and exponent, or "&H" hexadecimal, or "&O" octal; reading
+// stops at the first character that does not fit; rounded half to even;
+// clamped to the 16-bit range.  0 when the text does not begin with a number.
+int NumberOfText(const std::string& text);
+
+#endif  // KALMOTEX_CONFIG_CONFIG_H_

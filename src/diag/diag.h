@@ -1,0 +1,49 @@
+// Diagnostics: the per-file warning collector, the debug echoes and the log.
+#ifndef KALMOTEX_DIAG_DIAG_H_
+#define KALMOTEX_DIAG_DIAG_H_
+
+#include <string>
+
+// Entries held between two flushes.
+constexpr int MaxWarnings = 8;
+
+// Records a message for the current file.  A text whose first byte is 0 is an
+// unconditional note (always shown, never merged); any other text is a
+// warning, merged with an equal held one by counting.  Under /DEBUG1 or
+// /DEBUG3 the text is echoed at once after "--DEBUG ERROR: ".  An empty text
+// flushes, like FlushWarnings.
+void Warn(const std::string& text);
+
+// Shows (notes always, warnings with /WARNINGS) and logs every held message
+// with its " (n occurrences)" suffix, then empties the list.
+void FlushWarnings();
+
+// Forgets every held message without showing it (start of a run, tests).
+void ClearWarnings();
+
+// "hh:mm:ss" on the 24-hour clock, now.
+std::string TimeOfDayText();
+
+// "yyyy Mmm dd hh:mm:ss", now (2002 Aug 10 14:03:22).
+std::string DateStamp();
+
+// Opens the log for appending.  Returns false when it cannot be opened.
+bool OpenLogChannel(const std::string& name);
+
+// True while a log is open.
+bool LogChannelOpen();
+
+// Appends the date stamp, text and a line end to the log, when one is open.
+void LogLine(const std::string& text);
+
+// Closes the log.
+void CloseLogChannel();
+
+// text with every blank shown as byte 250, as the debug echoes show it.
+std::string ShowBlanks(const std::string& text);
+
+// Prints text in the colour fg on 0 when UseColor is on, then returns to 7 on
+// 0; plain otherwise.  No line end is added.
+void PrintInColor(const std::string& text, int foreground);
+
+#endif  // KALMOTEX_DIAG_DIAG_H_

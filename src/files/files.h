@@ -1,0 +1,124 @@
+// File set and per-file pipeline: the file-name and string library, the input
+// reader, the per-file conversion driver with its scanner, and the file-set
+// walk.
+#ifndef KALMOTEX_FILES_FILES_H_
+#define KALMOTEX_FILES_FILES_H_
+
+#include <cstdint>
+#include <string>
+
+struct OsFile;
+
+// ---------------------------------------------------------------------------
+// Library routines.  Positions are 1-based; flags are -1 (true) and 0.
+
+// Completes and checks a file specification in drive:\dir\8.3 form.
+// Stores the completed, upper-case specification in *result; *status is 0
+// (valid), -1 (invalid), 1 (drive not available) or 2 (directory part
+// missing).  Wildcards pass through unchanged.
+void EXTFSPEC(const std::string& spec, const std::string& defaultExt,
+              std::string* result, int16_t* status);
+
+// Start of the last occurrence of find in text, 0 when there is none.
+void RINSTR(const std::string& text, const std::string& find, int* position);
+
+// Replaces every occurrence of find in *text by repl, never searching the
+// inserted text again.  *replaced is -1 when a replacement was made; *error is
+// -1 when find is empty.
+void REPLACST(std::string* text, const std::string& find,
+              const std::string& repl, int16_t* replaced, int16_t* error);
+
+// Locates field n (from 1) of text split at delim: *start is its position,
+// *length its length, 0 when there are fewer fields, -1 when delim is empty
+// or n is below 1.
+void EXTRACT(const std::string& text, const std::string& delim, int n,
+             int* start, int* length);
+
+// n as the console prints an integer: a blank (or "-") before the digits and
+// one blank after them (" 5 ", "-3 ").
+std::string ConsoleNumber(long n);
+
+// n / 2 rounded to the nearest integer, a half going to the even neighbour.
+int HalfToEven(int n);
+
+// Removes blanks from the left, the right or both ends.
+std::string TrimLeft(const std::string& text);
+std::string TrimRight(const std::string& text);
+std::string Trim(const std::string& text);
+
+// ASCII upper case of text.
+std::string UpperCase(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// Input reader.
+
+// Class of the current input: 1 plain text, 2 HTML, 3 skip.
+extern int FileKind;
+
+// ReadLine results.
+constexpr int LineEndCrLf = 1;
+constexpr int LineEndCr = 2;
+constexpr int LineEndLf = 3;
+constexpr int LineEndCrCr = 6;
+constexpr int LineEndNone = 7;
+constexpr int ReadEmptyFile = 0;
+constexpr int ReadEndOfData = -1;
+constexpr int ReadEscape = -27;
+constexpr int ReadLineTooLong = -100;
+
+// Longest line the reader hands out, and its block size.
+constexpr int MaxLineLength = 24000;
+constexpr int ReadBlockSize = 4096;
+
+// Starts reading file (translated through FilterTable when translate).
+void OpenReader(OsFile* file, bool translate);
+
+// Reads the next line without its line end.  Returns a code above 0 for a
+// line, ReadEmptyFile, ReadEscape, ReadLineTooLong or another value of 0 or
+// less at the end of the data.
+int ReadLine(std::string* line);
+
+// Type code of a first block: "HTM", "WHO", "GIF", "BMP", "JPG", "WAV",
+// "MID", "AU", "ZIP", "EXE", "PDF", "DCR" or "BIN".
+std::string DetectFileType(const std::string& block);
+
+// Sets FileKind from the first block and issues the classification note.
+void ClassifyInput(const std::string& block);
+
+// ---------------------------------------------------------------------------
+// Per-file conversion driver.
+
+extern std::string CurrentInputFile;  // the file being converted
+extern int FilesConverted;            // files converted to the end in this run
+extern bool EscAborted;               // the last file was ended by Esc
+
+// Converts one input file (full upper-case name).  Returns false when Esc
+// ended the reading, true otherwise (converted or skipped).
+bool ConvertFile(const std::string& path);
+
+// True when text (beginning with "<") begins with a known tag name, with or
+// without "/", or with a comment opener.
+bool IsKnownTag(const std::string& text);
+
+// Expands tabs to the next column 1 + 8k and resolves backspace overstrikes.
+void FixTabsAndBackspaces(std::string* line);
+
+// The line scanner: cuts one input line of an HTML file into text runs
+// (EmitTextRun) and tags (HandleTag), carrying tags and comments over lines.
+void ScanHtmlLine(std::string line);
+
+// Empties the scanner state (start of a file).
+void ResetScanner();
+
+// ---------------------------------------------------------------------------
+// File-set walk.
+
+// The completed specification: EXTFSPEC(spec, "") whatever its status.
+std::string NormalizeSpec(const std::string& spec);
+
+// Expands spec (wildcards, "(" list ")", "@" list file) and converts every
+// accepted file.  Returns false when a conversion was aborted with Esc.
+bool WalkFileSet(std::string* spec, bool listsAllowed, int include,
+                 int exclude);
+
+#endif  // KALMOTEX_FILES_FILES_H_

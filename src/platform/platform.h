@@ -1,0 +1,240 @@
+// The one door to the operating system.  Everything above this layer speaks
+// of a disk operating system with drive C:, "\" separators, eight-plus-three
+// names, attribute bits and a text console; this layer presents Linux that
+// way.  Drive C: is the root "/", names are resolved component by component
+// (exact, then ignoring ASCII case, then by short alias), and the console is
+// standard output with ANSI colours only on a terminal.
+//
+// Only src/platform/*.cc include POSIX headers.
+#ifndef KALMOTEX_PLATFORM_PLATFORM_H_
+#define KALMOTEX_PLATFORM_PLATFORM_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Files.  Names are DOS-style ("C:\WEB\INDEX.HTM", "index.htm", "OUT\A.TXT");
+// "/" is accepted as a separator as well.  "CON:" names standard output and
+// "NUL:" the null device when a file is created.
+
+// An open file.  Writes are buffered; CloseFile reports a write error that a
+// buffered write met.
+struct OsFile;
+
+// Opens an existing file for reading.  Returns nullptr when it cannot.
+OsFile* OpenFileRead(const std::string& name);
+
+// Creates a file, or empties it when it exists, for writing.  With noFollow
+// the final component is never followed when it is a symbolic link (temporary
+// files); the open then fails.  Returns nullptr on failure.
+OsFile* OpenFileCreate(const std::string& name, bool noFollow);
+
+// Opens a file for appending, creating it when missing.  nullptr on failure.
+OsFile* OpenFileAppend(const std::string& name);
+
+// Length in bytes of an open file.
+int64_t FileLength(OsFile* file);
+
+// Reads up to count bytes into buffer.  Returns the number read, 0 at the end
+// of the file, -1 on a read error.
+long ReadFileBytes(OsFile* file, char* buffer, long count);
+
+// Reads one text line without its line end (LF, CR LF or a lone CR).
+// Returns false at the end of the file when nothing was left to read.
+bool ReadFileLine(OsFile* file, std::string* line);
+
+// Appends bytes.  Returns false once a write has failed (disk full...).
+bool WriteFileText(OsFile* file, const std::string& text);
+bool WriteFileBytes(OsFile* file, const char* bytes, size_t count);
+
+// Appends text followed by carriage return and line feed.
+bool WriteFileLine(OsFile* file, const std::string& text);
+
+// Flushes and closes; nullptr is allowed and does nothing.  Returns false when
+// any write to the file failed.
+bool CloseFile(OsFile* file);
+
+// Closes every file this layer still has open.
+void CloseAllFiles();
+
+// True when name resolves to a regular file that can be opened for reading.
+bool FileExists(const std::string& name);
+
+// Deletes a file.  Returns 0 when deleted, another value on failure.
+int16_t DeleteFileNamed(const std::string& name);
+
+// True when both names resolve to the same existing file (device and inode),
+// whatever their spelling.
+bool SameFile(const std::string& first, const std::string& second);
+
+// ---------------------------------------------------------------------------
+// Drives and directories.
+
+// Makes a directory.  Returns 0 when done.
+int16_t MakeDirectory(const std::string& path);
+
+// Changes the current directory.  Returns 0 when done.
+int16_t ChangeDirectory(const std::string& path);
+
+// True when path resolves to a directory.
+bool DirectoryExists(const std::string& path);
+
+// The current drive letter: always 'C'.
+char CurrentDrive();
+
+// Selects a drive.  Only C can be selected; returns true when the drive is
+// then current.
+bool SelectDrive(char drive);
+
+// Current directory of a drive in DOS form, beginning with "\" ("\" alone for
+// the root), in the case of the names on disk: /home/ann/web is
+// "\home\ann\web".
+std::string CurrentDirectory(char drive);
+
+// Attribute bits of directory entries.
+constexpr int AttrReadOnly = 1;
+constexpr int AttrHidden = 2;
+constexpr int AttrSystem = 4;
+constexpr int AttrDirectory = 16;
+constexpr int AttrArchive = 32;
+
+// One entry found by a directory search: its real name and attribute byte.
+struct DirEntry {
+  std::string Name;
+  int Attributes = 0;
+};
+
+// Searches the directory part of spec for entries whose short alias matches
+// its last component by the eight-plus-three wildcard rules.  attributeMask
+// 39 finds files (read-only, hidden, system, archive included); adding 16
+// finds directories too.  Entries come in byte order of their real names;
+// "." and ".." are never returned.  Without "*" or "?" at most one entry is
+// found: the one that name resolution would open.
+std::vector<DirEntry> SearchDirectory(const std::string& spec,
+                                      int attributeMask);
+
+// The eight-plus-three wildcard match of one name against one pattern
+// component: name and extension compared separately without regard to case,
+// each filled with blanks to 8 and 3 characters, "?" matching any one
+// character, "*" the rest of its part.
+bool WildcardMatches(const std::string& pattern, const std::string& name);
+
+// The short alias of a real name: upper-cased, at most 8 characters before
+// the first "." and at most 3 after it ("page.html" gives "PAGE.HTM").
+std::string ShortAlias(const std::string& name);
+
+// Makes a private directory (mode 0700) inside parent (a DOS-style directory
+// name ending with "\") and remembers it so that it and the files in it are
+// removed on every way out of the process.  Stores its DOS-style name, ending
+// with "\", in *privateDir.  Returns false when it cannot be made.
+bool MakePrivateDirectory(const std::string& parent, std::string* privateDir);
+
+// Removes the private directory and its files now (also done at exit).
+void RemovePrivateDirectory();
+
+// ---------------------------------------------------------------------------
+// Process.
+
+// Records argv; must be called first by main.
+void SetCommandLine(int argc, char** argv);
+
+// The command tail: argv[1..] joined with single blanks; an argument holding
+// a blank and no double quote is wrapped in double quotes.  Case unchanged.
+std::string CommandTail();
+
+// Value of an environment variable, "" when unset.  PATH is presented with
+// ";" between its entries.
+std::string EnvironmentValue(const std::string& name);
+
+// Full DOS-style name of the running program file ("C:\usr\bin\kalmotex"),
+// "" when it cannot be told.
+std::string OwnProgramPath();
+
+// True when standard output is a terminal.
+bool OutputIsScreen();
+
+// Ends the process at once with code: flushes the console, closes files,
+// removes the private directory and restores the terminal.
+[[noreturn]] void EndProcess(int code);
+
+// ---------------------------------------------------------------------------
+// Clock.
+
+struct ClockReading {
+  int Year = 0;        // four digits
+  int Month = 1;       // 1 to 12
+  int Day = 1;         // 1 to 31
+  int Hour = 0;        // 0 to 23
+  int Minute = 0;
+  int Second = 0;
+  int Hundredths = 0;  // 0 to 99
+};
+
+// The local date and time, or the fixed test clock when one is set.
+ClockReading ReadClock();
+
+// Test hook: a fixed clock (nullptr goes back to the real one).
+void SetTestClock(const ClockReading* fixed);
+
+// ---------------------------------------------------------------------------
+// Console.  Colours are the 16 text colours (foreground 0 to 15, background 0
+// to 7); they reach the terminal as ANSI sequences only when standard output
+// is a terminal and NO_COLOR is unset or empty.  Callers still check UseColor
+// before setting colours.
+
+// Writes text (bytes as they are; "\n" ends a line).
+void ConsoleWrite(const std::string& text);
+
+// Sets the current colours.
+void ConsoleSetColor(int foreground, int background);
+
+// Clears the screen (terminal only).
+void ConsoleClearScreen();
+
+// Cursor position, 1-based, on a terminal; both are 0 when standard output is
+// not a terminal, so that position-dependent figures are left out.  The
+// column is tracked from this layer's own output.
+int ConsoleCursorRow();
+int ConsoleCursorColumn();
+
+// Moves the cursor (terminal only).
+void ConsoleMoveCursor(int row, int column);
+
+// Clears from the cursor to the end of its row (terminal only).
+void ConsoleClearToEndOfRow();
+
+// Writes text into screen row row at column 1 without acting on control
+// characters: on a terminal each byte is shown as its code page 437 glyph;
+// otherwise the text is written as an ordinary line.
+void ConsoleWriteRow(int row, const std::string& text);
+
+// Resets the display font: nothing to do here.
+void ConsoleResetFont();
+
+// Pushes buffered console output to the terminal or pipe.
+void ConsoleFlush();
+
+// ---------------------------------------------------------------------------
+// Keyboard: standard input.
+
+// Takes one waiting key without waiting: its byte (27 is Esc), or -1 when no
+// key is waiting or input has ended.
+int PollKey();
+
+// Waits for one key and returns its byte, or -1 at the end of input.
+int WaitKey();
+
+// Discards keys already waiting, on a terminal only (bytes in a pipe are
+// answers and stay).
+void DiscardWaitingKeys();
+
+// Reads a typed line without its line end; at the end of input the line is
+// empty.  Returns false at the end of input.
+bool ReadTypedLine(std::string* line);
+
+// Test hook: keys handed out by PollKey, WaitKey and ReadTypedLine before
+// standard input is looked at.
+void QueueTestKeys(const std::string& keys);
+
+#endif  // KALMOTEX_PLATFORM_PLATFORM_H_

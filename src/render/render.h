@@ -1,0 +1,183 @@
+// HTML rendering engine: tags and attributes, tag dispatch and the block,
+// link, form and table-tag handlers, entities and character filters, and the
+// output line builder.
+#ifndef KALMOTEX_RENDER_RENDER_H_
+#define KALMOTEX_RENDER_RENDER_H_
+
+#include <string>
+
+struct OsFile;
+
+// Control bytes inside the text of a table cell.
+constexpr char CellLineBreak = '\x01';
+constexpr char CellRuleMark = '\x02';
+
+// Alignment codes of table cells (also written into the table file).
+constexpr int AlignLeft = 2;
+constexpr int AlignJustify = 3;
+constexpr int AlignCenter = 4;
+constexpr int AlignRight = 5;
+
+// How EndLine finishes a line.
+enum class EndMode { Plain, Paragraph, Break };
+
+// How AttributeValue reads a value.
+enum class ValueMode { Full, LastPart, Token };
+
+// Deepest nesting of definition lists.
+constexpr int MaxDefLists = 10;
+
+// The per-file layout state, reset at the start of every input file.
+struct RenderStateRecord {
+  // Line builder.
+  std::string LineBuffer;        // line under construction, or the open cell's text
+  std::string IndentPrefix;      // block indent blanks of the current line
+  std::string BulletPrefix;      // list prefix after IndentPrefix
+  bool LinePrefixed = false;     // LineBuffer starts with both prefixes
+  int IndentLeft = 0;            // left block indent
+  int LineLimit = 80;            // longest output line, prefixes included
+  bool Centering = false;        // inside CENTER or TITLE
+  bool CenterNarrowed = false;   // LineLimit carries the extra 10 of centring
+  bool InPre = false;            // preformatted text
+  bool InScript = false;         // script block: lines are dropped
+  bool LastLineBlank = false;    // the last line handed on was empty
+  bool BulletPending = false;    // the next line written gets the bullet
+  bool InListItem = false;       // list-item prefixes apply
+  int ListIndent = 0;            // 2 per open list
+  bool TextOnLine = false;       // a text run was emitted on this input line
+  int SelectColumn = -2;         // option column: -2 none, -1 list opened
+  int OptionAlign = 0;           // 0 none, 1 first option placed, 2 fixed
+
+  // Block structure.
+  int DefListDepth = 0;                  // open definition lists
+  int DefListLeft[MaxDefLists] = {};     // term indent per open list
+  int DefListRight[MaxDefLists] = {};    // term line limit per open list
+
+  // Tags and attributes.
+  std::string BaseHref;          // address of the last BASE tag
+
+  // Forms.
+  int SelectKind = 1;            // 1 single choice, 2 multiple choice
+
+  // Links and site notes.
+  int NoteCount = 0;             // notes recorded in this file
+  bool NotePending = false;      // the next </A> shows NoteCount
+
+  // Table tags.
+  int TableDepth = 0;            // open TABLE tags while collecting
+  bool InTable = false;          // text goes to the cell buffer
+  bool InTableCell = false;      // a cell is open
+  bool CellPending = false;      // a cell was opened since the row started
+  bool InCaption = false;        // between CAPTION and /CAPTION
+  int CellAlign = AlignLeft;     // alignment of the open cell
+  int CellColSpan = 1;           // 1..250
+  int CellRowSpan = 1;           // 1..250
+  int ColumnBase = 0;            // column after which each new row starts
+
+  // Table model.
+  int CurrentColumn = 0;         // column of the last cell stored in the row
+  bool FirstCellOfRow = false;   // no cell stored since the row started
+  bool ColumnLimitWarned = false;  // the 50-column warning was given
+};
+
+extern RenderStateRecord RenderState;
+
+// The output file of the current input, opened by the per-file driver.
+extern OsFile* OutputFile;
+
+// Resets RenderState to its start values for a new file (LineLimit from
+// Settings.Width); also sets Settings.PageWidth to Settings.Width.
+void ResetRenderState();
+
+// ---------------------------------------------------------------------------
+// Output line builder.
+
+// A run of document text between tags: sets TextOnLine, adds the text.
+void EmitTextRun(const std::string& text);
+
+// Decodes entities and appends text to the line (or cell), wrapping outside
+// tables.
+void AddText(const std::string& text);
+
+// Starts the line (prefixes) and cuts finished lines off LineBuffer.
+void WrapLine();
+
+// Hands one finished line on: squeezing, centring, option column.
+void PutLine(const std::string& line);
+
+// Writes one line (scripts dropped, trailing blanks removed, cell control
+// bytes handled) followed by CR LF to OutputFile.
+void WriteLine(const std::string& line);
+
+// Finishes the pending line.
+void EndLine(EndMode mode, bool endItem);
+
+// ---------------------------------------------------------------------------
+// Tags and attributes.
+
+// "<A>", "</TD>", ...: the part before the first blank plus ">", upper case.
+std::string TagName(const std::string& tagText);
+
+// The value of attribute name ("HREF=") in tagText, or defaultValue.
+std::string AttributeValue(const std::string& tagText, const std::string& name,
+                           const std::string& defaultValue, ValueMode mode);
+
+// Alignment code from an ALIGN= attribute, or defaultAlign.
+int CellAlignment(const std::string& tagText, int defaultAlign);
+
+// Appends the tag text defined for one of the 22 names (<B> ... </H6>).
+void AppendTagText(const std::string& tagName);
+
+// The 22 names of Settings.TagTexts, in index order.
+extern const char* const TagTextNames[22];
+
+// Index of a TagTexts name, -1 when it is not one of the 22.
+int TagTextIndex(const std::string& tagName);
+
+// ---------------------------------------------------------------------------
+// Tag dispatch.
+
+// Runs the handler of one whole tag or comment.  Always returns true.
+bool HandleTag(const std::string& tagText);
+
+// ---------------------------------------------------------------------------
+// Entities and character filters.
+
+// 256 bytes: the output byte for each input byte (identity unless a filter
+// file is loaded).
+extern std::string FilterTable;
+
+// Loads the filter lines of fileName's section.  Returns false after an error
+// message.
+bool LoadFilters(const std::string& fileName, const std::string& section);
+
+// Loads the lookup lines (entities, tag texts, symbols, input template) of
+// the init file or lookupFile.  Returns false after an error (or for
+// UnsetMarker).
+bool LoadLookupTable(const std::string& lookupFile);
+
+// Replaces the entities of text through the entity table.
+std::string DecodeEntities(const std::string& text);
+
+// Looks name up; stores its replacement in *replacement.  Returns false when
+// the table has no such name.
+bool FindEntity(const std::string& name, std::string* replacement);
+
+// Puts the built-in five entities back and empties the rest (tests, start).
+void UseBuiltInEntities();
+
+// ---------------------------------------------------------------------------
+// Site notes.
+
+// Counts and appends one note (NoteCount, text) to the notes file.
+void RecordNote(const std::string& text);
+
+// Creates or empties the notes file at the start of a file (any note mode
+// on).  Returns false when it cannot be created.
+bool OpenNotesFile();
+
+// At the end of a file: closes the notes file, writes the "Site notes:"
+// block when there are notes, and deletes the file.
+void FinishSiteNotes();
+
+#endif  // KALMOTEX_RENDER_RENDER_H_
