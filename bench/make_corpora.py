@@ -1,0 +1,57 @@
+"""Builds the generated benchmark corpora (deterministic: same bytes every run).
+
+  make_corpora.py big PAGES_DIR OUT      about 20 MB: the bodies of the pages, repeated
+  make_corpora.py tables OUT             2000 tables of 10 rows by 6 columns
+  make_corpora.py rows N OUT             one table of N rows (for the linearity check)
+"""
+import os
+import re
+import sys
+
+
+def big(pages_dir, out, target=20 * 1000 * 1000):
+    bodies = []
+    for name in sorted(os.listdir(pages_dir)):
+        with open(os.path.join(pages_dir, name), "rb") as f:
+            text = f.read()
+        m = re.search(rb"<body[^>]*>(.*)</body>", text, re.S | re.I)
+        bodies.append(m.group(1) if m else text)
+    with open(out, "wb") as f:
+        f.write(b"<html><head><title>Big page</title></head><body>\n")
+        written = 0
+        while written < target:
+            for body in bodies:
+                f.write(body)
+                written += len(body)
+                if written >= target:
+                    break
+        f.write(b"\n</body></html>\n")
+
+
+def table(f, number, rows):
+    f.write(b"<table border=1>\n<caption>Table %d</caption>\n" % number)
+    for r in range(rows):
+        cells = b"".join(b"<td>cell %d.%d.%d text</td>" % (number, r, c) for c in range(6))
+        f.write(b"<tr>" + cells + b"</tr>\n")
+    f.write(b"</table>\n<p>Paragraph after table %d with a few words.</p>\n" % number)
+
+
+def main():
+    kind = sys.argv[1]
+    if kind == "big":
+        big(sys.argv[2], sys.argv[3])
+    elif kind == "tables":
+        with open(sys.argv[2], "wb") as f:
+            f.write(b"<html><body>\n")
+            for n in range(2000):
+                table(f, n, 10)
+            f.write(b"</body></html>\n")
+    elif kind == "rows":
+        with open(sys.argv[3], "wb") as f:
+            f.write(b"<html><body>\n")
+            table(f, 0, int(sys.argv[2]))
+            f.write(b"</body></html>\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Throughput and memory benchmark of kalmotex against other text-mode HTML
+# converters and a minimal byte pass.  Builds its corpora reproducibly:
+#   pages/   about 300 real HTML pages from Debian's python3 documentation
+#   big/     one page of about 20 MB made of those pages' bodies
+#   tables/  one file of 2000 tables, 10 rows by 6 columns (about 5 MB)
+# Needs root for apt-get the first time.  Never run by the test command.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+work=${BENCH_DIR:-/tmp/kalmotex-bench}
+runs=${BENCH_RUNS:-5}
+mkdir -p "$work"
+
+need=()
+for tool in w3m lynx elinks links hyperfine; do
+  command -v "$tool" >/dev/null || need+=("$tool")
+done
+[ -x /usr/bin/time ] || need+=(time)
+[ -d /usr/share/doc/python3.11/html ] || need+=(python3.11-doc)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null
+kx="$top/build-bench/kalmotex"
+g++ -O2 -o "$work/bytepass" "$here/bytepass.cc"
+
+# Corpora, rebuilt only when missing.
+if [ ! -d "$work/pages" ]; then
+  mkdir -p "$work/pages"
+  n=0
+  while IFS= read -r f; do
+    n=$((n + 1))
+    cp "$f" "$(printf '%s/pages/P%04d.HTM' "$work" "$n")"
+    [ "$n" -ge 300 ] && break
+  done < <(find /usr/share/doc/python3.11/html -name '*.html' -size +8k | LC_ALL=C sort)
+fi
+if [ ! -d "$work/big" ]; then
+  mkdir -p "$work/big"
+  python3 "$here/make_corpora.py" big "$work/pages" "$work/big/BIG.HTM"
+fi
+if [ ! -d "$work/tables" ]; then
+  mkdir -p "$work/tables"
+  python3 "$here/make_corpora.py" tables "$work/tables/TABLES.HTM"
+fi
+
+# One command line per tool and corpus; every tool writes its text somewhere
+# so that the work is really done.
+peer_pages() { echo "for f in *.HTM; do $1 \"\$f\" >/dev/null; done"; }
+declare -A cmds
+for corpus in pages big tables; do
+  case $corpus in
+    pages) cmds[$corpus,kalmotex]="$kx '*.HTM' /EXT=.TXT >/dev/null" ;;
+    big) cmds[$corpus,kalmotex]="$kx BIG.HTM /EXT=.TXT >/dev/null" ;;
+    tables) cmds[$corpus,kalmotex]="$kx TABLES.HTM /EXT=.TXT >/dev/null" ;;
+  esac
+  cmds[$corpus,bytepass]="$work/bytepass *.HTM"
+  for peer in "w3m -dump" "lynx -dump -force_html" "elinks -dump" "links -dump"; do
+    cmds[$corpus,${peer%% *}]=$(peer_pages "$peer")
+  done
+done
+
+printf '%-8s %-10s %10s %10s %12s\n' corpus tool "median s" "MB/s" "peak MiB"
+for corpus in pages big tables; do
+  cd "$work/$corpus"
+  bytes=$(cat ./*.HTM | wc -c)
+  for tool in kalmotex bytepass w3m lynx elinks links; do
+    cmd=${cmds[$corpus,$tool]}
+    hyperfine -N --runs "$runs" --warmup 1 --export-json "$work/$corpus-$tool.json" \
+      "bash -c '$cmd'" >/dev/null 2>&1 || { echo "$corpus $tool failed"; continue; }
+    median=$(python3 -c "import json;print(json.load(open('$work/$corpus-$tool.json'))['results'][0]['median'])")
+    peak=$(/usr/bin/time -f '%M' bash -c "$cmd" 2>&1 >/dev/null | tail -n 1)
+    python3 - "$corpus" "$tool" "$median" "$bytes" "$peak" <<'PY'
+import sys
+corpus, tool, median, size, peak = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+print(f"{corpus:<8} {tool:<10} {median:10.3f} {size / median / 1e6:10.1f} {peak / 1024:12.1f}")
+PY
+    rm -f ./*.TXT ./*.BYT
+  done
+done
