@@ -110,6 +110,31 @@ void ScanHtmlLine(std::string line);
 // Empties the scanner state (start of a file).
 void ResetScanner();
 
+// The output file name for the input path (full upper-case name), from
+// OutputSpec, CopyPath and OutputExtension: the input's name with its
+// extension replaced (or added), beside the input or in CopyPath; or the
+// given output name, completed unless it is a device name such as "CON:".
+std::string OutputNameFor(const std::string& path);
+
+// A file size right-aligned in 10 columns with commas between thousands
+// (12345 gives "    12,345"); longer sizes are not cut.
+std::string FileSizeField(int64_t size);
+
+// IsKnownTag applied to text from position start (0-based) on, without
+// copying the rest of the text.
+bool IsKnownTagAt(const std::string& text, size_t start);
+
+// Test seam: when set, the scanner hands its text runs, tags and line ends
+// (EndLine with endItem false) to these functions instead of the rendering
+// engine.  nullptr goes back to the rendering engine.
+enum class EndMode;
+struct ScannerHooks {
+  void (*TextRun)(const std::string& text) = nullptr;
+  void (*Tag)(const std::string& tagText) = nullptr;
+  void (*LineEnd)(EndMode mode) = nullptr;
+};
+void SetScannerHooks(const ScannerHooks* hooks);
+
 // ---------------------------------------------------------------------------
 // File-set walk.
 
@@ -120,5 +145,10 @@ std::string NormalizeSpec(const std::string& spec);
 // accepted file.  Returns false when a conversion was aborted with Esc.
 bool WalkFileSet(std::string* spec, bool listsAllowed, int include,
                  int exclude);
+
+// Test seam: while hook is set, the walk hands every accepted file to it
+// instead of ConvertFile (a false result stops the walk like Esc).  nullptr
+// goes back to ConvertFile.
+void SetConvertFileHookForTests(bool (*hook)(const std::string& path));
 
 #endif  // KALMOTEX_FILES_FILES_H_

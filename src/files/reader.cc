@@ -1,0 +1,238 @@
+// The input reader: reads the input in blocks of at most 4096 bytes,
+// translates them through the filter table when asked, has the first block
+// classified, and hands the text out line by line whatever its line ends,
+// with a progress figure on the console and Esc polled once per line.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "files/files.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+// The end-of-file mark of old text files.
+constexpr char kEndOfFileMark = 26;
+// The key that aborts the run.
+constexpr int kEscKey = 27;
+// Result of RefillBuffer when a block was added.
+constexpr int kRefilled = 1;
+
+// Reader state for the file being read; reset by OpenReader.
+struct ReaderState {
+  OsFile* File = nullptr;     // the open input, nullptr when it could not be read
+  bool FailureNoted = false;  // the read-error note was given for this file
+  int64_t FileSize = 0;       // length of the input in bytes
+  int64_t BytesLeft = 0;      // bytes not yet read from the file
+  int64_t BytesRead = 0;      // bytes read so far
+  std::string ReadBuffer;     // unread text, plus text handed out before BufferPos
+  size_t BufferPos = 0;       // 1-based position of the next character; 0: empty
+  size_t Scanned = 0;         // characters from BufferPos on known to hold no CR or LF
+  bool TranslateOn = false;   // blocks go through FilterTable
+  int LineEnd = LineEndNone;  // kind of line end of the line just handed out
+  int ProgressRow = 0;        // console position of the progress figure;
+  int ProgressColumn = 0;     // column 0 means no figure
+};
+
+ReaderState Reader;
+
+// Space for one block.
+char BlockBytes[ReadBlockSize];
+
+std::string Note(const std::string& text) { return std::string(1, '\0') + text; }
+
+// The filter table is usable once it holds a byte for every input byte.
+bool FilterTableReady() { return FilterTable.size() >= 256; }
+
+// BytesRead as a whole percentage of FileSize, a half going to the even
+// neighbour.
+int64_t PercentRead() {
+  int64_t scaled = Reader.BytesRead * 100;
+  int64_t percent = scaled / Reader.FileSize;
+  int64_t twiceRest = 2 * (scaled % Reader.FileSize);
+  if (twiceRest > Reader.FileSize ||
+      (twiceRest == Reader.FileSize && percent % 2 == 1)) {
+    ++percent;
+  }
+  return percent;
+}
+
+void ShowProgress() {
+  if (Reader.ProgressColumn <= 0) return;
+  char figure[16];
+  std::snprintf(figure, sizeof figure, "(%3d%%)",
+                static_cast<int>(PercentRead()));
+  ConsoleMoveCursor(Reader.ProgressRow, Reader.ProgressColumn);
+  PrintInColor(figure, 9);
+}
+
+// Reads up to count bytes into BlockBytes, going on after short reads.
+// Stores in *failed whether the file reported a read error.
+long ReadBlock(long count, bool* failed) {
+  long got = 0;
+  *failed = false;
+  while (got < count) {
+    long piece = ReadFileBytes(Reader.File, BlockBytes + got, count - got);
+    if (piece <= 0) {
+      *failed = piece < 0;
+      break;
+    }
+    got += piece;
+  }
+  return got;
+}
+
+// Adds the next block to the buffer, dropping the text already handed out.
+// Returns kRefilled, or the code ReadLine is to return: ReadEndOfData when
+// nothing is left, ReadLineTooLong when the unread text reaches the limit.
+int RefillBuffer() {
+  ShowProgress();
+  if (Reader.BytesLeft == 0) {
+    ShowProgress();
+    return ReadEndOfData;
+  }
+  long wanted = static_cast<long>(
+      Reader.BytesLeft < ReadBlockSize ? Reader.BytesLeft : ReadBlockSize);
+  bool failed = false;
+  long got = ReadBlock(wanted, &failed);
+  if (Reader.TranslateOn && FilterTableReady()) {
+    for (long i = 0; i < got; ++i) {
+      BlockBytes[i] = FilterTable[static_cast<unsigned char>(BlockBytes[i])];
+    }
+  }
+
+  if (Reader.BufferPos > 0) {
+    size_t handedOut = Reader.BufferPos - 1;
+    if (handedOut > Reader.ReadBuffer.size()) handedOut = Reader.ReadBuffer.size();
+    Reader.ReadBuffer.erase(0, handedOut);
+  } else {
+    Reader.ReadBuffer.clear();
+  }
+  Reader.ReadBuffer.append(BlockBytes, static_cast<size_t>(got));
+  Reader.BufferPos = 1;
+  if (Reader.ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
+    ConsoleWrite(
+        "  (Warning...  No EOL within first 24000 characters.  Skipping...)\n");
+    return ReadLineTooLong;
+  }
+  if (Reader.BytesRead == 0 && got > 0) ClassifyInput(Reader.ReadBuffer);
+  Reader.BytesRead += got;
+  Reader.BytesLeft -= got;
+  if (got < wanted) {
+    // The file ended early or failed: what was read is handed out, then the
+    // data ends instead of asking the file again and again.
+    Reader.BytesLeft = 0;
+    if (failed) Warn(Note("  Read error.  Output may be incomplete."));
+  }
+  return kRefilled;
+}
+
+}  // namespace
+
+void OpenReader(OsFile* file, bool translate) {
+  Reader = ReaderState();
+  Reader.File = file;
+  int64_t length = file != nullptr ? FileLength(file) : -1;
+  if (length < 0) {
+    Reader.File = nullptr;
+    length = 0;
+  }
+  Reader.FileSize = Reader.BytesLeft = length;
+  Reader.TranslateOn = translate;
+  if (ConsoleCursorColumn() > 1) {
+    Reader.ProgressRow = ConsoleCursorRow();
+    Reader.ProgressColumn = ConsoleCursorColumn();
+  }
+}
+
+int ReadLine(std::string* line) {
+  line->clear();
+  if (Reader.File == nullptr) {
+    // An input that could not be opened or measured gives no data.
+    if (!Reader.FailureNoted) {
+      Reader.FailureNoted = true;
+      Warn(Note("  Read error.  Output may be incomplete."));
+    }
+    return ReadEndOfData;
+  }
+  if (Reader.FileSize == 0) {
+    ConsoleWrite("Empty file.  Skipping...\n");
+    return ReadEmptyFile;
+  }
+  if (PollKey() == kEscKey) {
+    if (Reader.ProgressColumn > 0) ConsoleWrite("\n");
+    ConsoleWrite("Escape pressed.  Aborting...\n");
+    return ReadEscape;
+  }
+  Reader.LineEnd = LineEndNone;
+  if (Reader.ReadBuffer.empty()) {
+    int refill = RefillBuffer();
+    if (refill != kRefilled) return refill;
+  }
+
+  std::string& buffer = Reader.ReadBuffer;
+  for (;;) {
+    const size_t length = buffer.size();
+    const size_t pos = Reader.BufferPos;
+    if (length > 0 && length == pos && buffer[length - 1] == kEndOfFileMark) {
+      ShowProgress();
+      return ReadEndOfData;
+    }
+    if (length < pos && Reader.BytesLeft == 0) {
+      ShowProgress();
+      return ReadEndOfData;
+    }
+    // A line end is never judged near the end of a block while more data
+    // follows, so that CR LF split by a block boundary stays one line end.
+    if (length < pos + 3 && Reader.BytesLeft > 0) {
+      int refill = RefillBuffer();
+      if (refill != kRefilled) return refill;
+      continue;
+    }
+    const size_t from = pos - 1;
+    size_t end = buffer.find_first_of("\r\n", from + Reader.Scanned);
+    if (end == std::string::npos) {
+      if (Reader.BytesLeft > 0) {
+        Reader.Scanned = length - from;
+        int refill = RefillBuffer();
+        if (refill != kRefilled) return refill;
+        continue;
+      }
+      line->assign(buffer, from, std::string::npos);
+      buffer.clear();
+      Reader.BufferPos = 0;
+      Reader.Scanned = 0;
+      break;
+    }
+    if (end + 3 >= length && Reader.BytesLeft > 0) {
+      Reader.Scanned = end - from;
+      int refill = RefillBuffer();
+      if (refill != kRefilled) return refill;
+      continue;
+    }
+
+    size_t endLength = 1;
+    if (buffer[end] == '\n') {
+      Reader.LineEnd = LineEndLf;
+    } else if (end + 1 == length) {
+      Reader.LineEnd = LineEndCr;
+    } else if (buffer[end + 1] == '\n') {
+      Reader.LineEnd = LineEndCrLf;
+      endLength = 2;
+    } else if (buffer[end + 1] == '\r') {
+      Reader.LineEnd = LineEndCrCr;
+      endLength = (end + 2 < length && buffer[end + 2] == '\n') ? 3 : 2;
+    } else {
+      Reader.LineEnd = LineEndCr;
+    }
+    line->assign(buffer, from, end - from);
+    Reader.BufferPos = end + 1 + endLength;
+    Reader.Scanned = 0;
+    break;
+  }
+  if (!line->empty() && line->back() == kEndOfFileMark) line->pop_back();
+  return Reader.LineEnd;
+}

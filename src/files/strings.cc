@@ -1,0 +1,40 @@
+// Small string helpers shared by every subsystem: the console's way of
+// printing an integer, rounding a half to the even neighbour, trimming blanks
+// and ASCII upper case.
+#include "files/files.h"
+
+std::string ConsoleNumber(long n) {
+  // A non-negative number gets a blank where the sign would stand.
+  if (n < 0) return std::to_string(n) + " ";
+  return " " + std::to_string(n) + " ";
+}
+
+int HalfToEven(int n) {
+  // An arithmetic shift divides rounding down, negative numbers included.
+  int low = n >> 1;
+  if ((n & 1) == 0) return low;
+  // n / 2 lies exactly between low and low + 1: take the even one.
+  return (low % 2 == 0) ? low : low + 1;
+}
+
+std::string TrimLeft(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first);
+}
+
+std::string TrimRight(const std::string& text) {
+  size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos) return "";
+  return text.substr(0, last + 1);
+}
+
+std::string Trim(const std::string& text) { return TrimLeft(TrimRight(text)); }
+
+std::string UpperCase(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}

@@ -1,0 +1,139 @@
+// The file-set walk: expands a file specification with wildcards, a "("
+// list ")" of specifications or an "@" list file into input files, filters
+// them by their attribute bits and hands each accepted file to ConvertFile.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "files/files.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Search mask: read-only, hidden, system and archive files; no directories.
+constexpr int kFileSearchMask = 39;
+
+// Where accepted files go instead of ConvertFile, for tests; nullptr in the
+// program.
+bool (*ConvertFileHook)(const std::string&) = nullptr;
+
+bool HandFileOn(const std::string& path) {
+  return ConvertFileHook != nullptr ? ConvertFileHook(path) : ConvertFile(path);
+}
+
+// Empty lines and lines beginning with ";", "'" or ":" are comments.
+bool IsListComment(const std::string& line) {
+  return line.empty() || line[0] == ';' || line[0] == '\'' || line[0] == ':';
+}
+
+bool IsAccepted(int attributes, int include, int exclude) {
+  if ((exclude & attributes) != 0) return false;
+  return include == 0 || (include & attributes) != 0;
+}
+
+// Walks every entry of an "@" list file, one specification per line.  A
+// list file that cannot be found ends the run through the help screens.
+bool WalkListFile(const std::string& spec, int include, int exclude,
+                  int* foundCount) {
+  std::string listName = NormalizeSpec(spec.substr(1));
+  OsFile* list = FileExists(listName) ? OpenFileRead(listName) : nullptr;
+  if (list == nullptr) {
+    ConsoleWrite("Could not find @listfile referenced as " + spec + "\n");
+    ReadSettings(1);
+    return true;
+  }
+  // Entries are walked with lists not allowed, so a line naming this list
+  // file (with or without "@") is only an ordinary file name.
+  std::string line;
+  while (ReadFileLine(list, &line)) {
+    if (Settings.DebugOn) ConsoleWrite("DEBUG: @ line: " + line + "\n");
+    if (IsListComment(line)) continue;
+    std::string entry = NormalizeSpec(line);
+    if (!WalkFileSet(&entry, false, include, exclude)) {
+      CloseFile(list);
+      return false;
+    }
+    ++*foundCount;
+  }
+  CloseFile(list);
+  return true;
+}
+
+// Walks the blank-separated entries of a "(" list ")"; *spec ends empty.
+bool WalkFileList(std::string* spec, int include, int exclude,
+                  int* foundCount) {
+  std::string entries =
+      spec->size() >= 2 ? spec->substr(1, spec->size() - 2) : std::string();
+  spec->clear();
+  size_t pos = 0;
+  while (pos < entries.size()) {
+    size_t blank = entries.find(' ', pos);
+    size_t entryEnd = blank == std::string::npos ? entries.size() : blank;
+    std::string entry = NormalizeSpec(entries.substr(pos, entryEnd - pos));
+    pos = blank == std::string::npos ? entries.size() : blank + 1;
+    if (!WalkFileSet(&entry, false, include, exclude)) return false;
+    ++*foundCount;
+  }
+  return true;
+}
+
+// Converts every accepted file that matches one completed specification.
+bool WalkMatches(const std::string& spec, int include, int exclude,
+                 int* foundCount) {
+  int lastSlash = 0;
+  RINSTR(spec, "\\", &lastSlash);
+  const std::string dir = spec.substr(0, static_cast<size_t>(lastSlash));
+  std::vector<DirEntry> entries = SearchDirectory(spec, kFileSearchMask);
+
+  // Files are handed on under their upper-case names, which resolve to the
+  // same entry, unless two entries differ only in letter case: those keep
+  // their real names so that each names its own file.
+  std::unordered_map<std::string, int> upperNameCount;
+  for (const DirEntry& entry : entries) ++upperNameCount[UpperCase(entry.Name)];
+
+  for (const DirEntry& entry : entries) {
+    if ((entry.Attributes & AttrDirectory) != 0) continue;
+    if (!IsAccepted(entry.Attributes, include, exclude)) continue;
+    ++*foundCount;
+    std::string name = UpperCase(entry.Name);
+    if (upperNameCount[name] > 1) name = entry.Name;
+    if (!HandFileOn(dir + name)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetConvertFileHookForTests(bool (*hook)(const std::string& path)) {
+  ConvertFileHook = hook;
+}
+
+std::string NormalizeSpec(const std::string& spec) {
+  std::string completed;
+  int16_t status = 0;
+  EXTFSPEC(spec, "", &completed, &status);
+  return completed;
+}
+
+bool WalkFileSet(std::string* spec, bool listsAllowed, int include,
+                 int exclude) {
+  int foundCount = 0;
+  if (Settings.DebugOn) ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
+  bool goOn = true;
+  if (listsAllowed && !spec->empty() && (*spec)[0] == '@') {
+    goOn = WalkListFile(*spec, include, exclude, &foundCount);
+  } else if (listsAllowed && !spec->empty() && (*spec)[0] == '(') {
+    goOn = WalkFileList(spec, include, exclude, &foundCount);
+  } else {
+    *spec = NormalizeSpec(*spec);
+    goOn = WalkMatches(*spec, include, exclude, &foundCount);
+  }
+  if (!goOn) return false;
+  if (foundCount == 0) {
+    PrintInColor("NOTE:  Nothing found for " + *spec, 4);
+    ConsoleWrite("\n");
+  }
+  return true;
+}
