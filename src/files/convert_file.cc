@@ -1,0 +1,264 @@
+// The per-file conversion driver: names the output, reports the pair of
+// names, opens the files, resets the rendering state, feeds the input to the
+// scanner line by line and finishes the output at the end of the input.
+#include <cstdint>
+#include <string>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "driver/driver.h"
+#include "files/files.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "tables/tables.h"
+
+std::string CurrentInputFile;
+int FilesConverted = 0;
+bool EscAborted = false;
+
+namespace {
+
+const int kNameColumns = 12;
+
+const char kUnresolvedIndent[] =
+    "  NOTE: Unresolved <BLOCKQUOTE> or <DT> reference.  Skipping ref.";
+const char kUnresolvedPre[] =
+    "  NOTE: Unresolved <PRE> reference.  Skipping ref.";
+const char kUnresolvedTable[] =
+    "  NOTE: Unresolved <TABLE> reference.  Skipping ref.";
+const char kSameFile[] =
+    "Fatal Error:  Input file and output file are the same.  Skipping.";
+const char kCannotOpenInput[] = "  Could not open input file.  Skipping.";
+const char kCannotCreateOutput[] =
+    "  Could not create output file.  Skipping.";
+const char kCannotCreateNotes[] =
+    "  Could not create the site notes file.  Skipping.";
+const char kCannotWriteOutput[] =
+    "  Could not write output file; it was removed.";
+
+// A note that is always shown (its first byte 0 marks it).
+std::string Note(const char* text) { return std::string(1, '\0') + text; }
+
+// The part of a name after its last "\".
+std::string LastComponent(const std::string& name) {
+  int slash = 0;
+  RINSTR(name, "\\", &slash);
+  return name.substr(slash);
+}
+
+// A name padded with blanks or cut to the width of the pair line.
+std::string NameColumn(const std::string& name) {
+  std::string column = name.substr(0, kNameColumns);
+  column.resize(kNameColumns, ' ');
+  return column;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "CON:", "LPT1:" and the like: written as they are, never deleted.
+bool IsDeviceName(const std::string& name) {
+  return name.size() >= 4 && name.back() == ':';
+}
+
+bool AnyNoteMode() {
+  return Settings.NoteMode[KindLink] || Settings.NoteMode[KindImage] ||
+         Settings.NoteMode[KindMap];
+}
+
+// The input is converted by nobody: the output extension, or the log file.
+bool SkipSilently(const std::string& path) {
+  if (EndsWith(path, Settings.OutputExtension)) return true;
+  const std::string& log = Settings.LogFile;
+  return !log.empty() && (path == log || SameFile(path, log));
+}
+
+// "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
+void ReportPair(const std::string& path, const std::string& out) {
+  bool color = Settings.UseColor;
+  ConsoleWrite(TimeOfDayText() + ": ");
+  if (color) ConsoleSetColor(15, 0);
+  ConsoleWrite(NameColumn(LastComponent(path)));
+  if (color) ConsoleSetColor(7, 0);
+  ConsoleWrite(" --> ");
+  if (color) ConsoleSetColor(15, 0);
+  ConsoleWrite(NameColumn(LastComponent(out)));
+  if (color) ConsoleSetColor(7, 0);
+  ConsoleWrite("\n");
+  if (!Settings.LogFile.empty()) {
+    LogLine("  " + path);
+    LogLine("   --> " + out);
+  }
+}
+
+// Shows a note about a file that is not converted.
+void GiveUp(const char* text) {
+  Warn(Note(text));
+  FlushWarnings();
+}
+
+void DeleteOutput(const std::string& out) {
+  if (!IsDeviceName(out)) DeleteFileNamed(out);
+}
+
+// Closes the output; a write that failed loses the file.  Returns false
+// then, after noting it.
+bool CloseOutput(const std::string& out) {
+  bool written = CloseFile(OutputFile);
+  OutputFile = nullptr;
+  if (written) return true;
+  Warn(Note(kCannotWriteOutput));
+  DeleteOutput(out);
+  return false;
+}
+
+// The end of the input: the last line, the open blocks, a table left open,
+// the site notes, the console line ends, closing and counting.
+void FinishFile(OsFile* input, const std::string& out) {
+  const RenderStateRecord& state = RenderState;
+  if (!state.LineBuffer.empty()) EndLine(EndMode::Plain, false);
+  if (state.IndentLeft > 0) Warn(kUnresolvedIndent);
+  if (state.InPre) {
+    Warn(kUnresolvedPre);
+    EndLine(EndMode::Plain, false);
+  }
+  if (state.InTable) {
+    Warn(kUnresolvedTable);
+    if (Settings.PlainTables) {
+      CloseTableFile();
+    } else {
+      StoreCell();
+      CloseTableFile();
+      LayoutTable(TableFile);
+    }
+  }
+  if (AnyNoteMode()) FinishSiteNotes();
+  ConsoleWrite("\n");
+  if (FileKind != 2) ConsoleWrite("\n");
+  CloseFile(input);
+  bool written = CloseOutput(out);
+  FlushWarnings();
+  if (FileExists(TableFile)) {
+    CloseTableFile();
+    DeleteFileNamed(TableFile);
+  }
+  if (written) FilesConverted += 1;
+}
+
+// The input was classified as one to skip: nothing of it stays.
+void DropFile(OsFile* input, const std::string& out) {
+  if (AnyNoteMode()) FinishSiteNotes();
+  CloseFile(input);
+  CloseFile(OutputFile);
+  OutputFile = nullptr;
+  DeleteOutput(out);
+  FlushWarnings();
+}
+
+}  // namespace
+
+std::string OutputNameFor(const std::string& path) {
+  const std::string& spec = Settings.OutputSpec;
+  bool beside = Settings.CopyPath == UnsetMarker;
+  std::string out;
+  if (spec.empty()) {
+    out = beside ? path : Settings.CopyPath + LastComponent(path);
+    int slash = 0;
+    int dot = 0;
+    RINSTR(out, "\\", &slash);
+    RINSTR(out, ".", &dot);
+    if (slash < dot) out.resize(dot - 1);
+    return out + Settings.OutputExtension;
+  }
+  if (spec.find_first_of(":\\") != std::string::npos) {
+    out = spec;
+  } else if (!beside) {
+    out = Settings.CopyPath + spec;
+  } else {
+    int slash = 0;
+    RINSTR(path, "\\", &slash);
+    out = path.substr(0, slash) + spec;
+  }
+  if (IsDeviceName(out)) return out;
+  std::string completed;
+  int16_t status = 0;
+  EXTFSPEC(out, "", &completed, &status);
+  return completed;
+}
+
+std::string FileSizeField(int64_t size) {
+  std::string digits = std::to_string(size < 0 ? 0 : size);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  if (grouped.size() < 10) grouped.insert(0, 10 - grouped.size(), ' ');
+  return grouped;
+}
+
+bool ConvertFile(const std::string& path) {
+  EscAborted = false;
+  if (SkipSilently(path)) return true;
+  CurrentInputFile = path;
+  const std::string out = OutputNameFor(path);
+  ReportPair(path, out);
+
+  // Two spellings can name one file: an input is never opened for writing.
+  if (path == out || SameFile(path, out)) {
+    GiveUp(kSameFile);
+    return true;
+  }
+  OsFile* input = OpenFileRead(path);
+  if (input == nullptr) {
+    GiveUp(kCannotOpenInput);
+    return true;
+  }
+  OutputFile = OpenFileCreate(out, false);
+  if (OutputFile == nullptr) {
+    CloseFile(input);
+    GiveUp(kCannotCreateOutput);
+    return true;
+  }
+  if (AnyNoteMode() && !OpenNotesFile()) {
+    CloseFile(input);
+    CloseFile(OutputFile);
+    OutputFile = nullptr;
+    DeleteOutput(out);
+    GiveUp(kCannotCreateNotes);
+    return true;
+  }
+
+  if (!Settings.DebugOn) {
+    ConsoleWrite("  Input file size: " + FileSizeField(FileLength(input)) +
+                 " bytes ");
+  }
+  ResetRenderState();
+  ResetScanner();
+  StartRow();
+  OpenReader(input, Settings.FilterOn);
+
+  std::string line;
+  int result = ReadLine(&line);
+  while (result > 0) {
+    if (FileKind == 3) {
+      DropFile(input, out);
+      return true;
+    }
+    if (FileKind == 1) {
+      WriteLine(line);
+    } else {
+      ScanHtmlLine(std::move(line));
+    }
+    result = ReadLine(&line);
+  }
+  if (result == ReadEscape) {
+    // Everything stays open; the program driver closes it on the way out.
+    EscAborted = true;
+    return false;
+  }
+  FinishFile(input, out);
+  return true;
+}

@@ -1,0 +1,262 @@
+// The line scanner of HTML inputs: cuts each input line into text runs for
+// the line builder and whole tags or comments for the tag dispatcher.  A tag
+// or comment may run over several lines; its text is gathered here.
+//
+// The rest of the line still to be scanned is the part from an index on, so
+// that consuming it from the front costs nothing; a tag that never closes is
+// gathered by appending only.
+#include <string>
+
+#include "diag/diag.h"
+#include "files/files.h"
+#include "render/render.h"
+
+namespace {
+
+// Scanner state of the current input file.
+struct ScannerState {
+  std::string TagText;        // text of the tag or comment being gathered
+  bool InTag = false;         // a tag has started, its ">" not met yet
+  bool InComment = false;     // a comment has started, its "-->" not met yet
+  bool SeenTagStart = false;  // a "<" was met: text before it is dropped
+};
+
+ScannerState Scanner;
+const ScannerHooks* Hooks = nullptr;
+
+// A comment that grows beyond this is taken for a mismatched one.
+const size_t kMaxCommentText = 4096;
+
+const char kMismatchedComment[] =
+    "  NOTE: Mismatched <!-- comment -->; skipping.";
+
+void SendText(const std::string& text) {
+  if (Hooks != nullptr && Hooks->TextRun != nullptr) {
+    Hooks->TextRun(text);
+  } else {
+    EmitTextRun(text);
+  }
+}
+
+void SendTag(const std::string& tagText) {
+  if (Hooks != nullptr && Hooks->Tag != nullptr) {
+    Hooks->Tag(tagText);
+  } else {
+    HandleTag(tagText);
+  }
+}
+
+void SendLineEnd(EndMode mode) {
+  if (Hooks != nullptr && Hooks->LineEnd != nullptr) {
+    Hooks->LineEnd(mode);
+  } else {
+    EndLine(mode, false);
+  }
+}
+
+void TrimTrailingBlanks(std::string* text) {
+  while (!text->empty() && text->back() == ' ') text->pop_back();
+}
+
+void TrimLeadingBlanks(std::string* text) {
+  size_t first = text->find_first_not_of(' ');
+  text->erase(0, first == std::string::npos ? text->size() : first);
+}
+
+// Every run of two or more blanks becomes one blank, in one pass.
+void SqueezeBlanks(std::string* text) {
+  size_t kept = 0;
+  for (size_t i = 0; i < text->size(); ++i) {
+    char c = (*text)[i];
+    if (c == ' ' && kept > 0 && (*text)[kept - 1] == ' ') continue;
+    (*text)[kept++] = c;
+  }
+  text->resize(kept);
+}
+
+bool HoldsNonBlank(const std::string& text, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    if (text[i] != ' ') return true;
+  }
+  return false;
+}
+
+// True when text at pos begins with prefix, ignoring ASCII case (prefix is
+// upper case).
+bool BeginsWithNoCase(const std::string& text, size_t pos,
+                      const char* prefix) {
+  for (size_t k = 0; prefix[k] != '\0'; ++k) {
+    if (pos + k >= text.size()) return false;
+    char c = text[pos + k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != prefix[k]) return false;
+  }
+  return true;
+}
+
+// Inside a tag: gathers up to its ">" and hands the tag on.
+void ContinueTag(const std::string& line, size_t* pos) {
+  size_t close = line.find('>', *pos);
+  if (close == std::string::npos) {
+    Scanner.TagText += ' ';
+    Scanner.TagText.append(line, *pos, std::string::npos);
+    *pos = line.size();
+    return;
+  }
+  Scanner.TagText.append(line, *pos, close + 1 - *pos);
+  TrimLeadingBlanks(&Scanner.TagText);
+  *pos = close + 1;
+  Scanner.InTag = false;
+  SendTag(Scanner.TagText);
+}
+
+// Inside a comment: gathers up to its "-->" and hands the comment on.
+void ContinueComment(const std::string& line, size_t* pos) {
+  size_t close = line.find("-->", *pos);
+  if (close == std::string::npos) {
+    if (Scanner.TagText.size() > kMaxCommentText) {
+      Warn(kMismatchedComment);
+      Scanner.TagText.clear();
+    }
+    Scanner.TagText += ' ';
+    Scanner.TagText.append(line, *pos, std::string::npos);
+    *pos = line.size();
+    return;
+  }
+  Scanner.TagText.append(line, *pos, close + 3 - *pos);
+  *pos = close + 3;
+  Scanner.InComment = false;
+  SendTag(Scanner.TagText);
+}
+
+// Text up to the next tag.  A "<" that does not start a known tag is text.
+void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
+  const RenderStateRecord& state = RenderState;
+  if (!state.TextOnLine && !state.InPre) *pos = firstNonBlank;
+  size_t end = line.size();
+  if (end - *pos == 1 && line[*pos] == '<') {
+    SendText("<");
+    *pos = end;
+    return;
+  }
+  if (*pos >= end) return;
+  size_t open = line.find('<', *pos);
+  if (open == std::string::npos) {
+    SendText(line.substr(*pos));
+    *pos = end;
+  } else if (IsKnownTagAt(line, open)) {
+    if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
+      SendText(line.substr(*pos, open - *pos));
+    }
+    *pos = open;
+  } else {
+    SendText(line.substr(*pos, open + 1 - *pos));
+    *pos = open + 1;
+  }
+}
+
+// A "<" starts a tag or comment here.
+void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
+  size_t end = line.size();
+  if (line.compare(*pos, 4, "<!--") == 0) {
+    Scanner.InComment = true;
+    Scanner.TagText.clear();
+    *pos = firstNonBlank;
+    // A comment that ends on its own line is dropped.
+    size_t close = line.find("-->", *pos);
+    if (close != std::string::npos) {
+      *pos = close + 3;
+      Scanner.InComment = false;
+    }
+  } else if (line.compare(*pos, 2, "< ") == 0) {
+    SendText("< ");
+    *pos += 2;
+  } else if (end - *pos == 1 && line[*pos] == '<') {
+    SendText("<");
+    *pos = end;
+  } else {
+    Scanner.InTag = true;
+    Scanner.TagText.clear();
+    *pos = firstNonBlank;
+  }
+}
+
+}  // namespace
+
+void ResetScanner() { Scanner = ScannerState(); }
+
+void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
+
+void ScanHtmlLine(std::string line) {
+  RenderStateRecord& state = RenderState;
+  state.TextOnLine = false;
+  if (line.find('\t') != std::string::npos) FixTabsAndBackspaces(&line);
+  TrimTrailingBlanks(&line);
+  if (!state.InPre) {
+    if (state.Centering) TrimLeadingBlanks(&line);
+    SqueezeBlanks(&line);
+  }
+  if (state.InPre && line.empty()) {
+    SendText(" ");
+    SendLineEnd(EndMode::Paragraph);
+  }
+  // The line break inside a tag counts as one blank.
+  if (Scanner.InTag && !Scanner.TagText.empty()) {
+    TrimTrailingBlanks(&Scanner.TagText);
+    Scanner.TagText += ' ';
+  }
+
+  size_t pos = 0;
+  const size_t end = line.size();
+  while (pos < end) {
+    size_t firstNonBlank = line.find_first_not_of(' ', pos);
+    if (firstNonBlank == std::string::npos) firstNonBlank = end;
+    bool restStartsTag = firstNonBlank < end && line[firstNonBlank] == '<';
+    bool lineStartsTag = line[pos] == '<';
+    if (!Scanner.SeenTagStart && restStartsTag) Scanner.SeenTagStart = true;
+
+    if (Scanner.InTag) {
+      ContinueTag(line, &pos);
+    } else if (Scanner.InComment) {
+      ContinueComment(line, &pos);
+    } else if (!Scanner.SeenTagStart) {
+      // Text before the first "<" of a file is dropped.
+      size_t open = line.find('<', pos);
+      if (open == std::string::npos) {
+        pos = end;
+      } else {
+        pos = open;
+        Scanner.SeenTagStart = true;
+      }
+    } else if (state.InPre && BeginsWithNoCase(line, firstNonBlank, "</PRE")) {
+      Scanner.InTag = true;
+      Scanner.TagText.clear();
+      pos = firstNonBlank;
+    } else if (state.InPre && lineStartsTag) {
+      // Inside preformatted text only a known tag is a tag.
+      if (IsKnownTagAt(line, pos)) {
+        Scanner.InTag = true;
+        Scanner.TagText.clear();
+      } else {
+        SendText(line.substr(pos));
+        pos = end;
+      }
+    } else if ((!state.TextOnLine && !restStartsTag) ||
+               (state.TextOnLine && !lineStartsTag) || state.InPre) {
+      TakeText(line, &pos, firstNonBlank);
+    } else {
+      StartTag(line, &pos, firstNonBlank);
+    }
+  }
+
+  if (state.TextOnLine &&
+      HoldsNonBlank(state.LineBuffer, 0, state.LineBuffer.size())) {
+    if (state.InPre) {
+      // Every input line of preformatted text ends an output line.
+      SendLineEnd(EndMode::Plain);
+    } else if (state.LineBuffer.back() != ' ') {
+      // The line break counts as a blank between words.
+      SendText(" ");
+    }
+  }
+}

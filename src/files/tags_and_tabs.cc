@@ -1,0 +1,102 @@
+// The two helpers of the line scanner: recognising a known tag name after a
+// "<", and expanding tabs and backspace overstrikes in an input line.
+#include <algorithm>
+#include <string_view>
+
+#include "files/files.h"
+
+namespace {
+
+// Every tag name that the scanner takes for a tag when its "<" stands inside
+// text, between "^" marks.
+constexpr std::string_view kKnownTagList =
+    "^A^ADDRESS^B^BASE^BIG^BLINK^BLOCKQUOTE^BODY^BQ^BR^"
+    "CAPTION^CENTER^CITE^CODE^"
+    "DD^DFN^DIR^DIV^DL^DT^EM^FIG^FONT^FORM^"
+    "H1^H2^H3^H4^H5^H6^HR^HTML^"
+    "I^IMG^INPUT^KBD^LANG^LI^MATH^MENU^NITF^NOBR^NOTE^"
+    "OL^OPTION^P^PRE^ROOT^"
+    "S^SAMP^SCRIPT^SELECT^SMALL^SPAN^SQRT^STRONG^STYLE^SUB^SUP^"
+    "TAB^TABLE^TD^TEXTAREA^TH^TITLE^TR^TT^"
+    "U^UL^WBR^";
+
+const int kTabStop = 8;
+const char kBackspace = '\b';
+
+char UpperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Tabs become blanks up to the next column 1 + a multiple of 8.
+std::string ExpandTabs(const std::string& line) {
+  std::string out;
+  out.reserve(line.size() + kTabStop);
+  for (char c : line) {
+    if (c == '\t') {
+      out.append(kTabStop - out.size() % kTabStop, ' ');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Resolves overstrikes from the left.  A leading backspace is dropped once;
+// then each backspace takes back the character before it (a blank, or the
+// character itself when a "_" follows: then the "_" goes instead).  A
+// backspace that reaches the start of the line ends the work and stays,
+// with everything after it.
+std::string ResolveBackspaces(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  size_t i = !line.empty() && line[0] == kBackspace ? 1 : 0;
+  for (; i < line.size(); ++i) {
+    char c = line[i];
+    if (c != kBackspace) {
+      out += c;
+      continue;
+    }
+    if (out.empty()) {
+      out.append(line, i, std::string::npos);
+      break;
+    }
+    if (out.back() == ' ') {
+      out.pop_back();
+    } else if (i + 1 < line.size() && line[i + 1] == '_') {
+      ++i;
+    } else {
+      out.pop_back();
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsKnownTagAt(const std::string& text, size_t start) {
+  if (start >= text.size()) return false;
+  // A name longer than the whole list can never be found in it, so the
+  // search for its end need not go further than that.
+  size_t limit = std::min(text.size(), start + kKnownTagList.size() + 3);
+  size_t end = start;
+  while (end < limit && text[end] != ' ' && text[end] != '>') ++end;
+  bool tooLong = end == limit && limit < text.size();
+  size_t first = start + 1;
+  if (first < end && text[first] == '/') ++first;
+  if (first >= end) return false;
+  if (end - first >= 3 && text.compare(first, 3, "!--") == 0) return true;
+  if (tooLong) return false;
+  std::string probe = "^";
+  for (size_t i = first; i < end; ++i) probe += UpperChar(text[i]);
+  probe += '^';
+  return kKnownTagList.find(probe) != std::string_view::npos;
+}
+
+bool IsKnownTag(const std::string& text) { return IsKnownTagAt(text, 0); }
+
+void FixTabsAndBackspaces(std::string* line) {
+  if (line->find('\t') != std::string::npos) *line = ExpandTabs(*line);
+  if (line->find(kBackspace) != std::string::npos) {
+    *line = ResolveBackspaces(*line);
+  }
+}
