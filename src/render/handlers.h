@@ -5,6 +5,50 @@
 
 #include <string>
 
+// Tags and attributes: BASE sets RenderState.BaseHref from its HREF=.
+void HandleBase(const std::string& tag);
+
+// Paragraphs and breaks.
+void HandleParagraphStart(const std::string& tag);
+void HandleParagraphEnd(const std::string& tag);
+void HandleLineBreak(const std::string& tag);
+
+// Block quotes: 5 columns each, refused beyond two fifths of the width.
+void HandleBlockQuoteStart(const std::string& tag);
+void HandleBlockQuoteEnd(const std::string& tag);
+
+// Centred blocks (not nested); in a table cell the cell is centred.
+void HandleCenterStart(const std::string& tag);
+void HandleCenterEnd(const std::string& tag);
+
+// Definition lists (10 deep): terms at the list's indent + 2, definitions at
+// + 4.
+void HandleDefListStart(const std::string& tag);
+void HandleDefListEnd(const std::string& tag);
+void HandleDefTerm(const std::string& tag);
+void HandleDefinition(const std::string& tag);
+
+// Horizontal rule: a line of Settings.RuleString.
+void HandleRule(const std::string& tag);
+
+// Ordered and unordered lists (2 columns each) and their items.
+void HandleListStart(const std::string& tag);
+void HandleListEnd(const std::string& tag);
+void HandleListItem(const std::string& tag);
+
+// Headings "<H1>" to "</H6>" (tag texts, lines of their own) and the title
+// (centred).
+void HandleHeadingStart(const std::string& tag);
+void HandleHeadingEnd(const std::string& tag);
+void HandleTitleStart(const std::string& tag);
+void HandleTitleEnd(const std::string& tag);
+
+// Preformatted text and scripts (whose lines are dropped).
+void HandlePreStart(const std::string& tag);
+void HandlePreEnd(const std::string& tag);
+void HandleScriptStart(const std::string& tag);
+void HandleScriptEnd(const std::string& tag);
+
 // Links, images and maps.
 void HandleLinkStart(const std::string& tag);
 void HandleLinkEnd(const std::string& tag);

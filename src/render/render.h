@@ -4,6 +4,7 @@
 #ifndef KALMOTEX_RENDER_RENDER_H_
 #define KALMOTEX_RENDER_RENDER_H_
 
+#include <cstddef>
 #include <string>
 
 struct OsFile;
@@ -101,6 +102,15 @@ void AddText(const std::string& text);
 
 // Starts the line (prefixes) and cuts finished lines off LineBuffer.
 void WrapLine();
+
+// The break point of a line head for WrapLine: the 1-based position of the
+// last blank in head, or else of the last "\", "/", ",", ".", "-" or "_",
+// tried in that order, the first that occurs winning.  Positions up to
+// prefixLength (the line's indent and bullet prefix) never count.  Stores
+// the character found in *breakChar; returns 0 (and stores 0) when head has
+// no break point.
+int FindBreakPoint(const std::string& head, size_t prefixLength,
+                   char* breakChar);
 
 // Hands one finished line on: squeezing, centring, option column.
 void PutLine(const std::string& line);

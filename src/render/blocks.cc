@@ -1,0 +1,313 @@
+// The block handlers: paragraphs and line breaks, block quotes, centred
+// blocks, definition lists, rules, lists, headings, titles, preformatted text
+// and scripts.  They change the layout state in RenderState and finish lines
+// through EndLine.
+#include <string>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "render/handlers.h"
+#include "render/render.h"
+
+namespace {
+
+// Columns a block quote indents by.
+constexpr int kQuoteIndent = 5;
+// Columns the line limit loses when text is centred inside an indent.
+constexpr int kCenterNarrowing = 10;
+// Columns each open list adds; the largest list indent kept (16-bit range).
+constexpr int kListStep = 2;
+constexpr int kMaxListIndent = 32766;
+
+bool CellBufferTakesMarks() {
+  return !RenderState.LineBuffer.empty() || !Settings.SqueezeSpaces;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Paragraphs and breaks.
+
+void HandleParagraphStart(const std::string&) {
+  EndLine(EndMode::Break, true);
+}
+
+void HandleParagraphEnd(const std::string&) { EndLine(EndMode::Plain, true); }
+
+void HandleLineBreak(const std::string&) {
+  if (RenderState.InTable) {
+    if (CellBufferTakesMarks()) RenderState.LineBuffer += CellLineBreak;
+    return;
+  }
+  EndLine(EndMode::Break, false);
+}
+
+// ---------------------------------------------------------------------------
+// Block quotes.
+
+void HandleBlockQuoteStart(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  EndLine(EndMode::Plain, false);
+  if (5L * state.IndentLeft > 2L * Settings.Width) {
+    Warn("  Too many <BLOCKQUOTE> specs to be realistic; skipping.");
+    return;
+  }
+  state.IndentLeft += kQuoteIndent;
+  state.LineLimit -= kQuoteIndent;
+  if (state.Centering && !state.CenterNarrowed) {
+    state.LineLimit -= kCenterNarrowing;
+    state.CenterNarrowed = true;
+  }
+}
+
+void HandleBlockQuoteEnd(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  if (state.IndentLeft == 0) {
+    Warn("  </BLOCKQUOTE> without <BLOCKQUOTE>; skipping.");
+    return;
+  }
+  EndLine(EndMode::Plain, false);
+  state.IndentLeft -= kQuoteIndent;
+  if (state.IndentLeft < 0) {
+    state.IndentLeft = 0;
+    Warn("  Mismatched </BLOCKQUOTE> entry; faking it.");
+  }
+  if (state.LineLimit < Settings.Width) {
+    state.LineLimit += kQuoteIndent;
+    if (state.CenterNarrowed && state.Centering) {
+      state.LineLimit += kCenterNarrowing;
+      state.CenterNarrowed = false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Centred blocks.
+
+void HandleCenterStart(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  if (state.Centering) {
+    Warn("  <CENTER> without closing previous one; skipping.");
+    return;
+  }
+  if (state.InTableCell) {
+    state.CellAlign = AlignCenter;
+  } else {
+    EndLine(EndMode::Plain, false);
+    if (state.IndentLeft != 0 && !state.CenterNarrowed) {
+      state.LineLimit -= kCenterNarrowing;
+      state.CenterNarrowed = true;
+    }
+  }
+  state.Centering = true;
+}
+
+void HandleCenterEnd(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  if (!state.Centering) {
+    Warn("  </CENTER> without <CENTER>; skipping.");
+    return;
+  }
+  EndLine(EndMode::Plain, false);
+  state.Centering = false;
+  if (state.IndentLeft != 0 && state.CenterNarrowed) {
+    state.LineLimit += kCenterNarrowing;
+    state.CenterNarrowed = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Definition lists.
+
+void HandleDefListStart(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  EndLine(EndMode::Paragraph, false);
+  if (state.DefListDepth >= MaxDefLists) {
+    Warn("  Too many <DL>...</DL> levels; skipping.");
+    return;
+  }
+  state.DefListLeft[state.DefListDepth] = state.IndentLeft + 2;
+  state.DefListRight[state.DefListDepth] = state.LineLimit - 2;
+  state.DefListDepth += 1;
+}
+
+void HandleDefListEnd(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  if (state.DefListDepth <= 0) {
+    Warn("  Termination block (</DL>) without start; skipping.");
+    return;
+  }
+  EndLine(EndMode::Paragraph, false);
+  state.DefListDepth -= 1;
+  state.IndentLeft = state.DefListLeft[state.DefListDepth] - 2;
+  state.LineLimit = state.DefListRight[state.DefListDepth] + 2;
+}
+
+void HandleDefTerm(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  EndLine(EndMode::Plain, true);
+  if (state.DefListDepth <= 0) {
+    Warn("  Found <DT> outside of <DL>...</DL> block; skipping.");
+    return;
+  }
+  if (!state.InTableCell) {
+    state.IndentLeft = state.DefListLeft[state.DefListDepth - 1];
+    state.LineLimit = state.DefListRight[state.DefListDepth - 1];
+  } else if (CellBufferTakesMarks()) {
+    state.LineBuffer += CellRuleMark;
+    state.LineBuffer += CellLineBreak;
+  }
+}
+
+void HandleDefinition(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  if (state.DefListDepth <= 0) {
+    Warn("  Found <DD> outside of <DL>...</DL> block; skipping.");
+    return;
+  }
+  EndLine(EndMode::Plain, false);
+  state.IndentLeft = state.DefListLeft[state.DefListDepth - 1] + 2;
+  state.LineLimit = state.DefListRight[state.DefListDepth - 1] - 2;
+}
+
+// ---------------------------------------------------------------------------
+// Rules.
+
+void HandleRule(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  EndLine(EndMode::Plain, false);
+  if (state.InTable) {
+    if (CellBufferTakesMarks()) {
+      state.LineBuffer += CellLineBreak;
+      state.LineBuffer += CellRuleMark;
+      state.LineBuffer += CellLineBreak;
+    }
+    return;
+  }
+  if (state.IndentLeft != 0) {
+    std::string line =
+        std::string(static_cast<size_t>(state.IndentLeft), ' ') +
+        Settings.RuleString;
+    if (state.LineLimit < 0) {
+      line.clear();
+    } else if (line.size() > static_cast<size_t>(state.LineLimit)) {
+      line.resize(static_cast<size_t>(state.LineLimit));
+    }
+    WriteLine(line);
+    return;
+  }
+  if (Settings.RuleSpace && !state.LastLineBlank) WriteLine("");
+  WriteLine(Settings.RuleString);
+  if (Settings.RuleSpace) {
+    WriteLine("");
+    state.LastLineBlank = true;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Lists.  Ordered and unordered lists look the same: items are never
+// numbered.
+
+void HandleListStart(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  EndLine(EndMode::Plain, false);
+  if (state.ListIndent <= kMaxListIndent - kListStep) {
+    state.ListIndent += kListStep;
+  }
+  state.BulletPending = true;
+}
+
+void HandleListEnd(const std::string& tag) {
+  RenderStateRecord& state = RenderState;
+  if (state.ListIndent <= 0) {
+    Warn("  Termination block (" + TagName(tag) + ") without start; skipping.");
+    return;
+  }
+  EndLine(EndMode::Paragraph, false);
+  state.ListIndent -= kListStep;
+  if (state.ListIndent <= 0) {
+    state.ListIndent = 0;
+    state.InListItem = false;
+  }
+}
+
+void HandleListItem(const std::string&) {
+  RenderStateRecord& state = RenderState;
+  if (state.InTableCell) {
+    if (CellBufferTakesMarks()) {
+      state.LineBuffer += CellLineBreak;
+      state.LineBuffer += CellRuleMark;
+      state.LineBuffer += CellLineBreak;
+      state.LineBuffer += "* ";
+    }
+    return;
+  }
+  EndLine(EndMode::Plain, false);
+  if (state.ListIndent > 0) {
+    state.InListItem = true;
+    state.BulletPending = true;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Headings and titles.
+
+void HandleHeadingStart(const std::string& tag) {
+  RenderStateRecord& state = RenderState;
+  if (state.InTable) {
+    EndLine(EndMode::Paragraph, false);
+  } else if (!state.InListItem) {
+    EndLine(EndMode::Paragraph, true);
+  }
+  AppendTagText(TagName(tag));
+}
+
+void HandleHeadingEnd(const std::string& tag) {
+  AppendTagText(TagName(tag));
+  if (!RenderState.InListItem) EndLine(EndMode::Paragraph, false);
+}
+
+void HandleTitleStart(const std::string&) {
+  EndLine(EndMode::Plain, false);
+  RenderState.Centering = true;
+  AppendTagText("<TITLE>");
+}
+
+void HandleTitleEnd(const std::string&) {
+  AppendTagText("</TITLE>");
+  EndLine(EndMode::Plain, false);
+  RenderState.Centering = false;
+}
+
+// ---------------------------------------------------------------------------
+// Preformatted text and scripts.
+
+void HandlePreStart(const std::string&) {
+  if (RenderState.InPre) {
+    Warn("  New <PRE> before last <PRE> closed; closing for you.");
+  }
+  EndLine(EndMode::Paragraph, false);
+  RenderState.InPre = true;
+}
+
+void HandlePreEnd(const std::string&) {
+  if (RenderState.InPre) {
+    RenderState.InPre = false;
+  } else {
+    Warn("  </PRE> without opening <PRE>; ignoring for you.");
+  }
+  EndLine(EndMode::Plain, false);
+}
+
+void HandleScriptStart(const std::string&) { RenderState.InScript = true; }
+
+void HandleScriptEnd(const std::string&) {
+  if (!RenderState.InScript) {
+    Warn("  </SCRIPT> without leading <SCRIPT> block; skipping.");
+    return;
+  }
+  // The pending script text is flushed while the script flag still holds,
+  // so WriteLine drops it.
+  EndLine(EndMode::Plain, false);
+  RenderState.InScript = false;
+}

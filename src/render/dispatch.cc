@@ -1,0 +1,134 @@
+// The tag dispatcher: one sorted table from tag name to handler.  Tags
+// without a row (FONT, DIV, comments, cell ends ...) are ignored.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "platform/platform.h"
+#include "render/handlers.h"
+#include "render/render.h"
+
+namespace {
+
+// Longest part of a tag shown by the /DEBUG1 echo.
+constexpr size_t kEchoLength = 70;
+
+// One tag name and what it does: either a handler, or (handler null) the
+// tag text of tagText is appended to the line.
+struct DispatchRow {
+  std::string_view name;
+  void (*handler)(const std::string& tag);
+  const char* tagText;
+};
+
+// Sorted by name (byte order) for the binary search below.
+constexpr DispatchRow kDispatchTable[] = {
+    {"</A>", HandleLinkEnd, nullptr},
+    {"</B>", nullptr, "</B>"},
+    {"</BLOCKQUOTE>", HandleBlockQuoteEnd, nullptr},
+    {"</BQ>", HandleBlockQuoteEnd, nullptr},
+    {"</CAPTION>", HandleCaptionEnd, nullptr},
+    {"</CENTER>", HandleCenterEnd, nullptr},
+    {"</DIR>", HandleListEnd, nullptr},
+    {"</DL>", HandleDefListEnd, nullptr},
+    {"</EM>", nullptr, "</EM>"},
+    {"</H1>", HandleHeadingEnd, nullptr},
+    {"</H2>", HandleHeadingEnd, nullptr},
+    {"</H3>", HandleHeadingEnd, nullptr},
+    {"</H4>", HandleHeadingEnd, nullptr},
+    {"</H5>", HandleHeadingEnd, nullptr},
+    {"</H6>", HandleHeadingEnd, nullptr},
+    {"</I>", nullptr, "</I>"},
+    {"</MAP>", HandleMapEnd, nullptr},
+    {"</MENU>", HandleListEnd, nullptr},
+    {"</OL>", HandleListEnd, nullptr},
+    {"</P>", HandleParagraphEnd, nullptr},
+    {"</PRE>", HandlePreEnd, nullptr},
+    {"</SCRIPT>", HandleScriptEnd, nullptr},
+    {"</SELECT>", HandleSelectEnd, nullptr},
+    {"</STRONG>", nullptr, "</B>"},
+    {"</TABLE>", HandleTableEnd, nullptr},
+    {"</TITLE>", HandleTitleEnd, nullptr},
+    {"</TR>", HandleRowTag, nullptr},
+    {"</U>", nullptr, "</U>"},
+    {"</UL>", HandleListEnd, nullptr},
+    {"<A>", HandleLinkStart, nullptr},
+    {"<AREA>", HandleMapArea, nullptr},
+    {"<B>", nullptr, "<B>"},
+    {"<BASE>", HandleBase, nullptr},
+    {"<BLOCKQUOTE>", HandleBlockQuoteStart, nullptr},
+    {"<BQ>", HandleBlockQuoteStart, nullptr},
+    {"<BR>", HandleLineBreak, nullptr},
+    {"<CAPTION>", HandleCaptionStart, nullptr},
+    {"<CENTER>", HandleCenterStart, nullptr},
+    {"<DD>", HandleDefinition, nullptr},
+    {"<DIR>", HandleListStart, nullptr},
+    {"<DL>", HandleDefListStart, nullptr},
+    {"<DT>", HandleDefTerm, nullptr},
+    {"<EM>", nullptr, "<EM>"},
+    {"<H1>", HandleHeadingStart, nullptr},
+    {"<H2>", HandleHeadingStart, nullptr},
+    {"<H3>", HandleHeadingStart, nullptr},
+    {"<H4>", HandleHeadingStart, nullptr},
+    {"<H5>", HandleHeadingStart, nullptr},
+    {"<H6>", HandleHeadingStart, nullptr},
+    {"<HR>", HandleRule, nullptr},
+    {"<I>", nullptr, "<I>"},
+    {"<IMG>", HandleImage, nullptr},
+    {"<INPUT>", HandleInput, nullptr},
+    {"<LI>", HandleListItem, nullptr},
+    {"<MAP>", HandleMapStart, nullptr},
+    {"<MENU>", HandleListStart, nullptr},
+    {"<OL>", HandleListStart, nullptr},
+    {"<OPTION>", HandleOption, nullptr},
+    {"<P>", HandleParagraphStart, nullptr},
+    {"<PRE>", HandlePreStart, nullptr},
+    {"<SCRIPT>", HandleScriptStart, nullptr},
+    {"<SELECT>", HandleSelect, nullptr},
+    {"<STRONG>", nullptr, "<B>"},
+    {"<TABLE>", HandleTableStart, nullptr},
+    {"<TD>", HandleCellStart, nullptr},
+    {"<TH>", HandleCellStart, nullptr},
+    {"<TITLE>", HandleTitleStart, nullptr},
+    {"<TR>", HandleRowTag, nullptr},
+    {"<U>", nullptr, "<U>"},
+    {"<UL>", HandleListStart, nullptr},
+};
+
+constexpr bool NamesStrictlySorted() {
+  for (size_t i = 1; i < std::size(kDispatchTable); ++i) {
+    if (!(kDispatchTable[i - 1].name < kDispatchTable[i].name)) return false;
+  }
+  return true;
+}
+static_assert(NamesStrictlySorted(), "dispatch table must be sorted by name");
+
+// The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
+void EchoTag(const std::string& tagText) {
+  size_t length = std::min(tagText.size(), kEchoLength);
+  size_t close = tagText.find('>');
+  if (close != std::string::npos) length = std::min(length, close + 1);
+  PrintInColor(tagText.substr(0, length), 4);
+  ConsoleWrite("\n");
+}
+
+}  // namespace
+
+bool HandleTag(const std::string& tagText) {
+  if (Settings.Debug1) EchoTag(tagText);
+  std::string name = TagName(tagText);
+  const DispatchRow* end = std::end(kDispatchTable);
+  const DispatchRow* row = std::lower_bound(
+      std::begin(kDispatchTable), end, std::string_view(name),
+      [](const DispatchRow& r, std::string_view key) { return r.name < key; });
+  if (row == end || row->name != name) return true;
+  if (row->handler != nullptr) {
+    row->handler(tagText);
+  } else {
+    AppendTagText(row->tagText);
+  }
+  return true;
+}

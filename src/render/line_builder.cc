@@ -1,0 +1,268 @@
+// The output line builder: collects text in RenderState.LineBuffer, puts the
+// block indent and the list bullet in front of each line, wraps at the line
+// limit, centres, squeezes empty lines and writes finished lines to
+// OutputFile.  While a table is collected the same buffer holds the text of
+// the open cell instead.
+#include <algorithm>
+#include <string>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "driver/driver.h"
+#include "files/files.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "tables/tables.h"
+
+namespace {
+
+// Characters a line may be broken at, in the order they are tried.
+constexpr char kBreakChars[] = {' ', '\\', '/', ',', '.', '-', '_'};
+
+// The byte shown for an empty line in the /DEBUG2 echo.
+constexpr char kEmptyLineMark = '\x11';
+
+std::string Blanks(long count) {
+  return count > 0 ? std::string(static_cast<size_t>(count), ' ')
+                   : std::string();
+}
+
+bool HoldsNonBlank(const std::string& text) {
+  return text.find_first_not_of(' ') != std::string::npos;
+}
+
+// Computes IndentPrefix and BulletPrefix for a new line and puts them in
+// front of LineBuffer.  When the prefixes would fill the whole line limit
+// (deep nesting or a very narrow width) no room would be left for text, so
+// the line is written without them instead: wrapping then always makes
+// progress and every character of text still reaches the output.
+void StartLine() {
+  RenderStateRecord& state = RenderState;
+  long indentLength = 0;
+  if (!Settings.NoIndent && state.IndentLeft != 0) {
+    indentLength = state.Centering ? 5 : state.IndentLeft;
+  }
+  long bulletLength = state.InListItem ? state.ListIndent + 2L : 0;
+  state.IndentPrefix.clear();
+  state.BulletPrefix.clear();
+  if (indentLength + bulletLength < state.LineLimit) {
+    state.IndentPrefix = Blanks(indentLength);
+    if (state.InListItem) {
+      state.BulletPrefix = state.BulletPending
+                               ? Blanks(state.ListIndent) + "* "
+                               : Blanks(state.ListIndent + 2L);
+    }
+  }
+  state.LineBuffer.insert(0, state.IndentPrefix + state.BulletPrefix);
+  state.LinePrefixed = true;
+}
+
+// The prefix that stands in front of the text of a continuation line.
+// Preformatted text never gets one.
+std::string ContinuationPrefix() {
+  if (RenderState.InPre) return std::string();
+  return RenderState.IndentPrefix + RenderState.BulletPrefix;
+}
+
+// The longest line WrapLine lets through: LineLimit, but always at least one
+// character of text beyond the prefix, so that a limit below 1 or one that
+// the prefix fills still cuts the text into lines instead of looping.
+size_t EffectiveLimit(size_t prefixLength) {
+  long limit = std::max<long>(RenderState.LineLimit,
+                              static_cast<long>(prefixLength) + 1);
+  return static_cast<size_t>(limit);
+}
+
+// Abandons the table being collected after its cell text has grown too
+// large: the depth drops by one, and at the outermost level the cells
+// collected so far are written as plain lines.
+void LowerTableDepthForLargeCell() {
+  RenderStateRecord& state = RenderState;
+  state.TableDepth -= 1;
+  if (state.TableDepth > 0) return;
+  state.TableDepth = 0;
+  StoreCell();
+  CloseTableFile();
+  Warn("  Sigh.  Table cell too big...  Flushing cell contents.");
+  DumpTablePlain(TableFile);
+  state.InTable = false;
+}
+
+}  // namespace
+
+int FindBreakPoint(const std::string& head, size_t prefixLength,
+                   char* breakChar) {
+  for (char candidate : kBreakChars) {
+    size_t at = head.rfind(candidate);
+    if (at != std::string::npos && at + 1 > prefixLength) {
+      *breakChar = candidate;
+      return static_cast<int>(at + 1);
+    }
+  }
+  *breakChar = 0;
+  return 0;
+}
+
+void EmitTextRun(const std::string& text) {
+  if (text.empty()) return;
+  RenderState.TextOnLine = true;
+  AddText(text);
+  if (Settings.Debug3) PrintInColor(ShowBlanks(text), 9);
+}
+
+void AddText(const std::string& text) {
+  if (text.empty()) return;
+  RenderStateRecord& state = RenderState;
+  std::string decoded = DecodeEntities(text);
+  if (state.InTable) {
+    if (state.LineBuffer.empty() ||
+        (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
+      decoded = TrimLeft(decoded);
+    }
+    if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
+      LowerTableDepthForLargeCell();
+    }
+  }
+  state.LineBuffer += decoded;
+  if (!state.InTable) WrapLine();
+}
+
+void WrapLine() {
+  RenderStateRecord& state = RenderState;
+  if (state.InPre && !Settings.Force) return;
+  if (!state.InPre && !state.LinePrefixed) StartLine();
+
+  // The current line is LineBuffer itself at first; after a cut it is the
+  // continuation prefix followed by LineBuffer from textStart on.  The
+  // buffer is rebuilt once at the end, so that a single long run of text is
+  // wrapped in linear time.
+  std::string& buffer = state.LineBuffer;
+  std::string prefix = ContinuationPrefix();
+  size_t textStart = 0;
+  bool continued = false;
+  while (true) {
+    size_t prefixInLine = continued ? prefix.size() : 0;
+    size_t limit = EffectiveLimit(prefix.size());
+    if (prefixInLine + (buffer.size() - textStart) <= limit) break;
+
+    std::string head = continued ? prefix : std::string();
+    head.append(buffer, textStart, limit - prefixInLine);
+    char breakChar = 0;
+    int breakAt = FindBreakPoint(head, prefix.size(), &breakChar);
+    size_t used;  // characters of head that are gone after this cut
+    if (breakAt == 0) {
+      PutLine(head);
+      used = limit;
+    } else if (breakChar == ' ') {
+      PutLine(TrimRight(head.substr(0, breakAt - 1)));
+      used = static_cast<size_t>(breakAt);
+    } else {
+      PutLine(TrimRight(head.substr(0, breakAt)));
+      used = static_cast<size_t>(breakAt);
+    }
+    textStart += used - prefixInLine;
+    if (breakAt != 0 && state.Centering) {
+      while (textStart < buffer.size() && buffer[textStart] == ' ') {
+        ++textStart;
+      }
+    }
+    if (state.InListItem && !state.BulletPrefix.empty()) {
+      state.BulletPrefix = Blanks(state.ListIndent + 2L);
+    }
+    prefix = ContinuationPrefix();
+    continued = true;
+    state.LinePrefixed = true;
+  }
+  if (continued) buffer = prefix + buffer.substr(textStart);
+}
+
+void PutLine(const std::string& line) {
+  RenderStateRecord& state = RenderState;
+  if (line.empty() && state.LastLineBlank && Settings.SqueezeSpaces) return;
+  state.LastLineBlank = line.empty();
+  std::string out = line;
+  if (!state.InPre && !state.InTable) {
+    if (state.Centering && !Settings.NoCenter) {
+      out = TrimLeft(out);
+      long width = state.IndentLeft == 0 ? state.LineLimit : Settings.PageWidth;
+      long gap = width - static_cast<long>(out.size());
+      // A line wider than the page gets no blanks (and moves no option
+      // column) instead of a negative offset.
+      int offset = std::max(0, HalfToEven(static_cast<int>(
+                                   std::clamp<long>(gap, -32768, 32767))));
+      if (state.OptionAlign == 0) {
+        out.insert(0, Blanks(offset));
+      } else if (state.OptionAlign == 1) {
+        out.insert(0, Blanks(offset));
+        state.SelectColumn += offset;
+        state.OptionAlign = 2;
+      } else {
+        out.insert(0, Blanks(state.SelectColumn));
+      }
+    } else if (state.OptionAlign == 2 && state.SelectColumn > 0) {
+      out.insert(0, Blanks(state.SelectColumn));
+    }
+  }
+  WriteLine(out);
+}
+
+void WriteLine(const std::string& line) {
+  RenderStateRecord& state = RenderState;
+  if (state.InScript) return;
+  std::string out = TrimRight(line);
+  if (out.find(CellLineBreak) != std::string::npos) {
+    bool drop = !state.InCaption && Settings.SqueezeSpaces;
+    std::string replaced;
+    replaced.reserve(out.size());
+    for (char c : out) {
+      if (c == CellLineBreak || c == CellRuleMark) {
+        if (!drop) replaced += "\r\n";
+      } else {
+        replaced += c;
+      }
+    }
+    out.swap(replaced);
+  }
+  WriteFileLine(OutputFile, out);
+  state.BulletPending = false;
+  state.LinePrefixed = false;
+  if (Settings.Debug2) {
+    PrintInColor(out.empty() ? std::string(1, kEmptyLineMark) : ShowBlanks(out),
+                 15);
+    ConsoleWrite("\n");
+  }
+}
+
+void EndLine(EndMode mode, bool endItem) {
+  RenderStateRecord& state = RenderState;
+  if (state.InTableCell) {
+    std::string& cell = state.LineBuffer;
+    if (mode == EndMode::Break) {
+      if (cell.empty()) return;
+      cell += CellLineBreak;
+      if (cell[cell.size() - 2] != CellLineBreak) cell += CellLineBreak;
+    } else if (!cell.empty()) {
+      cell += CellLineBreak;
+    }
+    return;
+  }
+  if (HoldsNonBlank(state.LineBuffer)) {
+    if (!state.InPre || Settings.Force) WrapLine();
+    PutLine(state.LineBuffer);
+  } else if (mode == EndMode::Break && !state.LastLineBlank) {
+    WriteLine("");
+    state.LastLineBlank = true;
+  }
+  state.LineBuffer.clear();
+  if (mode == EndMode::Paragraph &&
+      (!state.LastLineBlank || !Settings.SqueezeSpaces)) {
+    WriteLine("");
+    state.LastLineBlank = true;
+  }
+  if (endItem) {
+    if (!state.LastLineBlank) WriteLine("");
+    state.InListItem = false;
+    state.LastLineBlank = true;
+  }
+  state.LinePrefixed = false;
+}

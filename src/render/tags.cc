@@ -1,0 +1,148 @@
+// Taking a tag apart: its name, one attribute's value, the alignment of a
+// table cell, the base address of a BASE tag and the texts that stand for
+// emphasis, heading and title tags.  Every search is a plain substring search
+// in the tag text; there is no attribute parser.
+#include <string>
+
+#include "config/config.h"
+#include "files/files.h"
+#include "render/handlers.h"
+#include "render/render.h"
+
+const char* const TagTextNames[22] = {
+    "<B>",     "</B>",     "<U>",  "</U>",  "<I>",  "</I>",
+    "<EM>",    "</EM>",    "<TITLE>", "</TITLE>", "<H1>", "<H2>",
+    "<H3>",    "<H4>",     "<H5>", "<H6>",  "</H1>", "</H2>",
+    "</H3>",   "</H4>",    "</H5>", "</H6>"};
+
+namespace {
+
+// Attribute names whose quoted relative values are taken relative to the
+// address of the last BASE tag.
+const char* const kAddressAttributes[] = {"HREF=", "ID=", "NAME=", "SRC="};
+
+// ALIGN= forms in the order they are tried; the first one found in the
+// upper-cased tag text decides.
+struct AlignmentForm {
+  const char* text;
+  int align;
+};
+const AlignmentForm kAlignmentForms[] = {
+    {"ALIGN=BLEEDLEFT", AlignLeft},  {"ALIGN=LEFT", AlignLeft},
+    {"ALIGN=\"LEFT", AlignLeft},     {"ALIGN=CENTER", AlignCenter},
+    {"ALIGN=\"CENTER", AlignCenter}, {"ALIGN=RIGHT", AlignRight},
+    {"ALIGN=\"RIGHT", AlignRight},   {"ALIGN=BLEEDRIGHT", AlignRight},
+    {"ALIGN=JUSTIFY", AlignJustify},
+};
+
+// Characters that end an unquoted value (skipped when they come first).
+bool EndsUnquotedValue(char c) {
+  return c == ' ' || c == '<' || c == '>' || c == ',' || c == '"';
+}
+
+// The tag text with every run of blanks that touches an equals sign
+// removed, inside quoted values too, so that 'HREF = "x"' reads like
+// 'HREF="x"'.
+std::string CloseUpEqualsSigns(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != ' ') {
+      result += text[i++];
+      continue;
+    }
+    size_t runEnd = text.find_first_not_of(' ', i);
+    if (runEnd == std::string::npos) runEnd = text.size();
+    bool afterEquals = !result.empty() && result.back() == '=';
+    bool beforeEquals = runEnd < text.size() && text[runEnd] == '=';
+    if (!afterEquals && !beforeEquals) result.append(text, i, runEnd - i);
+    i = runEnd;
+  }
+  return result;
+}
+
+// The part of an address after its last "/" or "\" (a trailing separator
+// dropped first, unless it is the whole address).
+std::string LastPathPart(std::string address) {
+  if (address.size() > 1 &&
+      (address.back() == '/' || address.back() == '\\')) {
+    address.pop_back();
+  }
+  size_t slash = address.rfind('/');
+  if (slash != std::string::npos) address.erase(0, slash + 1);
+  size_t backslash = address.rfind('\\');
+  if (backslash != std::string::npos) address.erase(0, backslash + 1);
+  return address;
+}
+
+bool IsAddressAttribute(const std::string& name) {
+  for (const char* candidate : kAddressAttributes) {
+    if (name == candidate) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string TagName(const std::string& tagText) {
+  size_t blank = tagText.find(' ');
+  if (blank == std::string::npos) return UpperCase(tagText);
+  return UpperCase(tagText.substr(0, blank) + ">");
+}
+
+std::string AttributeValue(const std::string& tagText, const std::string& name,
+                           const std::string& defaultValue, ValueMode mode) {
+  std::string copy = CloseUpEqualsSigns(tagText);
+  size_t at = UpperCase(copy).find(name);
+  if (name.empty() || at == std::string::npos) return defaultValue;
+  size_t valueStart = at + name.size();
+
+  std::string result;
+  if (mode == ValueMode::Token || valueStart >= copy.size() ||
+      copy[valueStart] != '"') {
+    std::string value = TrimRight(copy.substr(valueStart));
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (EndsUnquotedValue(value[i])) {
+        if (i == 0) continue;
+        break;
+      }
+      result += value[i];
+    }
+  } else {
+    size_t close = copy.find('"', valueStart + 1);
+    if (close == std::string::npos) return defaultValue;
+    std::string value = copy.substr(valueStart + 1, close - valueStart - 1);
+    if (value.find(':') == std::string::npos && IsAddressAttribute(name)) {
+      result = RenderState.BaseHref + value;
+    } else {
+      result = value;
+    }
+  }
+  if (mode == ValueMode::LastPart) result = LastPathPart(result);
+  return result;
+}
+
+int CellAlignment(const std::string& tagText, int defaultAlign) {
+  std::string upper = UpperCase(tagText);
+  for (const AlignmentForm& form : kAlignmentForms) {
+    if (upper.find(form.text) != std::string::npos) return form.align;
+  }
+  return defaultAlign;
+}
+
+int TagTextIndex(const std::string& tagName) {
+  for (int i = 0; i < 22; ++i) {
+    if (tagName == TagTextNames[i]) return i;
+  }
+  return -1;
+}
+
+void AppendTagText(const std::string& tagName) {
+  int index = TagTextIndex(tagName);
+  if (index >= 0) RenderState.LineBuffer += Settings.TagTexts[index];
+}
+
+void HandleBase(const std::string& tag) {
+  RenderState.BaseHref = AttributeValue(tag, "HREF=", "", ValueMode::Full);
+}
