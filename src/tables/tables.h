@@ -12,10 +12,12 @@ constexpr int MaxSpan = 250;
 constexpr int MaxCellText = 4096;
 
 // The table file being written while a table is collected (nullptr when
-// none is open).
+// none is open).  Its record layout is described in tables/table_file.h.
 extern OsFile* TableChannel;
 
-// Creates (or empties) TableFile for writing.  Returns false when it cannot.
+// Creates (or empties) TableFile for writing.  Returns false when it cannot;
+// a note is then given and the table's cells are written as plain text as
+// they are stored.
 bool CreateTableFile();
 
 // Closes the table file if it is open.
@@ -54,8 +56,21 @@ std::string FormatCellLine(std::string* text, int width, int align,
 // Centres a table line on the page and writes it.
 void WriteTableLine(const std::string& line);
 
-// Writes the cells of an abandoned table as plain lines.
+// Writes the cells of an abandoned table as plain lines.  Each cell's text
+// reaches the output once, in record order: every piece ending at a cell line
+// break becomes a line followed by an empty line, every piece ending at a
+// cell rule becomes a line followed by the rule, and the text after the last
+// marker (or a whole cell without markers) becomes a line followed by an
+// empty line; a cell or final piece holding only blanks writes nothing.
 void DumpTablePlain(const std::string& tableFile);
+
+// The output pass: reads the closed table file again and writes every row
+// with the widths and template already fixed in TableLayout.
+void WriteTableRows(const std::string& tableFile);
+
+// Writes the current row (TableLayout.CellText and friends): its content
+// lines, then the border line that follows it.
+void EmitTableRow();
 
 // Column widths chosen by LayoutTable (index 1..50), exposed for tests.
 struct TableLayoutRecord {
@@ -69,6 +84,13 @@ struct TableLayoutRecord {
   int BorderStyleOffset = 1;
   int NumericAlign = 2;
   int ColumnSpan[MaxTableColumns + 1] = {};  // never cleared
+
+  // The row being written by the output pass.
+  std::string CellText[MaxTableColumns + 1];      // remaining cell texts
+  int ColumnAlign[MaxTableColumns + 1] = {};      // alignment per column
+  int RowsStarted = 1;          // 1 plus the rows started so far
+  bool FirstRowPending = true;  // no row of the table written yet
+  bool LastRowPending = false;  // the table's last row is being written
 };
 
 extern TableLayoutRecord TableLayout;
@@ -76,9 +98,22 @@ extern TableLayoutRecord TableLayout;
 // Row spans still held per column (1..50); cleared by PrepareTable only.
 extern int RowSpanLeft[MaxTableColumns + 1];
 
-// The sizing of step 5: widths from the natural and minimum widths (already
-// including allowances) of columns 1..lastColumn for target width, with
-// force; stores the widths into TableLayout.ColumnWidth.  Exposed for tests.
+// Fits the column widths to target: from TableLayout.NaturalWidth and
+// MinimumWidth of columns 1..lastColumn (allowances already added) it stores
+// the widths into TableLayout.ColumnWidth.  All natural widths when they fit;
+// otherwise the minimum widths, grown one character per column per sweep
+// towards the natural widths until the sum reaches target, or (force only,
+// when even the minimum widths are too wide) shrunk one character per column
+// per sweep until it does, each column keeping one character of text
+// (TableLayout.FirstColumn, BarPadding and BorderCode give the floors).
+// Without force a table whose minimum widths do not fit keeps them.
 void FitColumnWidths(int lastColumn, int target, bool force);
+
+// The blanks on each side of a bar: Settings.BarPadding, negative values
+// counting as 0.
+int TableBarPadding();
+
+// True for border style "N": no border lines and no left edge.
+bool TableBorderIsNone();
 
 #endif  // KALMOTEX_TABLES_TABLES_H_

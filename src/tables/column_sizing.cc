@@ -1,0 +1,276 @@
+// Column sizing: measures the collected cells, fits the column widths to the
+// line width, reports tables that cannot fit, and builds the border template
+// from which every border and background line of the table is drawn.
+#include <string>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "render/render.h"
+#include "tables/table_file.h"
+#include "tables/tables.h"
+
+TableLayoutRecord TableLayout;
+
+namespace {
+
+// Border codes held by BorderTemplate, one per character position.
+constexpr char kCodeLeftEdge = 1;
+constexpr char kCodeFill = 2;
+constexpr char kCodeFirstBar = 3;
+constexpr char kCodeInnerBar = 4;
+constexpr char kCodeRightEdge = 5;
+
+// The five border rows (top edge, content background, rule after the first
+// row, rule between later rows, bottom edge).  Each holds the five
+// characters of the four character sets side by side: text at 1..5, single
+// lines at 6..10, double frame at 11..15, blanks at 16..20 (code page 437).
+const char* const kBorderRows[5] = {
+    "\x2B\x2D\x2B\x2B\x2B\xDA\xC4\xC2\xC2\xBF\xC9\xCD\xCB\xD1\xBB     ",
+    "\x7C\x20\x7C\x7C\x7C\xB3\x20\xB3\xB3\xB3\xBA\x20\xBA\xB3\xBA     ",
+    "\x2B\x2D\x2B\x2B\x2B\xC3\xC4\xC5\xC5\xB4\xCC\xCD\xCE\xD8\xB9     ",
+    "\x2B\x2D\x2B\x2B\x2B\xC3\xC4\xC5\xC5\xB4\xC7\xC4\xD7\xC5\xB6     ",
+    "\x2B\x2D\x2B\x2B\x2B\xC0\xC4\xC1\xC1\xD9\xC8\xCD\xCA\xCF\xBC     ",
+};
+
+// Where each border style's five characters start in a border row.
+struct BorderStyle {
+  const char* Code;
+  int Offset;
+};
+
+const BorderStyle kBorderStyles[] = {
+    {"T", 1},  {"TV", 1}, {"S", 6},  {"SV", 6},
+    {"D", 11}, {"DV", 11}, {"B", 16}, {"N", 16},
+};
+
+int StyleOffsetOf(const std::string& code) {
+  for (const BorderStyle& style : kBorderStyles) {
+    if (code == style.Code) return style.Offset;
+  }
+  return 1;
+}
+
+// The allowance of column c: its bar and blank margins, plus the left edge
+// for the first column with text.
+int ColumnAllowance(int c) {
+  int allowance = 2 * TableBarPadding() + 1;
+  if (c == TableLayout.FirstColumn && !TableBorderIsNone()) ++allowance;
+  return allowance;
+}
+
+// The narrowest a column may shrink to under /FORCE: one character of text.
+int ColumnFloor(int c) { return ColumnAllowance(c) + 1; }
+
+// Measuring pass: per-column maxima of the cell texts.  Returns false when
+// the table file cannot be read.
+bool MeasureColumns(const std::string& tableFile) {
+  TableLayoutRecord& tl = TableLayout;
+  for (int c = 0; c <= MaxTableColumns; ++c) {
+    tl.NaturalWidth[c] = 0;
+    tl.MinimumWidth[c] = 0;
+    tl.ColumnWidth[c] = 0;
+  }
+  tl.FirstColumn = 0;
+  tl.LastColumn = 0;
+  if (!TableFileReadable()) return false;
+  TableReader reader;
+  if (!OpenTableReader(tableFile, &reader)) return false;
+  TableRecord record;
+  while (ReadTableRecord(&reader, &record)) {
+    CheckTableEscape();
+    if (record.Text.empty()) continue;
+    int c = record.Column;
+    if (c > tl.LastColumn) tl.LastColumn = c;
+    if (tl.FirstColumn == 0 || c < tl.FirstColumn) tl.FirstColumn = c;
+    int line = 0;
+    int word = 0;
+    MeasureCellText(ExpandCellTabs(record.Text), &line, &word);
+    if (line > tl.NaturalWidth[c]) tl.NaturalWidth[c] = line;
+    if (word > tl.MinimumWidth[c]) tl.MinimumWidth[c] = word;
+  }
+  CloseTableReader(&reader);
+  return true;
+}
+
+// Adds the allowances; hidden columns (no text width, blank lines squeezed)
+// keep width 0.
+void AddAllowances() {
+  TableLayoutRecord& tl = TableLayout;
+  for (int c = 1; c <= tl.LastColumn; ++c) {
+    if (tl.NaturalWidth[c] == 0 && Settings.SqueezeSpaces) continue;
+    int allowance = ColumnAllowance(c);
+    tl.NaturalWidth[c] += allowance;
+    tl.MinimumWidth[c] += allowance;
+  }
+}
+
+// Reports a table wider than its target and widens the page when needed.
+void ReportWidth(int width) {
+  if (width > Settings.PageWidth) {
+    Warn("  /WIDTH= setting expanded to " + std::to_string(width) + ".");
+    Settings.PageWidth = width;
+  } else {
+    Warn("  Had to expand /WIDTH= specification to /WIDTH=" +
+         std::to_string(width));
+  }
+}
+
+void BuildTemplate() {
+  TableLayoutRecord& tl = TableLayout;
+  tl.BorderTemplate.assign(static_cast<size_t>(tl.TableWidth), kCodeFill);
+  tl.BorderTemplate[0] = kCodeLeftEdge;
+  int r = 0;
+  for (int c = 1; c <= tl.LastColumn; ++c) {
+    if (tl.ColumnWidth[c] <= 0) continue;
+    r += tl.ColumnWidth[c];
+    char code = kCodeInnerBar;
+    if (c == tl.LastColumn) {
+      code = kCodeRightEdge;
+    } else if (c == tl.FirstColumn) {
+      code = kCodeFirstBar;
+    }
+    if (r >= 1 && r <= tl.TableWidth) tl.BorderTemplate[r - 1] = code;
+  }
+}
+
+}  // namespace
+
+int TableBarPadding() {
+  return Settings.BarPadding > 0 ? Settings.BarPadding : 0;
+}
+
+bool TableBorderIsNone() { return Settings.BorderCode == "N"; }
+
+void PrepareTable() {
+  for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
+  TableLayout.BorderStyleOffset = StyleOffsetOf(Settings.BorderCode);
+  TableLayout.NumericAlign = AlignLeft;
+}
+
+void FitColumnWidths(int lastColumn, int target, bool force) {
+  TableLayoutRecord& tl = TableLayout;
+  if (lastColumn > MaxTableColumns) lastColumn = MaxTableColumns;
+  long sumNatural = 0;
+  long sumMinimum = 0;
+  for (int c = 1; c <= lastColumn; ++c) {
+    sumNatural += tl.NaturalWidth[c];
+    sumMinimum += tl.MinimumWidth[c];
+  }
+  if (sumNatural <= target) {
+    for (int c = 1; c <= lastColumn; ++c) tl.ColumnWidth[c] = tl.NaturalWidth[c];
+    return;
+  }
+  for (int c = 1; c <= lastColumn; ++c) tl.ColumnWidth[c] = tl.MinimumWidth[c];
+  if (sumMinimum >= target && !force) return;
+
+  int step = sumMinimum <= target ? 1 : -1;
+  long sum = sumMinimum;
+  for (;;) {
+    bool changed = false;
+    for (int c = 1; c <= lastColumn; ++c) {
+      if (sum == target) return;
+      int& width = tl.ColumnWidth[c];
+      if (width <= 0) continue;
+      if (step > 0 ? width < tl.NaturalWidth[c] : width > ColumnFloor(c)) {
+        width += step;
+        sum += step;
+        changed = true;
+      }
+    }
+    if (!changed) return;
+  }
+}
+
+void LayoutTable(const std::string& tableFile) {
+  TableLayoutRecord& tl = TableLayout;
+  if (!MeasureColumns(tableFile)) return;
+  if (tl.FirstColumn == 0) return;
+
+  AddAllowances();
+  tl.TableWidth = RenderState.LineLimit;
+  int target = tl.TableWidth;
+  FitColumnWidths(tl.LastColumn, target, Settings.Force);
+
+  int sum = 0;
+  for (int c = 1; c <= tl.LastColumn; ++c) sum += tl.ColumnWidth[c];
+  if (sum <= 0) return;
+  if (sum > target) ReportWidth(sum);
+  tl.TableWidth = sum;
+
+  BuildTemplate();
+  WriteTableRows(tableFile);
+}
+
+std::string ExpandCellTabs(const std::string& text) {
+  if (text.find('\t') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 64);
+  size_t lineStart = 0;  // where the current line begins in out
+  for (char ch : text) {
+    if (ch == '\t') {
+      size_t column = out.size() - lineStart;
+      out.append(8 - column % 8, ' ');
+    } else {
+      out.push_back(ch);
+      if (ch == CellLineBreak) lineStart = out.size();
+    }
+  }
+  // The line break that ended the text is not kept.
+  if (!text.empty() && text.back() == CellLineBreak) out.pop_back();
+  return out;
+}
+
+void MeasureCellText(const std::string& text, int* longestLine,
+                     int* longestWord) {
+  size_t begin = text.find_first_not_of(' ');
+  size_t end = text.find_last_not_of(' ');
+  int line = 0;
+  int word = 0;
+  bool seen = false;
+  int bestLine = 0;
+  int bestWord = 0;
+  if (begin != std::string::npos) {
+    for (size_t i = begin; i <= end; ++i) {
+      char ch = text[i];
+      if (ch == ' ') {
+        ++line;
+        if (seen) {
+          if (word > bestWord) bestWord = word;
+          word = 0;
+        } else {
+          ++word;
+        }
+      } else if (ch == CellLineBreak) {
+        if (line > bestLine) bestLine = line;
+        if (word > bestWord) bestWord = word;
+        line = 0;
+        word = 0;
+        seen = false;
+      } else if (ch != CellRuleMark) {
+        ++line;
+        ++word;
+        seen = true;
+      }
+    }
+  }
+  if (line > bestLine) bestLine = line;
+  if (word > bestWord) bestWord = word;
+  *longestLine = bestLine;
+  *longestWord = bestWord;
+}
+
+std::string BorderLine(int row) {
+  const TableLayoutRecord& tl = TableLayout;
+  if (row < 1) row = 1;
+  if (row > 5) row = 5;
+  const char* chars = kBorderRows[row - 1];
+  int offset = tl.BorderStyleOffset;
+  if (offset < 1 || offset > 16) offset = 1;
+  std::string line(tl.BorderTemplate.size(), ' ');
+  for (size_t i = 0; i < line.size(); ++i) {
+    int code = tl.BorderTemplate[i];
+    if (code < 1 || code > 5) code = kCodeFill;
+    line[i] = chars[offset - 1 + code - 1];
+  }
+  return line;
+}

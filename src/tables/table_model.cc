@@ -1,0 +1,108 @@
+// The table model: assigns every stored cell its column, keeping the columns
+// that cells of earlier rows still hold through their row spans, and spools
+// the cell to the table file.
+#include <string>
+
+#include "diag/diag.h"
+#include "render/render.h"
+#include "tables/table_file.h"
+#include "tables/tables.h"
+
+int RowSpanLeft[MaxTableColumns + 1] = {};
+
+namespace {
+
+// Any column beyond 50 behaves alike; the cap keeps a row with an absurd
+// number of dropped cells from running the counter out of range.
+constexpr int kColumnCap = 30000;
+
+int ClampInt(int value, int low, int high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+
+// The open cell's text as it is stored: list bullet in front, trailing cell
+// markers removed, then trailing blanks removed.
+std::string StoredCellText() {
+  std::string text;
+  const RenderStateRecord& rs = RenderState;
+  if (rs.ListIndent > 0) {
+    text.assign(static_cast<size_t>(rs.ListIndent > 2 ? rs.ListIndent - 2 : 0),
+                ' ');
+    text += "* ";
+  }
+  text += rs.LineBuffer;
+  while (!text.empty() &&
+         (text.back() == CellLineBreak || text.back() == CellRuleMark)) {
+    text.pop_back();
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void WarnColumnLimit() {
+  if (RenderState.ColumnLimitWarned) return;
+  Warn("Program limited to " + std::to_string(MaxTableColumns) +
+       " columns in tables.  Skipping extras.");
+  RenderState.ColumnLimitWarned = true;
+}
+
+}  // namespace
+
+void StartRow() {
+  RenderStateRecord& rs = RenderState;
+  rs.CurrentColumn = ClampInt(rs.ColumnBase, 0, kColumnCap);
+  rs.FirstCellOfRow = true;
+  rs.InTableCell = false;
+  rs.CellPending = false;
+  for (int c = 1; c <= MaxTableColumns; ++c) {
+    if (RowSpanLeft[c] > 1) {
+      --RowSpanLeft[c];
+      if (c == rs.CurrentColumn + 1) rs.CurrentColumn = c;
+    } else {
+      RowSpanLeft[c] = 0;
+    }
+  }
+}
+
+void StoreCell() {
+  RenderStateRecord& rs = RenderState;
+  if (!rs.InTableCell) return;
+  rs.CurrentColumn = ClampInt(rs.CurrentColumn, 0, kColumnCap) + 1;
+  while (rs.CurrentColumn <= MaxTableColumns &&
+         RowSpanLeft[rs.CurrentColumn] > 0) {
+    ++rs.CurrentColumn;
+    if (rs.CurrentColumn == MaxTableColumns) break;
+  }
+
+  if (rs.CurrentColumn <= MaxTableColumns) {
+    TableRecord record;
+    record.Column = rs.CurrentColumn;
+    record.Align = (rs.CellAlign >= AlignLeft && rs.CellAlign <= AlignRight)
+                       ? rs.CellAlign
+                       : AlignLeft;
+    record.ColSpan = ClampInt(rs.CellColSpan, 1, MaxSpan);
+    record.RowSpan = ClampInt(rs.CellRowSpan, 1, MaxSpan);
+    record.RowStart = rs.FirstCellOfRow;
+    record.Text = StoredCellText();
+    rs.InTableCell = false;
+    if (CurrentTableFileStatus() == TableFileStatus::NotCreated) {
+      rs.LineBuffer.clear();
+      WriteCellTextPlain(record.Text);
+    } else {
+      AppendTableRecord(record);
+    }
+    int last = rs.CurrentColumn + record.ColSpan - 1;
+    for (int c = rs.CurrentColumn; c <= last && c <= MaxTableColumns; ++c) {
+      RowSpanLeft[c] = record.RowSpan;
+    }
+    rs.CurrentColumn = ClampInt(last, 0, kColumnCap);
+  } else {
+    WarnColumnLimit();
+  }
+
+  rs.InTableCell = false;
+  rs.FirstCellOfRow = false;
+  rs.LineBuffer.clear();
+}

@@ -1,0 +1,373 @@
+// Table output: reads the table file a second time, gathers its records into
+// rows and writes every row as content lines on the table's bar-and-blank
+// background followed by its border line; also writes abandoned tables as
+// plain lines.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "files/files.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "tables/table_file.h"
+#include "tables/tables.h"
+
+namespace {
+
+// RowsStarted only needs to tell the first row from the others.
+constexpr int kRowsStartedCap = 30000;
+
+bool IsBlank(char ch) { return ch == ' '; }
+
+// Characters that numeric-looking text may hold, and those it may start with.
+bool IsNumericChar(char ch) {
+  return ch != '\0' && std::strchr("$-0123456789.,/*", ch) != nullptr;
+}
+bool IsNumericStart(char ch) {
+  return ch != '\0' && std::strchr("$-0123456789.", ch) != nullptr;
+}
+
+// True for text such as "12.50", "$1,000" or "-3": such text is aligned with
+// the row's numeric alignment.  "1.2.3" and "12$" are not numeric.
+bool LooksNumeric(const std::string& piece) {
+  if (piece.empty() || !IsNumericStart(piece[0])) return false;
+  int dots = 0;
+  for (size_t i = 0; i < piece.size(); ++i) {
+    char ch = piece[i];
+    if (!IsNumericChar(ch)) return false;
+    if (ch == '$' && piece[0] != '$') return false;
+    if (ch == '.') ++dots;
+  }
+  return dots <= 1;
+}
+
+// Widens piece to width by doubling its blanks, walking from the right: each
+// walk doubles every gap from right to left until the width is reached.  A
+// piece without blanks stays as it is.
+void JustifyPiece(std::string* piece, int width) {
+  if (static_cast<int>(piece->size()) >= width) return;
+  // Alternating runs: words at even indexes, gaps (blank counts) at odd ones.
+  std::vector<std::string> words;
+  std::vector<long> gaps;
+  size_t i = 0;
+  const std::string& text = *piece;
+  while (i < text.size()) {
+    size_t j = i;
+    while (j < text.size() && !IsBlank(text[j])) ++j;
+    words.push_back(text.substr(i, j - i));
+    size_t k = j;
+    while (k < text.size() && IsBlank(text[k])) ++k;
+    if (k > j) gaps.push_back(static_cast<long>(k - j));
+    i = k;
+  }
+  if (gaps.empty()) return;
+  long need = width - static_cast<long>(text.size());
+  while (need > 0) {
+    for (size_t g = gaps.size(); g-- > 0 && need > 0;) {
+      long add = gaps[g] < need ? gaps[g] : need;
+      gaps[g] += add;
+      need -= add;
+    }
+  }
+  std::string out;
+  out.reserve(static_cast<size_t>(width));
+  for (size_t w = 0; w < words.size(); ++w) {
+    out += words[w];
+    if (w < gaps.size()) out.append(static_cast<size_t>(gaps[w]), ' ');
+  }
+  piece->swap(out);
+}
+
+// Aligns piece within width by the alignment code.
+void AlignPiece(std::string* piece, int width, int align) {
+  long spare = width - static_cast<long>(piece->size());
+  if (align == AlignCenter) {
+    if (spare > 0) piece->insert(0, static_cast<size_t>(spare / 2), ' ');
+  } else if (align == AlignRight) {
+    if (spare > 0) piece->insert(0, static_cast<size_t>(spare), ' ');
+  } else if (align == AlignJustify) {
+    JustifyPiece(piece, width);
+  }
+}
+
+// The rule text repeated to width characters.
+std::string RulePiece(int width) {
+  std::string rule;
+  const std::string& unit = Settings.RuleString;
+  if (width <= 0 || unit.empty()) return rule;
+  rule.reserve(static_cast<size_t>(width) + unit.size());
+  while (static_cast<int>(rule.size()) < width) rule += unit;
+  rule.resize(static_cast<size_t>(width));
+  return rule;
+}
+
+// Takes the next cell line from text[*start, *end) and aligns it within
+// width; *start (and *end, on the first call) move past what was taken, so a
+// cell is worked through from the front without copying its remainder.
+std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
+                         int width, int align, int numericAlign) {
+  size_t b = *start;
+  size_t e = *end;
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  // A width below 1 still takes one character, so every call makes progress.
+  size_t cut = width < 1 ? 1 : static_cast<size_t>(width);
+  size_t length = e - b;
+
+  size_t breakAt = std::string::npos;  // offset of a line break within reach
+  size_t reach = length < cut + 1 ? length : cut + 1;
+  const void* found = std::memchr(text.data() + b, CellLineBreak, reach);
+  if (found != nullptr) {
+    breakAt = static_cast<size_t>(static_cast<const char*>(found) - text.data()) - b;
+  }
+
+  size_t pieceBegin = b;
+  size_t pieceEnd;
+  size_t rest;
+  bool trimRest = true;
+  if (breakAt != std::string::npos) {
+    pieceEnd = b + breakAt;
+    rest = b + breakAt + 1;
+  } else if (length > cut) {
+    size_t blank = cut;  // offset of the last blank in the head, plus one
+    while (blank > 0 && !IsBlank(text[b + blank - 1])) --blank;
+    if (blank > 0) {
+      pieceEnd = b + blank - 1;
+      rest = b + blank;
+    } else {
+      pieceEnd = b + cut;
+      rest = b + cut;
+      trimRest = false;
+    }
+  } else {
+    pieceEnd = e;
+    rest = e;
+  }
+  if (trimRest) {
+    while (rest < e && IsBlank(text[rest])) ++rest;
+  }
+  *start = rest;
+  *end = e;
+
+  while (pieceBegin < pieceEnd && IsBlank(text[pieceBegin])) ++pieceBegin;
+  while (pieceEnd > pieceBegin && IsBlank(text[pieceEnd - 1])) --pieceEnd;
+  std::string piece(text, pieceBegin, pieceEnd - pieceBegin);
+
+  if (piece.size() == 1 && piece[0] == CellRuleMark) {
+    if (Settings.RuleString.empty()) return std::string();
+    piece = RulePiece(width);
+  }
+  if (rest >= e && align == AlignJustify) align = AlignLeft;
+  if (LooksNumeric(piece)) align = numericAlign;
+  AlignPiece(&piece, width, align);
+  return piece;
+}
+
+// Tidies a cell text before its row is written (blank lines squeezed): no
+// trailing blanks, at most one empty line between two lines, and a text of
+// nothing but one or two line breaks becomes empty.
+void SqueezeCellText(std::string* text) {
+  while (!text->empty() && IsBlank(text->back())) text->pop_back();
+  if (text->find(std::string(3, CellLineBreak)) != std::string::npos) {
+    std::string out;
+    out.reserve(text->size());
+    int run = 0;
+    for (char ch : *text) {
+      run = (ch == CellLineBreak) ? run + 1 : 0;
+      if (run <= 2) out.push_back(ch);
+    }
+    text->swap(out);
+  }
+  if (*text == std::string(1, CellLineBreak) ||
+      *text == std::string(2, CellLineBreak)) {
+    text->clear();
+  }
+}
+
+// Writes piece, filled with blanks to width and cut to it, into line from the
+// 1-based position pos on, never past the end of line.
+void PlacePiece(const std::string& piece, long pos, int width,
+                std::string* line) {
+  if (pos < 1) return;
+  for (long i = 0; i < width; ++i) {
+    size_t at = static_cast<size_t>(pos - 1 + i);
+    if (at >= line->size()) return;
+    (*line)[at] = static_cast<size_t>(i) < piece.size() ? piece[i] : ' ';
+  }
+}
+
+// The border line written after a row, or 0 for none.
+int BorderRowAfter() {
+  const TableLayoutRecord& tl = TableLayout;
+  if (TableBorderIsNone()) return 0;
+  if (tl.FirstRowPending) return tl.LastRowPending ? 5 : 3;
+  if (tl.LastRowPending) return 5;
+  const std::string& code = Settings.BorderCode;
+  if (!code.empty() && code.back() == 'V') return 0;
+  return 4;
+}
+
+}  // namespace
+
+std::string FormatCellLine(std::string* text, int width, int align,
+                           int numericAlign) {
+  size_t start = 0;
+  size_t end = text->size();
+  std::string piece = TakeCellLine(*text, &start, &end, width, align,
+                                   numericAlign);
+  *text = text->substr(start, end - start);
+  return piece;
+}
+
+void EmitTableRow() {
+  TableLayoutRecord& tl = TableLayout;
+  int last = tl.LastColumn;
+  if (last > MaxTableColumns) last = MaxTableColumns;
+  if (Settings.SqueezeSpaces) {
+    for (int c = 1; c <= last; ++c) SqueezeCellText(&tl.CellText[c]);
+  }
+  bool rest = false;
+  for (int c = 1; c <= last; ++c) {
+    if (!tl.CellText[c].empty()) rest = true;
+  }
+  if (!rest && Settings.SqueezeSpaces) return;
+  if (tl.FirstRowPending) WriteTableLine(BorderLine(1));
+
+  int spanWidth[MaxTableColumns + 1] = {};
+  for (int c = 1; c <= last;) {
+    int span = tl.ColumnSpan[c];
+    if (span == 1) {
+      spanWidth[c] = tl.ColumnWidth[c];
+      ++c;
+    } else if (span > 1) {
+      int width = 0;
+      for (int k = c; k <= c + span - 1 && k <= last; ++k) {
+        width += tl.ColumnWidth[k];
+      }
+      spanWidth[c] = width;
+      c += span;
+    } else {
+      ++c;
+    }
+  }
+
+  int padding = TableBarPadding();
+  bool none = TableBorderIsNone();
+  int allowance = none ? 2 * padding : 2 * padding + 1;
+  size_t start[MaxTableColumns + 1] = {};
+  size_t end[MaxTableColumns + 1] = {};
+  for (int c = 1; c <= last; ++c) end[c] = tl.CellText[c].size();
+
+  bool first = true;
+  while (rest) {
+    std::string line = BorderLine(2);
+    long pos = padding + 2;
+    for (int c = 1; c <= last; ++c) {
+      if (spanWidth[c] <= 0) continue;
+      int width = spanWidth[c] - allowance;
+      if (c == tl.FirstColumn) {
+        if (!none) --width;
+        if (width < 1) width = 1;
+      }
+      if (width < 0) width = 0;
+      int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
+      first = false;
+      std::string piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
+                                       width, tl.ColumnAlign[c], numeric);
+      PlacePiece(piece, pos, width, &line);
+      pos += width + allowance;
+    }
+    rest = false;
+    if (line.size() > 1) {
+      WriteTableLine(line);
+      for (int c = 1; c <= last; ++c) {
+        if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
+      }
+    }
+  }
+  for (int c = 1; c <= last; ++c) {
+    if (spanWidth[c] > 0) {
+      tl.CellText[c] = tl.CellText[c].substr(start[c], end[c] - start[c]);
+    }
+  }
+
+  int border = BorderRowAfter();
+  if (border != 0) WriteTableLine(BorderLine(border));
+  tl.FirstRowPending = false;
+}
+
+void WriteTableRows(const std::string& tableFile) {
+  TableLayoutRecord& tl = TableLayout;
+  tl.RowsStarted = 1;
+  tl.FirstRowPending = true;
+  tl.LastRowPending = false;
+  for (int c = 0; c <= MaxTableColumns; ++c) tl.CellText[c].clear();
+  TableReader reader;
+  if (!OpenTableReader(tableFile, &reader)) return;
+  TableRecord record;
+  int last = tl.LastColumn > MaxTableColumns ? MaxTableColumns : tl.LastColumn;
+  while (ReadTableRecord(&reader, &record)) {
+    CheckTableEscape();
+    int c = record.Column;
+    if (c == 1 || record.RowStart) {
+      if (tl.RowsStarted > 1) EmitTableRow();
+      if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
+      for (int k = 1; k <= last; ++k) tl.CellText[k].clear();
+    }
+    tl.CellText[c] = ExpandCellTabs(record.Text);
+    tl.ColumnAlign[c] = record.Align;
+    tl.ColumnSpan[c] = record.ColSpan;
+  }
+  CloseTableReader(&reader);
+  tl.LastRowPending = true;
+  EmitTableRow();
+}
+
+void WriteTableLine(const std::string& line) {
+  const TableLayoutRecord& tl = TableLayout;
+  std::string out;
+  if (tl.TableWidth < Settings.PageWidth) {
+    out.assign(static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
+               ' ');
+  }
+  out += line;
+  if (OutputFile != nullptr) WriteFileLine(OutputFile, out);
+  if (Settings.DebugOn) {
+    PrintInColor(ShowBlanks(out.substr(0, 80)), 15);
+    ConsoleWrite("\n");
+  }
+}
+
+void WriteCellTextPlain(const std::string& text) {
+  RenderStateRecord& rs = RenderState;
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (ch != CellLineBreak && ch != CellRuleMark) continue;
+    rs.LineBuffer.assign(text, from, i - from);
+    rs.LinePrefixed = false;
+    if (ch == CellLineBreak) {
+      EndLine(EndMode::Break, true);
+    } else {
+      EndLine(EndMode::Plain, false);
+      WriteLine(Settings.RuleString);
+    }
+    from = i + 1;
+  }
+  if (text.find_first_not_of(' ', from) == std::string::npos) return;
+  rs.LineBuffer.assign(text, from, std::string::npos);
+  rs.LinePrefixed = false;
+  EndLine(EndMode::Break, true);
+}
+
+void DumpTablePlain(const std::string& tableFile) {
+  RenderState.InTable = false;
+  if (!TableFileReadable()) return;
+  TableReader reader;
+  if (!OpenTableReader(tableFile, &reader)) return;
+  TableRecord record;
+  while (ReadTableRecord(&reader, &record)) WriteCellTextPlain(record.Text);
+  CloseTableReader(&reader);
+}
