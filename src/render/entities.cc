@@ -1,0 +1,180 @@
+// Character entities: the entity table, its lookup, and the replacement of
+// the entities of a text.
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "files/files.h"
+#include "render/entity_table.h"
+#include "render/render.h"
+
+namespace {
+
+struct EntityPair {
+  std::string Name;         // "&copy;", from "&" to ";"
+  std::string Replacement;  // never empty, no trailing blanks
+};
+
+// The entity table with an index of the first pair of each name.
+struct EntityTableRecord {
+  std::vector<EntityPair> Pairs;                     // in loading order
+  std::unordered_map<std::string, size_t> FirstOf;   // name -> first pair
+  size_t LongestName = 0;                            // longest name held
+};
+
+// The five entities used when no lookup file gives any lookup line.
+constexpr const char* BuiltInEntities[][2] = {
+    {"&lt;", "<"},  {"&gt;", ">"},      {"&quot;", "\""},
+    {"&amp;", "&"}, {"&copy;", "(c)"},
+};
+
+EntityTableRecord BuiltInTable() {
+  EntityTableRecord table;
+  for (const auto& pair : BuiltInEntities) {
+    table.FirstOf.emplace(pair[0], table.Pairs.size());
+    table.Pairs.push_back({pair[0], pair[1]});
+    table.LongestName = std::max(table.LongestName,
+                                 std::string(pair[0]).size());
+  }
+  return table;
+}
+
+EntityTableRecord EntityTable = BuiltInTable();
+
+// The prefix match tries prefixes up to this many characters.
+constexpr size_t LongestPrefix = 16;
+
+// A "replace every occurrence" found while decoding one text: from then on
+// every occurrence of Pattern met further on in the text is replaced.
+struct PendingReplacement {
+  std::string Pattern;      // begins with "&"
+  std::string Replacement;
+};
+
+bool IsPrefixCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || c == '#';
+}
+
+// The entity written from text[at] on: raw as written (up to and including
+// ";", before a blank, or to the end), and key, the same with a single "0"
+// dropped right after "&#".  Collection stops after limit characters; such
+// a raw is longer than any name, and that is all the callers need to know.
+void CollectEntity(const std::string& text, size_t at, size_t limit,
+                   std::string* raw, std::string* key) {
+  raw->clear();
+  key->clear();
+  for (size_t i = at; i < text.size() && raw->size() < limit; ++i) {
+    const char c = text[i];
+    if (c == ' ') break;
+    const bool droppedZero = c == '0' && *raw == "&#";
+    *raw += c;
+    if (!droppedZero) *key += c;
+    if (c == ';') break;
+  }
+}
+
+// Replaces the entity at text[at] when it can: appends the replacement to
+// *out, stores the number of characters of text used in *used, and records
+// in *pending the patterns whose every later occurrence is to be replaced
+// too.  Returns false when nothing matches.
+bool ReplaceEntityAt(const std::string& text, size_t at,
+                     std::vector<PendingReplacement>* pending,
+                     std::string* out, size_t* used) {
+  const size_t limit = std::max(EntityTable.LongestName, LongestPrefix + 1) + 2;
+  std::string raw;
+  std::string key;
+  CollectEntity(text, at, limit, &raw, &key);
+  std::string replacement;
+  if (FindEntity(key, &replacement)) {
+    *out += replacement;
+    *used = raw.size();
+    return true;
+  }
+  // An entity written without its ";", or a numeric one written without
+  // "#" ("&65;" for "&#65;"): every occurrence goes.
+  bool found = raw.back() != ';' && FindEntity(raw + ";", &replacement);
+  if (!found && raw.size() > 1 && raw[1] >= '0' && raw[1] <= '9') {
+    found = FindEntity("&#" + raw.substr(1), &replacement);
+  }
+  size_t length = raw.size();
+  // An entity run together with the text after it: the longest name is not
+  // known, so the shortest prefix that names an entity wins.
+  for (size_t m = 3; !found && m < raw.size() && m <= LongestPrefix; ++m) {
+    if (!IsPrefixCharacter(raw[m - 1])) break;
+    found = FindEntity(raw.substr(0, m) + ";", &replacement);
+    length = m;
+  }
+  if (!found) return false;
+  pending->push_back({raw.substr(0, length), replacement});
+  *out += replacement;
+  *used = length;
+  return true;
+}
+
+// Replaces a pattern recorded earlier in the same text that occurs at
+// text[at]; the one recorded first wins.
+bool ReplacePendingAt(const std::string& text, size_t at,
+                      const std::vector<PendingReplacement>& pending,
+                      std::string* out, size_t* used) {
+  for (const PendingReplacement& p : pending) {
+    if (text.compare(at, p.Pattern.size(), p.Pattern) == 0) {
+      *out += p.Replacement;
+      *used = p.Pattern.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ClearEntities() { EntityTable = EntityTableRecord(); }
+
+void AddEntity(const std::string& name, const std::string& replacement) {
+  std::string kept = TrimRight(replacement);
+  if (kept.empty()) kept = " ";
+  EntityTable.FirstOf.emplace(name, EntityTable.Pairs.size());
+  EntityTable.Pairs.push_back({name, kept});
+  EntityTable.LongestName = std::max(EntityTable.LongestName, name.size());
+}
+
+int EntityCount() { return static_cast<int>(EntityTable.Pairs.size()); }
+
+void UseBuiltInEntities() { EntityTable = BuiltInTable(); }
+
+bool FindEntity(const std::string& name, std::string* replacement) {
+  const auto it = EntityTable.FirstOf.find(name);
+  if (it == EntityTable.FirstOf.end()) return false;
+  *replacement = EntityTable.Pairs[it->second].Replacement;
+  return true;
+}
+
+// One pass from left to right: text already passed, replacements included,
+// is never looked at again, so a replacement that holds "&" is not decoded a
+// second time, and the work stays proportional to the length of the text.
+std::string DecodeEntities(const std::string& text) {
+  if (text.size() <= 3) return text;
+  size_t amp = text.find('&');
+  if (amp == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 16);
+  std::vector<PendingReplacement> pending;
+  size_t from = 0;
+  while (amp != std::string::npos) {
+    out.append(text, from, amp - from);
+    size_t used = 0;
+    if (!ReplacePendingAt(text, amp, pending, &out, &used) &&
+        !ReplaceEntityAt(text, amp, &pending, &out, &used)) {
+      // Nothing here: the "&" stays and the next one may start an entity.
+      out += '&';
+      used = 1;
+    }
+    from = amp + used;
+    amp = text.find('&', from);
+  }
+  out.append(text, from, std::string::npos);
+  return out;
+}
