@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The one-character string holding the byte 0: no value was supplied and the
 // built-in choice applies.  Distinct from the empty string.
@@ -111,13 +112,88 @@ std::string FindOnPath(const std::string& name);
 
 // Applies one option text (already gathered and upper-cased) to Settings as
 // ReadSettings does after gathering: split, apply, checks, derived fields,
-// summary and loaders.  Returns false after printing an error message; the
-// caller then shows the help.
+// summary and loaders.  Returns false after printing an error message, and
+// without a message for a help word (/?, /HELP, HELP) or an empty answer to
+// the input prompt; the caller then shows the help.
 bool ApplyOptionText(const std::string& optionText);
 
 // Computes the derived fields (site brackets, rule, DebugOn, PageWidth, note
 // modes, symbols) from the current option values.
 void ComputeDerivedSettings();
+
+// ---------------------------------------------------------------------------
+// The steps of configuration, one by one (ReadSettings runs them in order).
+
+// Number of word slots of the option parser: slots 1 to 25 receive the
+// words, slot 0 whatever text is left after slot 25.
+constexpr int OptionSlots = 26;
+
+// Splits an option text at blanks into *words (resized to OptionSlots).
+// Quoted words ("..." or '...') lose their quotes, "(" is a word of its own
+// and every ")" at the end of an unquoted word becomes a word ")".  A ")"
+// that would need a slot beyond 25 is dropped.
+void SplitOptionWords(const std::string& text, std::vector<std::string>* words);
+
+// Turns each = before a double quote into a blank, splits the text and
+// applies the words
+// of slots 1 to 25 to Settings in order.  Returns false after an error
+// message, or at once for a help word.
+bool ApplyOptionWords(const std::string& optionText);
+
+// The final steps after the words: checks of /Cpath and /COPY=, site
+// brackets, the prompt for a missing input, ".HTM" for a bare input, the
+// one-output rule, the filter table, the rule default, the option summary,
+// the derived fields and the entity table.  Returns false after a message
+// (or an empty answer to the prompt); the caller then shows the help.
+bool FinishSettings();
+
+// SiteOpen and SiteClose from SiteBrackets.
+void DeriveSiteBrackets();
+
+// FilterFile from LookupFile or InitFile when none was given; FilterOn goes
+// off when no file is left.  Nothing happens while FilterOn is off.
+void CompleteFilterFile();
+
+// An UnsetMarker rule becomes the single or double line for borders S and D
+// and "-" for any other border.
+void ResolveRuleString();
+
+// DebugOn, the rule repeated to Width, PageWidth, NoteMode, FullAddress and
+// the built-in symbols and input template.
+void ComputeFinalSettings();
+
+// The first width characters of rule repeated; "" for an empty rule or a
+// width of 0 or less.
+std::string RepeatRule(const std::string& rule, int width);
+
+// ---------------------------------------------------------------------------
+// Pieces of the option sources.
+
+// "/MONO /?" or "/?" when the command-line text holds the word /? or /HELP
+// (with /MONO or /-COLOR anywhere for the first), "" otherwise.
+std::string HelpRequest(const std::string& commandText);
+
+// The value of the program's environment variable with every "," outside
+// double quotes turned into "=".
+std::string VariableOptionText(const std::string& value);
+
+// The init file named by the /I words of the upper-cased scan text (command
+// line and variable): "NULL" for none (/-I, /INULL, /INUL:), the name after
+// "/I" of the last /I word holding ".", or "" when no word chooses.
+std::string ChooseInitFile(const std::string& scanText);
+
+// Looks at one init file line: a header line sets *inSection (true for
+// section, compared upper-case); an option line inside the section is
+// appended to *options, upper-cased, without its trailing comment, followed
+// by one blank.  Other lines are left to the lookup loaders.
+void TakeInitFileLine(const std::string& rawLine, const std::string& section,
+                      bool* inSection, std::string* options);
+
+// Replaces every %NAME% whose name is valid and whose lookup(NAME) is not
+// empty by that value, from left to right.  Inserted values are never
+// searched again.
+std::string ExpandReferences(const std::string& text,
+                             std::string (*lookup)(const std::string&));
 
 // Decodes "&H" hexadecimal pairs and "\ddd" decimal codes; NULL, NONE,
 // (NULL) and (NONE) in any case give "".
