@@ -1,0 +1,308 @@
+// Open files: plain descriptors with a write buffer of their own and a
+// read-ahead buffer for reading lines.  Every open file is listed so that
+// the exit paths can close (and flush) whatever is still open.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+
+struct OsFile {
+  int Descriptor = -1;       // -1 for the console
+  bool ToConsole = false;    // "CON:": written through the console
+  bool Writable = false;     // created or opened for appending
+  bool WriteFailed = false;  // a write or the close failed
+  std::string Pending;       // written bytes not yet handed to the system
+  std::vector<char> ReadAhead;  // bytes read but not yet handed out
+  size_t ReadPosition = 0;   // next byte of ReadAhead to hand out
+  size_t ReadEnd = 0;        // end of the valid bytes in ReadAhead
+  bool AtEnd = false;        // a read met the end of the file or an error
+};
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+// Files opened by this layer and not yet closed.
+std::vector<OsFile*> g_openFiles;
+
+OsFile* Register(OsFile* file) {
+  g_openFiles.push_back(file);
+  return file;
+}
+
+// Opens path with flags and keeps it only when it is of an allowed type:
+// regular files always, character devices when allowDevices (the null
+// device, /dev/full).  Opening without blocking keeps a named pipe or a
+// device from stalling the run; blocking mode comes back afterwards.
+int OpenChecked(const std::string& path, int flags, bool allowDevices) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  struct stat info;
+  bool allowed = fstat(fd, &info) == 0 &&
+                 (S_ISREG(info.st_mode) ||
+                  (allowDevices && S_ISCHR(info.st_mode)));
+  int status = allowed ? fcntl(fd, F_GETFL) : -1;
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+OsFile* NewDescriptorFile(int fd, bool writable) {
+  if (fd < 0) return nullptr;
+  OsFile* file = new OsFile;
+  file->Descriptor = fd;
+  file->Writable = writable;
+  return Register(file);
+}
+
+OsFile* NewConsoleFile() {
+  OsFile* file = new OsFile;
+  file->ToConsole = true;
+  file->Writable = true;
+  return Register(file);
+}
+
+// Hands the pending bytes to the system.  Marks the file failed on error.
+void FlushPending(OsFile* file) {
+  const char* data = file->Pending.data();
+  size_t left = file->Pending.size();
+  while (left > 0 && !file->WriteFailed) {
+    ssize_t written = write(file->Descriptor, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      file->WriteFailed = true;
+    } else {
+      data += written;
+      left -= static_cast<size_t>(written);
+    }
+  }
+  file->Pending.clear();
+}
+
+// Reads the next block into the read-ahead buffer.  Returns false at the end
+// of the file or on a read error.
+bool Refill(OsFile* file) {
+  if (file->AtEnd || file->Descriptor < 0 || file->Writable) return false;
+  if (file->ReadAhead.size() < kBufferSize) file->ReadAhead.resize(kBufferSize);
+  file->ReadPosition = 0;
+  file->ReadEnd = 0;
+  for (;;) {
+    ssize_t count = read(file->Descriptor, file->ReadAhead.data(),
+                         file->ReadAhead.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      file->AtEnd = true;
+      return false;
+    }
+    file->ReadEnd = static_cast<size_t>(count);
+    return true;
+  }
+}
+
+// Closes one file and frees it.  Returns false when a write failed.
+bool CloseAndFree(OsFile* file) {
+  bool failed = false;
+  if (file->Writable && !file->ToConsole) {
+    FlushPending(file);
+    failed = file->WriteFailed;
+  }
+  if (file->Descriptor >= 0 && close(file->Descriptor) != 0 &&
+      file->Writable) {
+    failed = true;
+  }
+  delete file;
+  return !failed;
+}
+
+}  // namespace
+
+OsFile* OpenFileRead(const std::string& name) {
+  DosName parsed = ParseDosName(name);
+  if (parsed.Kind == NameKind::Null) {
+    return NewDescriptorFile(OpenChecked("/dev/null", O_RDONLY, true), false);
+  }
+  std::string path;
+  if (!ResolveDosName(name, ResolveMode::Existing, &path)) return nullptr;
+  return NewDescriptorFile(OpenChecked(path, O_RDONLY, false), false);
+}
+
+OsFile* OpenFileCreate(const std::string& name, bool noFollow) {
+  DosName parsed = ParseDosName(name);
+  if (parsed.Kind == NameKind::Console) return NewConsoleFile();
+  if (parsed.Kind == NameKind::Null) {
+    return NewDescriptorFile(OpenChecked("/dev/null", O_WRONLY, true), true);
+  }
+  std::string path;
+  if (!ResolveDosName(name, ResolveMode::ForWriting, &path)) return nullptr;
+  // A DOS name never holds wildcards; creating one would only surprise.
+  if (parsed.Parts.empty() ||
+      parsed.Parts.back().find_first_of("*?") != std::string::npos) {
+    return nullptr;
+  }
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | (noFollow ? O_NOFOLLOW : 0);
+  return NewDescriptorFile(OpenChecked(path, flags, true), true);
+}
+
+OsFile* OpenFileAppend(const std::string& name) {
+  DosName parsed = ParseDosName(name);
+  if (parsed.Kind == NameKind::Console) return NewConsoleFile();
+  if (parsed.Kind == NameKind::Null) {
+    return NewDescriptorFile(OpenChecked("/dev/null", O_WRONLY, true), true);
+  }
+  std::string path;
+  if (!ResolveDosName(name, ResolveMode::ForWriting, &path)) return nullptr;
+  if (parsed.Parts.empty() ||
+      parsed.Parts.back().find_first_of("*?") != std::string::npos) {
+    return nullptr;
+  }
+  return NewDescriptorFile(
+      OpenChecked(path, O_WRONLY | O_CREAT | O_APPEND, true), true);
+}
+
+int64_t FileLength(OsFile* file) {
+  if (file == nullptr || file->ToConsole) return 0;
+  struct stat info;
+  if (fstat(file->Descriptor, &info) != 0) return 0;
+  return static_cast<int64_t>(info.st_size) +
+         static_cast<int64_t>(file->Pending.size());
+}
+
+long ReadFileBytes(OsFile* file, char* buffer, long count) {
+  if (file == nullptr || buffer == nullptr || file->Writable) return -1;
+  if (count <= 0) return 0;
+  size_t wanted = static_cast<size_t>(count);
+  size_t done = std::min(wanted, file->ReadEnd - file->ReadPosition);
+  if (done > 0) {
+    std::memcpy(buffer, file->ReadAhead.data() + file->ReadPosition, done);
+    file->ReadPosition += done;
+  }
+  while (done < wanted && !file->AtEnd) {
+    ssize_t got = read(file->Descriptor, buffer + done, wanted - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      file->AtEnd = true;
+      if (done == 0) return -1;
+    } else if (got == 0) {
+      file->AtEnd = true;
+    } else {
+      done += static_cast<size_t>(got);
+    }
+  }
+  return static_cast<long>(done);
+}
+
+bool ReadFileLine(OsFile* file, std::string* line) {
+  line->clear();
+  if (file == nullptr || file->Writable) return false;
+  bool readAnything = false;
+  for (;;) {
+    if (file->ReadPosition == file->ReadEnd && !Refill(file)) {
+      return readAnything;
+    }
+    readAnything = true;
+    const char* start = file->ReadAhead.data() + file->ReadPosition;
+    const char* stop = file->ReadAhead.data() + file->ReadEnd;
+    const char* end = std::find_if(start, stop, [](char c) {
+      return c == '\n' || c == '\r';
+    });
+    line->append(start, end);
+    file->ReadPosition += static_cast<size_t>(end - start);
+    if (end == stop) continue;
+    ++file->ReadPosition;
+    if (*end == '\r') {
+      // CR LF is one line end; a lone CR is one too.
+      if (file->ReadPosition == file->ReadEnd) Refill(file);
+      if (file->ReadPosition < file->ReadEnd &&
+          file->ReadAhead[file->ReadPosition] == '\n') {
+        ++file->ReadPosition;
+      }
+    }
+    return true;
+  }
+}
+
+bool WriteFileBytes(OsFile* file, const char* bytes, size_t count) {
+  if (file == nullptr || !file->Writable) return false;
+  if (file->ToConsole) {
+    ConsoleWrite(std::string(bytes, count));
+    return true;
+  }
+  if (file->WriteFailed) return false;
+  if (file->Pending.size() + count > kBufferSize) FlushPending(file);
+  if (count >= kBufferSize) {
+    // A large block goes out at once instead of through the buffer.
+    file->Pending.assign(bytes, count);
+    FlushPending(file);
+  } else {
+    file->Pending.append(bytes, count);
+  }
+  return !file->WriteFailed;
+}
+
+bool WriteFileText(OsFile* file, const std::string& text) {
+  return WriteFileBytes(file, text.data(), text.size());
+}
+
+bool WriteFileLine(OsFile* file, const std::string& text) {
+  bool written = WriteFileBytes(file, text.data(), text.size());
+  return WriteFileBytes(file, "\r\n", 2) && written;
+}
+
+bool CloseFile(OsFile* file) {
+  if (file == nullptr) return true;
+  // A handle that CloseAllFiles already closed is not closed twice.
+  auto listed = std::find(g_openFiles.begin(), g_openFiles.end(), file);
+  if (listed == g_openFiles.end()) return true;
+  g_openFiles.erase(listed);
+  return CloseAndFree(file);
+}
+
+void CloseAllFiles() {
+  std::vector<OsFile*> files;
+  files.swap(g_openFiles);
+  for (OsFile* file : files) CloseAndFree(file);
+}
+
+bool FileExists(const std::string& name) {
+  std::string path;
+  if (!ResolveDosName(name, ResolveMode::Existing, &path)) return false;
+  int fd = OpenChecked(path, O_RDONLY, false);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+int16_t DeleteFileNamed(const std::string& name) {
+  std::string path;
+  if (!ResolveDosName(name, ResolveMode::ForWriting, &path)) return 1;
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return 1;
+  // Only files are deleted; a directory stays whatever it is called.
+  if (S_ISDIR(info.st_mode)) return 1;
+  return unlink(path.c_str()) == 0 ? 0 : 1;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+  std::string firstPath;
+  std::string secondPath;
+  if (!ResolveDosName(first, ResolveMode::Existing, &firstPath) ||
+      !ResolveDosName(second, ResolveMode::Existing, &secondPath)) {
+    return false;
+  }
+  struct stat firstInfo;
+  struct stat secondInfo;
+  return stat(firstPath.c_str(), &firstInfo) == 0 &&
+         stat(secondPath.c_str(), &secondInfo) == 0 &&
+         firstInfo.st_dev == secondInfo.st_dev &&
+         firstInfo.st_ino == secondInfo.st_ino;
+}

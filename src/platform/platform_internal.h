@@ -1,0 +1,138 @@
+// Pieces shared by the source files of the platform layer, and the seams
+// its own tests use.  Nothing outside src/platform and tests/platform
+// includes this header.
+#ifndef KALMOTEX_PLATFORM_PLATFORM_INTERNAL_H_
+#define KALMOTEX_PLATFORM_PLATFORM_INTERNAL_H_
+
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Names (paths.cc).
+
+// What a DOS-style name stands for.
+enum class NameKind {
+  Path,     // a file or directory
+  Console,  // "CON:": standard output
+  Null,     // "NUL:": the null device
+  Invalid,  // another drive, another device, an embedded NUL byte, a stray ":"
+};
+
+// A DOS-style name taken apart: optional "C:" (any case), "\" or "/"
+// separators, empty components dropped.
+struct DosName {
+  NameKind Kind = NameKind::Invalid;
+  bool Absolute = false;            // began with a separator after the drive
+  std::vector<std::string> Parts;   // components in order, "." and ".." kept
+  bool EndsWithSeparator = false;   // the name ended with "\" or "/"
+};
+
+// Takes name apart.  An empty name is Invalid.
+DosName ParseDosName(const std::string& name);
+
+// How the last component of a name is matched.
+enum class ResolveMode {
+  // Every component must exist: exact name, else the same name ignoring ASCII
+  // case (first in byte order), else the one entry with that short alias.
+  Existing,
+  // The directories as for Existing; the last component only by exact name or
+  // ignoring case, else it is kept as given.  Used for everything that
+  // creates, empties or removes, so that a short alias never points such an
+  // operation at a file of another name.
+  ForWriting,
+};
+
+// Resolves a DOS-style path name to an absolute native path.  A last
+// component ending with "." loses that dot.  Returns false when a component
+// cannot be found (or is ambiguous), when name is not a Path, or when the
+// working directory is needed and cannot be told.
+bool ResolveDosName(const std::string& name, ResolveMode mode,
+                    std::string* nativePath);
+
+// Finds the entry of native directory dir that component names (exact, then
+// ignoring case, then unique short alias when allowAlias).  Stores its real
+// name in *realName.  Returns false when there is none or it is ambiguous.
+bool FindDirectoryEntry(const std::string& dir, const std::string& component,
+                        bool allowAlias, std::string* realName);
+
+// Joins a native directory and an entry name with one "/".
+std::string JoinNativePath(const std::string& dir, const std::string& entry);
+
+// The DOS form of an absolute native path: "/home/ann" gives "C:\home\ann",
+// "/" gives "C:\".
+std::string NativeToDos(const std::string& nativePath);
+
+// The working directory as a native path, "" when it cannot be told.
+std::string NativeWorkingDirectory();
+
+// True when the two strings are equal ignoring ASCII case.
+bool EqualsIgnoringCase(const std::string& first, const std::string& second);
+
+// ---------------------------------------------------------------------------
+// Console (console.cc, console_glyphs.cc).
+
+// Where the terminal cursor stands, as this layer tracks it from its output.
+struct CursorTrack {
+  int Row = 1;               // 1-based
+  int Column = 1;            // 1-based
+  bool RowIsAbsolute = false;  // true once the screen was cleared
+  int Width = 0;             // columns of the terminal, 0 when unknown
+  int Height = 0;            // rows of the terminal, 0 when unknown
+  bool Utf8 = false;         // continuation bytes take no column
+};
+
+// Moves *cursor over text as a terminal would print it: printable bytes take
+// one column and wrap at Width, "\n" starts the next row (the last row
+// scrolls once the row is absolute), "\r" goes to column 1, "\b" one column
+// back, "\t" to the next multiple of 8 plus 1; other control bytes take none.
+void TrackConsoleText(const std::string& text, CursorTrack* cursor);
+
+// The ANSI SGR sequence for a foreground (0 to 15, blink bit ignored) and a
+// background (0 to 7) text colour.  7 on 0 is the terminal's own colours,
+// "\x1b[0m"; other colours add their codes after a reset.
+std::string AnsiColorSequence(int foreground, int background);
+
+// Appends how byte shows on a terminal: its code page 437 glyph in UTF-8
+// when utf8, otherwise the byte itself when printable ASCII and "." for
+// anything a terminal might act upon.
+void AppendGlyph(unsigned char byte, bool utf8, std::string* out);
+
+// True when a locale name (the first set of LC_ALL, LC_CTYPE, LANG) says
+// UTF-8.
+bool LocaleIsUtf8(const std::string& locale);
+
+// Resets the terminal colours when this run changed them; safe inside a
+// signal handler.
+void ResetConsoleColorsNow();
+
+// ---------------------------------------------------------------------------
+// Keyboard (keyboard.cc).
+
+// A source of key presses: standard input, or a pipe in tests.
+struct KeySource {
+  int Descriptor = 0;
+  bool Terminal = false;  // a terminal: key mode, escape sequences, flushing
+  bool Ended = false;     // the end of input was met
+};
+
+// Takes one key from source.  With wait false it never blocks: -1 when no
+// byte is ready.  Returns -1 at the end of input.  A line feed is the Enter
+// key (13); on a terminal a multi-byte key (cursor, function keys) is 0.
+int TakeKey(KeySource* source, bool wait);
+
+// Reads one line from source, without its line end.  Returns false, with an
+// empty line, at the end of input.
+bool TakeTypedLine(KeySource* source, std::string* line);
+
+// Gives the terminal back its own mode when this layer changed it; safe
+// inside a signal handler.
+void RestoreKeyboardMode();
+
+// ---------------------------------------------------------------------------
+// Process (process.cc).
+
+// Makes sure that the private directory is removed and the terminal restored
+// on every way out: normal exit and the termination signals.
+void InstallExitCleanup();
+
+#endif  // KALMOTEX_PLATFORM_PLATFORM_INTERNAL_H_
