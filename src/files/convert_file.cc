@@ -99,8 +99,10 @@ void GiveUp(const char* text) {
   FlushWarnings();
 }
 
+// Removes an output that is not to stay.  Only a regular file is removed:
+// an output name can also lead to a device or another special file.
 void DeleteOutput(const std::string& out) {
-  if (!IsDeviceName(out)) DeleteFileNamed(out);
+  if (!IsDeviceName(out) && FileExists(out)) DeleteFileNamed(out);
 }
 
 // Closes the output; a write that failed loses the file.  Returns false

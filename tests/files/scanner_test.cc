@@ -1,0 +1,168 @@
+// The line scanner, observed through its test seam: every text run, tag and
+// line end it hands on is recorded.  The recording stand-in for the line
+// builder does what the scanner relies on: a text run sets TextOnLine and
+// lands in LineBuffer, a line end empties LineBuffer, and the PRE tags switch
+// InPre.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/files.h"
+#include "render/render.h"
+
+namespace {
+
+std::string Events;
+
+void Record(const std::string& event) {
+  if (!Events.empty()) Events += "|";
+  Events += event;
+}
+
+void RecordText(const std::string& text) {
+  if (text.empty()) return;
+  Record("t:" + text);
+  RenderState.TextOnLine = true;
+  RenderState.LineBuffer += text;
+}
+
+void RecordTag(const std::string& tag) {
+  Record("g:" + tag);
+  std::string name;
+  for (char c : tag) name += static_cast<char>(std::toupper(c));
+  if (name == "<PRE>") RenderState.InPre = true;
+  if (name == "</PRE>") RenderState.InPre = false;
+}
+
+void RecordLineEnd(EndMode mode) {
+  Record(mode == EndMode::Plain ? "e:plain"
+                                : mode == EndMode::Paragraph ? "e:para"
+                                                             : "e:break");
+  RenderState.LineBuffer.clear();
+}
+
+// Scans the lines as one file and gives the events.
+std::string Scan(const std::vector<std::string>& lines, bool centering) {
+  static const ScannerHooks hooks = [] {
+    ScannerHooks h;
+    h.TextRun = RecordText;
+    h.Tag = RecordTag;
+    h.LineEnd = RecordLineEnd;
+    return h;
+  }();
+  SetScannerHooks(&hooks);
+  RenderState = RenderStateRecord();
+  RenderState.Centering = centering;
+  ResetScanner();
+  Events.clear();
+  for (const std::string& line : lines) ScanHtmlLine(line);
+  SetScannerHooks(nullptr);
+  return Events;
+}
+
+struct ScanCase {
+  const char* Name;
+  std::vector<std::string> Lines;
+  bool Centering;
+  const char* Expected;
+};
+
+class ScannerTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScannerTest, Scans) {
+  EXPECT_EQ(GetParam().Expected, Scan(GetParam().Lines, GetParam().Centering));
+}
+
+const ScanCase kScanCases[] = {
+    // Text and tags on one line.
+    {"TagThenText", {"<P>Hello"}, false, "g:<P>|t:Hello|t: "},
+    {"TextBetweenKnownTags", {"<P>a<B>b</B>c"}, false,
+     "g:<P>|t:a|g:<B>|t:b|g:</B>|t:c|t: "},
+    {"LineEndingInBlankGetsNoSecond", {"<P>a <B>"}, false,
+     "g:<P>|t:a |g:<B>"},
+    {"LineWithoutTextAddsNothing", {"<P>", "<BR>"}, false, "g:<P>|g:<BR>"},
+    {"BlanksSqueezedAndTrimmed", {"<P>a    b  "}, false, "g:<P>|t:a b|t: "},
+    {"LeadingBlanksOfTextDropped", {"<P>", "   x"}, false,
+     "g:<P>|t:x|t: "},
+    {"TabBecomesOneBlank", {"<P>\tx\ty"}, false, "g:<P>|t:x y|t: "},
+    {"BackspaceWithoutTabKept", {"<P>a\bb"}, false, "g:<P>|t:a\bb|t: "},
+    // Text before the first "<" of a file.
+    {"StrayFirstLineDropped", {"stray text", "<P>x"}, false,
+     "g:<P>|t:x|t: "},
+    {"StrayTextBeforeFirstTagDropped", {"junk <P>x"}, false,
+     "g:<P>|t:x|t: "},
+    // Unknown tag names and lone "<".
+    {"UnknownTagInTextIsText", {"<P>see <MAP> here"}, false,
+     "g:<P>|t:see <|t:MAP> here|t: "},
+    {"UnknownTagAtLineStartIsTag", {"<P>", "<MAP>x"}, false,
+     "g:<P>|g:<MAP>|t:x|t: "},
+    {"LessThanBlankInTextIsText", {"<P>a < b"}, false,
+     "g:<P>|t:a <|t: b|t: "},
+    {"LessThanBlankAtLineStartIsText", {"<P>", "< b"}, false,
+     "g:<P>|t:< |t:b|t: "},
+    {"LessThanAloneIsText", {"<P>", "<"}, false, "g:<P>|t:<|t: "},
+    {"LessThanAtEndOfText", {"<P>a <"}, false, "g:<P>|t:a <|t: "},
+    // Tags over several lines.
+    {"TagOverTwoLines", {"<P><A", "HREF=x>link"}, false,
+     "g:<P>|g:<A HREF=x>|t:link|t: "},
+    {"TagOverTwoLinesSecondIndented", {"<P><A", "  HREF=x>"}, false,
+     "g:<P>|g:<A  HREF=x>"},
+    {"TagOverThreeLines", {"<P><A", "B", "C>"}, false, "g:<P>|g:<A  B C>"},
+    {"UnclosedTagNeverHandedOn", {"<P><A", "b", "c"}, false, "g:<P>"},
+    // Comments.
+    {"CommentOnOneLineDropped", {"<P>a <!-- c --> b"}, false,
+     "g:<P>|t:a |t: b|t: "},
+    {"CommentAtLineStartDropped", {"<P>", "<!-- c -->x"}, false,
+     "g:<P>|t:x|t: "},
+    {"CommentOverTwoLines", {"<P>", "<!-- one", "two -->x"}, false,
+     "g:<P>|g: <!-- onetwo -->|t:x|t: "},
+    {"CommentOverTwoLinesSecondIndented", {"<P>", "<!-- one", " two -->"},
+     false, "g:<P>|g: <!-- one two -->"},
+    {"CommentOverThreeLines", {"<P>", "<!--", "a", "-->"}, false,
+     "g:<P>|g: <!-- a-->"},
+    {"IndentedCommentIsGatheredAsATag", {"<P>", " <!-- c -->"}, false,
+     "g:<P>|g:<!-- c -->"},
+    {"IndentedCommentDroppedWhenCentering", {"<P>", " <!-- c -->"}, true,
+     "g:<P>"},
+    // Preformatted text.
+    {"PreLineEndsOutputLine", {"<PRE>", "a\tb", "</PRE>"}, false,
+     "g:<PRE>|t:a       b|e:plain|g:</PRE>"},
+    {"PreKeepsBlanks", {"<PRE>", "  a   b  "}, false,
+     "g:<PRE>|t:  a   b|e:plain"},
+    {"PreEmptyLine", {"<PRE>", "", "x", "</PRE>"}, false,
+     "g:<PRE>|t: |e:para|t:x|e:plain|g:</PRE>"},
+    {"PreUnknownTagIsText", {"<PRE>", "<MAP> x", "</PRE>"}, false,
+     "g:<PRE>|t:<MAP> x|e:plain|g:</PRE>"},
+    {"PreKnownTagsAreTags", {"<PRE>", "<B>x</B>"}, false,
+     "g:<PRE>|g:<B>|t:x|g:</B>|e:plain"},
+    {"PreEndAfterBlanks", {"<PRE>", "x", "  </pre>y"}, false,
+     "g:<PRE>|t:x|e:plain|g:</pre>|t:y|t: "},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScannerTest, testing::ValuesIn(kScanCases),
+    [](const testing::TestParamInfo<ScanCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+TEST(ScannerResetTest, NewFileStartsClean) {
+  EXPECT_EQ("g:<P>", Scan({"<P><A", "b"}, false));
+  // The unclosed tag of the last file is forgotten, and text before the
+  // first "<" is dropped again.
+  EXPECT_EQ("g:<P>|t:x|t: ", Scan({"before", "<P>x"}, false));
+}
+
+TEST(ScannerLongLineTest, ManyUnknownTagsInOneLine) {
+  std::string line = "<P>";
+  for (int i = 0; i < 2000; ++i) line += "a<x";
+  std::string expected = "g:<P>";
+  // The first run is "a<"; every later one is "xa<"; the last "x" ends it.
+  expected += "|t:a<";
+  for (int i = 1; i < 2000; ++i) expected += "|t:xa<";
+  expected += "|t:x|t: ";
+  EXPECT_EQ(expected, Scan({line}, false));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Tabs, backspace overstrikes and the known-tag test of the line scanner.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "files/files.h"
+
+namespace {
+
+struct FixCase {
+  const char* Name;
+  std::string Input;
+  std::string Expected;
+};
+
+class FixTabsAndBackspacesTest : public testing::TestWithParam<FixCase> {};
+
+TEST_P(FixTabsAndBackspacesTest, Fixes) {
+  std::string line = GetParam().Input;
+  FixTabsAndBackspaces(&line);
+  EXPECT_EQ(GetParam().Expected, line);
+}
+
+const FixCase kFixCases[] = {
+    // Tabs: the text after a tab starts in column 1, 9, 17, ...
+    {"TabInColumnOne", "\tx", std::string(8, ' ') + "x"},
+    {"TabAfterTwoCharacters", "ab\tx", "ab" + std::string(6, ' ') + "x"},
+    {"TabAfterSevenCharacters", "abcdefg\tx", "abcdefg x"},
+    {"TabAfterEightCharacters", "abcdefgh\tx",
+     "abcdefgh" + std::string(8, ' ') + "x"},
+    {"TwoTabs", "a\tb\tc",
+     "a" + std::string(7, ' ') + "b" + std::string(7, ' ') + "c"},
+    {"TabsInARow", "\t\t|", std::string(16, ' ') + "|"},
+    {"TrailingTab", "abc\t", "abc" + std::string(5, ' ')},
+    // Overstrikes.
+    {"SameCharacterTwice", "a\ba", "a"},
+    {"CharacterThenUnderscore", "a\b_", "a"},
+    {"UnderscoreThenCharacter", "_\ba", "a"},
+    {"BlankThenCharacter", " \bx", "x"},
+    {"BoldWord", "b\bbo\bod\bd", "bod"},
+    {"UnderlinedPair", "x\b_y\b_", "xy"},
+    {"TwoUnderscoresAfterCharacter", "x\b_\b_", "x"},
+    {"BackspaceAtEndTakesCharacterBack", "ab\b", "a"},
+    {"LeadingBackspaceDroppedOnce", "\bab", "ab"},
+    {"SecondLeadingBackspaceStays", "\b\bab", "\bab"},
+    {"BackspaceReachingStartStops", "a\b\bb", "\bb"},
+    {"BackspaceReachingStartKeepsTheRest", "a\b\bb\bc", "\bb\bc"},
+    {"TabThenOverstrike", "\ta\ba", std::string(8, ' ') + "a"},
+    {"TabCountsBackspacesAsColumns", "a\bb\tc",
+     "b" + std::string(5, ' ') + "c"},
+    {"NothingToFix", "plain text", "plain text"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FixTabsAndBackspacesTest, testing::ValuesIn(kFixCases),
+    [](const testing::TestParamInfo<FixCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+struct TagCase {
+  const char* Name;
+  std::string Text;
+  bool Known;
+};
+
+class IsKnownTagTest : public testing::TestWithParam<TagCase> {};
+
+TEST_P(IsKnownTagTest, Recognises) {
+  EXPECT_EQ(GetParam().Known, IsKnownTag(GetParam().Text));
+}
+
+const TagCase kTagCases[] = {
+    {"Paragraph", "<P>", true},
+    {"LowerCase", "<p>", true},
+    {"ClosingTag", "</p>", true},
+    {"WithAttributes", "<blockquote cite=x>", true},
+    {"FirstName", "<A HREF=x>", true},
+    {"LastName", "<WBR>", true},
+    {"NoClosingBracket", "<TABLE", true},
+    {"TextAfterTag", "<B>bold</B>", true},
+    {"Tab", "<TAB>", true},
+    {"PrefixOfAName", "<TA>", false},
+    {"LongerThanAName", "<TABLES>", false},
+    {"Map", "<MAP>", false},
+    {"Heading7", "<H7>", false},
+    {"SlashInsideName", "<BR/>", false},
+    {"CommentOpener", "<!-- note", true},
+    {"EmptyComment", "<!---->", true},
+    {"ClosingCommentOpener", "</!--", true},
+    {"ShortCommentOpener", "<!-", false},
+    {"BlankAfterLessThan", "< P>", false},
+    {"EmptyName", "<>", false},
+    {"EmptyClosingName", "</>", false},
+    {"LessThanAlone", "<", false},
+    {"Empty", "", false},
+    {"NameFoundAsPartOfTheList", "<B^BASE>", true},
+    {"VeryLongName", "<" + std::string(5000, 'A') + ">", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IsKnownTagTest, testing::ValuesIn(kTagCases),
+    [](const testing::TestParamInfo<TagCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+TEST(IsKnownTagAtTest, LooksFromThePositionOn) {
+  const std::string text = "see <MAP> and <B>";
+  EXPECT_FALSE(IsKnownTagAt(text, 4));
+  EXPECT_TRUE(IsKnownTagAt(text, 14));
+  EXPECT_FALSE(IsKnownTagAt(text, text.size()));
+}
+
+}  // namespace
