@@ -13,6 +13,8 @@
 //   env       NAME=VALUE lines added to the minimal environment (optional)
 //   stdin     bytes fed to standard input (absent: empty input)
 //   absent    names that must not exist afterwards, one per line (optional)
+//   fsize     largest file the program may write, in bytes (optional); a
+//             write beyond it fails, as on a full disk
 //
 // Masks applied before comparing the console and expected files whose names
 // end in ".LOG": every time "NN:NN:NN" reads "hh:mm:ss", every date "YYYY Mmm
@@ -29,6 +31,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -344,7 +347,8 @@ void DrainPipes(int outFd, int errFd, RunResult* result) {
 
 RunResult RunKalmotex(const std::vector<std::string>& args,
                      const std::vector<std::string>& environment,
-                     const std::string& workDir, const std::string& stdinFile) {
+                     const std::string& workDir, const std::string& stdinFile,
+                     long fileSizeLimit) {
   RunResult result;
   int outPipe[2];
   int errPipe[2];
@@ -373,6 +377,12 @@ RunResult RunKalmotex(const std::vector<std::string>& args,
       _exit(127);
     }
     close(input);
+    if (fileSizeLimit >= 0) {
+      rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(fileSizeLimit);
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     close(outPipe[0]);
     close(outPipe[1]);
     close(errPipe[0]);
@@ -485,7 +495,13 @@ TEST_P(Golden, Run) {
     std::ofstream(stdinFile, std::ios::binary) << expand(text);
   }
 
-  RunResult run = RunKalmotex(args, environment, workDir, stdinFile);
+  long fileSizeLimit = -1;
+  if (ReadWholeFile(caseDir + "/fsize", &text)) {
+    fileSizeLimit = atol(text.c_str());
+  }
+
+  RunResult run =
+      RunKalmotex(args, environment, workDir, stdinFile, fileSizeLimit);
   if (stdinFile != "/dev/null") unlink(stdinFile.c_str());
   ASSERT_FALSE(run.TimedOut) << "no end after " << kTimeoutSeconds << " s";
 
