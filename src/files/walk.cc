@@ -12,6 +12,9 @@
 
 namespace {
 
+bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
+              int include, int exclude);
+
 // Search mask: read-only, hidden, system and archive files; no directories.
 constexpr int kFileSearchMask = 39;
 
@@ -51,7 +54,7 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
     if (Settings.DebugOn) ConsoleWrite("DEBUG: @ line: " + line + "\n");
     if (IsListComment(line)) continue;
     std::string entry = NormalizeSpec(line);
-    if (!WalkFileSet(&entry, false, include, exclude)) {
+    if (!WalkSpec(&entry, false, true, include, exclude)) {
       CloseFile(list);
       return false;
     }
@@ -73,7 +76,7 @@ bool WalkFileList(std::string* spec, int include, int exclude,
     size_t entryEnd = blank == std::string::npos ? entries.size() : blank;
     std::string entry = NormalizeSpec(entries.substr(pos, entryEnd - pos));
     pos = blank == std::string::npos ? entries.size() : blank + 1;
-    if (!WalkFileSet(&entry, false, include, exclude)) return false;
+    if (!WalkSpec(&entry, false, true, include, exclude)) return false;
     ++*foundCount;
   }
   return true;
@@ -104,6 +107,31 @@ bool WalkMatches(const std::string& spec, int include, int exclude,
   return true;
 }
 
+// Walks one specification.  A list entry arrives completed already; it is
+// not completed a second time, because completion cuts every directory name
+// to eight-plus-three and would turn a long current directory (taken over
+// as it is) into a short alias that may name another directory or none.
+bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
+              int include, int exclude) {
+  int foundCount = 0;
+  if (Settings.DebugOn) ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
+  bool goOn = true;
+  if (listsAllowed && !spec->empty() && (*spec)[0] == '@') {
+    goOn = WalkListFile(*spec, include, exclude, &foundCount);
+  } else if (listsAllowed && !spec->empty() && (*spec)[0] == '(') {
+    goOn = WalkFileList(spec, include, exclude, &foundCount);
+  } else {
+    if (!completed) *spec = NormalizeSpec(*spec);
+    goOn = WalkMatches(*spec, include, exclude, &foundCount);
+  }
+  if (!goOn) return false;
+  if (foundCount == 0) {
+    PrintInColor("NOTE:  Nothing found for " + *spec, 4);
+    ConsoleWrite("\n");
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetConvertFileHookForTests(bool (*hook)(const std::string& path)) {
@@ -119,21 +147,5 @@ std::string NormalizeSpec(const std::string& spec) {
 
 bool WalkFileSet(std::string* spec, bool listsAllowed, int include,
                  int exclude) {
-  int foundCount = 0;
-  if (Settings.DebugOn) ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
-  bool goOn = true;
-  if (listsAllowed && !spec->empty() && (*spec)[0] == '@') {
-    goOn = WalkListFile(*spec, include, exclude, &foundCount);
-  } else if (listsAllowed && !spec->empty() && (*spec)[0] == '(') {
-    goOn = WalkFileList(spec, include, exclude, &foundCount);
-  } else {
-    *spec = NormalizeSpec(*spec);
-    goOn = WalkMatches(*spec, include, exclude, &foundCount);
-  }
-  if (!goOn) return false;
-  if (foundCount == 0) {
-    PrintInColor("NOTE:  Nothing found for " + *spec, 4);
-    ConsoleWrite("\n");
-  }
-  return true;
+  return WalkSpec(spec, listsAllowed, false, include, exclude);
 }
