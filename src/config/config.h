@@ -134,10 +134,10 @@ constexpr int OptionSlots = 26;
 // that would need a slot beyond 25 is dropped.
 void SplitOptionWords(const std::string& text, std::vector<std::string>* words);
 
-// Turns each = before a double quote into a blank, splits the text and
-// applies the words
-// of slots 1 to 25 to Settings in order.  Returns false after an error
-// message, or at once for a help word.
+// Turns each "=" before a double quote or an apostrophe into a blank (so
+// /RULE="* *" gives /RULE and the word "* *"), splits the text and applies
+// the words of slots 1 to 25 to Settings in order.  Returns false after an
+// error message, or at once for a help word.
 bool ApplyOptionWords(const std::string& optionText);
 
 // The final steps after the words: checks of /Cpath and /COPY=, site

@@ -568,9 +568,13 @@ void SplitOptionWords(const std::string& text,
 
 bool ApplyOptionWords(const std::string& optionText) {
   std::string text = optionText;
-  // /RULE="* *" becomes /RULE and the quoted word "* *".
+  // /RULE="* *" becomes /RULE and the quoted word "* *".  The splitter
+  // takes an apostrophe for a quote as well, so /LOG='A.LOG' likewise
+  // becomes /LOG and the word A.LOG.
   for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '=' && text[i + 1] == '"') text[i] = ' ';
+    if (text[i] == '=' && (text[i + 1] == '"' || text[i + 1] == '\'')) {
+      text[i] = ' ';
+    }
   }
   std::vector<std::string> words;
   SplitOptionWords(text, &words);
