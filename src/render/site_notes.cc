@@ -83,9 +83,9 @@ bool OpenNotesFile() {
 }
 
 void FinishSiteNotes() {
-  if (!AnyNoteMode()) return;
   CloseFile(NotesChannel);
   NotesChannel = nullptr;
+  if (!AnyNoteMode()) return;
   OsFile* notes =
       RenderState.NoteCount > 0 ? OpenFileRead(NotesFile) : nullptr;
   if (notes != nullptr) {
