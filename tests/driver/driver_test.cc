@@ -232,6 +232,27 @@ const ExitCase kExitCases[] = {
     {"Help", 255, 255},
 };
 
+TEST(ExitProgramDebugDeathTest, EchoesTheCodeWithDebug) {
+  // The echo goes to standard output; here it is sent to standard error,
+  // where the death test can see it.
+  EXPECT_EXIT(
+      {
+        SetDefaultSettings();
+        Settings.DebugOn = true;
+        dup2(2, 1);
+        ExitProgram(1);
+      },
+      testing::ExitedWithCode(0), "DEBUG: Return code:  0 \n");
+  EXPECT_EXIT(
+      {
+        SetDefaultSettings();
+        Settings.DebugOn = true;
+        dup2(2, 1);
+        ExitProgram(251);
+      },
+      testing::ExitedWithCode(251), "DEBUG: Return code:  251 ");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, ExitProgramDeathTest, testing::ValuesIn(kExitCases),
     [](const testing::TestParamInfo<ExitCase>& info) {

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "files/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -101,5 +102,75 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SizeCase>& info) {
       return std::string(info.param.Name);
     });
+
+}  // namespace
+
+namespace {
+
+// Runs ConvertFile at 10:20:30 and gives its console text.
+std::string ConvertAndCapture(const std::string& path, bool* result) {
+  ClockReading fixed;
+  fixed.Year = 2026;
+  fixed.Hour = 10;
+  fixed.Minute = 20;
+  fixed.Second = 30;
+  SetTestClock(&fixed);
+  testing::internal::CaptureStdout();
+  *result = ConvertFile(path);
+  ConsoleFlush();
+  std::string console = testing::internal::GetCapturedStdout();
+  SetTestClock(nullptr);
+  return console;
+}
+
+TEST(ConvertFileTest, MissingInputIsNotedAndNotCounted) {
+  SetDefaultSettings();
+  Settings.UseColor = false;
+  int before = FilesConverted;
+  bool result = false;
+  EXPECT_EQ(
+      "10:20:30: KXNOSUCH.HTM --> KXNOSUCH.OUT\n"
+      "  Could not open input file.  Skipping.\n",
+      ConvertAndCapture("C:\\KXNONE\\KXNOSUCH.HTM", &result));
+  EXPECT_TRUE(result);
+  EXPECT_EQ(before, FilesConverted);
+  EXPECT_FALSE(EscAborted);
+}
+
+TEST(ConvertFileTest, OutputExtensionSkippedSilently) {
+  SetDefaultSettings();
+  bool result = false;
+  EXPECT_EQ("", ConvertAndCapture("C:\\KXNONE\\A.OUT", &result));
+  EXPECT_TRUE(result);
+}
+
+TEST(ConvertFileTest, ExtensionComparedWithCase) {
+  SetDefaultSettings();
+  bool result = false;
+  // ".out" is not ".OUT": the file is taken (and found missing).
+  EXPECT_EQ(
+      "10:20:30: A.out        --> A.OUT       \n"
+      "  Could not open input file.  Skipping.\n",
+      ConvertAndCapture("C:\\KXNONE\\A.out", &result));
+  EXPECT_TRUE(result);
+}
+
+TEST(ConvertFileTest, EmptyExtensionSkipsEveryFile) {
+  SetDefaultSettings();
+  Settings.OutputExtension = "";
+  bool result = false;
+  EXPECT_EQ("", ConvertAndCapture("C:\\KXNONE\\A.HTM", &result));
+  EXPECT_TRUE(result);
+  SetDefaultSettings();
+}
+
+TEST(ConvertFileTest, LogFileSkippedSilently) {
+  SetDefaultSettings();
+  Settings.LogFile = "C:\\KXNONE\\RUN.LOG";
+  bool result = false;
+  EXPECT_EQ("", ConvertAndCapture("C:\\KXNONE\\RUN.LOG", &result));
+  EXPECT_TRUE(result);
+  SetDefaultSettings();
+}
 
 }  // namespace
