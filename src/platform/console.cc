@@ -147,6 +147,11 @@ void ResetConsoleColorsNow() {
   (void)ignored;
 }
 
+void ForgetConsoleState() {
+  g_console = ConsoleState();
+  g_colorsChanged = 0;
+}
+
 bool OutputIsScreen() { return Console().Screen; }
 
 void ConsoleWrite(const std::string& text) {
@@ -207,7 +212,8 @@ void ConsoleWriteRow(int row, const std::string& text) {
   }
   // Like a write into screen memory: the glyphs appear at the row and the
   // cursor stays where it was.
-  std::string out = "\x1b" "7" + CursorMove(console.Cursor, ClampPosition(row), 1);
+  std::string out =
+      "\x1b" "7" + CursorMove(console.Cursor, ClampPosition(row), 1);
   size_t shown = text.size();
   if (console.Cursor.Width > 0 &&
       shown > static_cast<size_t>(console.Cursor.Width)) {

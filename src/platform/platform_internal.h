@@ -105,6 +105,10 @@ bool LocaleIsUtf8(const std::string& locale);
 // signal handler.
 void ResetConsoleColorsNow();
 
+// Forgets what was decided about standard output, so that it is looked at
+// again (tests that put a pipe or a terminal there in a child process).
+void ForgetConsoleState();
+
 // ---------------------------------------------------------------------------
 // Keyboard (keyboard.cc).
 

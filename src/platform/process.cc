@@ -129,15 +129,17 @@ std::string RandomDirectoryName() {
 }  // namespace
 
 void InstallExitCleanup() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(CleanUpAtExit);
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(CleanUpAtExit);
+  }
   for (int signalNumber : kTerminationSignals) {
     struct sigaction previous;
     if (sigaction(signalNumber, nullptr, &previous) != 0) continue;
-    // A signal that the caller of the program ignores (nohup) stays ignored.
-    if (previous.sa_handler == SIG_IGN) continue;
+    // A signal that the caller of the program ignores (nohup) stays ignored;
+    // a handler already in place stays.
+    if (previous.sa_handler != SIG_DFL) continue;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = HandleTerminationSignal;

@@ -1,0 +1,305 @@
+// Open files: writing through the buffer, reading lines with every kind of
+// line end, failed writes, symbolic links, devices and same-file tests.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/temp_tree.h"
+
+namespace {
+
+class PlatformFiles : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tree_.Ok()); }
+  TempTree tree_;
+};
+
+// ---------------------------------------------------------------------------
+// Reading lines: every line read is shown in brackets.
+
+std::string LinesOf(OsFile* file) {
+  std::string shown;
+  std::string line;
+  while (ReadFileLine(file, &line)) shown += "[" + line + "]";
+  return shown;
+}
+
+struct LineCase {
+  const char* label;
+  std::string content;
+  std::string lines;
+};
+
+class PlatformReadFileLine
+    : public PlatformFiles,
+      public testing::WithParamInterface<LineCase> {};
+
+TEST_P(PlatformReadFileLine, SplitsAtEveryLineEnd) {
+  tree_.Write("in.txt", GetParam().content);
+  OsFile* file = OpenFileRead(tree_.Dos("in.txt"));
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(GetParam().lines, LinesOf(file));
+  std::string line = "left over";
+  EXPECT_FALSE(ReadFileLine(file, &line)) << "read again after the end";
+  EXPECT_EQ("", line);
+  EXPECT_TRUE(CloseFile(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PlatformReadFileLine,
+    testing::Values(
+        LineCase{"LineFeeds", "one\ntwo\n", "[one][two]"},
+        LineCase{"CarriageReturnLineFeeds", "one\r\ntwo\r\n", "[one][two]"},
+        LineCase{"LoneCarriageReturns", "one\rtwo\r", "[one][two]"},
+        LineCase{"LastLineWithoutEnd", "one\ntwo", "[one][two]"},
+        LineCase{"EmptyFileHasNoLine", "", ""},
+        LineCase{"OneEmptyLine", "\r\n", "[]"},
+        LineCase{"EmptyLineBetween", "a\n\nb", "[a][][b]"},
+        LineCase{"CrThenCrLf", "a\r\r\nb", "[a][][b]"},
+        LineCase{"LfThenCr", "a\n\rb", "[a][][b]"},
+        LineCase{"MixedEnds", "a\r\nb\nc\rd", "[a][b][c][d]"},
+        LineCase{"OtherControlBytesKept", "a\x1a\x01\tb\n", "[a\x1a\x01\tb]"}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+      return std::string(info.param.label);
+    });
+
+TEST_F(PlatformFiles, CrLfSplitAcrossTheReadBlockIsOneLineEnd) {
+  // The read-ahead block holds 65536 bytes: the CR is its last byte.
+  std::string first(65535, 'x');
+  tree_.Write("long.txt", first + "\r\nsecond\r\n");
+  OsFile* file = OpenFileRead(tree_.Dos("long.txt"));
+  ASSERT_NE(nullptr, file);
+  std::string line;
+  ASSERT_TRUE(ReadFileLine(file, &line));
+  EXPECT_EQ(first, line);
+  ASSERT_TRUE(ReadFileLine(file, &line));
+  EXPECT_EQ("second", line);
+  EXPECT_FALSE(ReadFileLine(file, &line));
+  CloseFile(file);
+}
+
+TEST_F(PlatformFiles, LineLongerThanTheReadBlock) {
+  std::string longLine(200000, 'y');
+  tree_.Write("long.txt", longLine + "\nz");
+  OsFile* file = OpenFileRead(tree_.Dos("long.txt"));
+  ASSERT_NE(nullptr, file);
+  std::string line;
+  ASSERT_TRUE(ReadFileLine(file, &line));
+  EXPECT_EQ(longLine, line);
+  ASSERT_TRUE(ReadFileLine(file, &line));
+  EXPECT_EQ("z", line);
+  CloseFile(file);
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+TEST_F(PlatformFiles, WriteLineEndsWithCrLfAndTextWithNothing) {
+  OsFile* file = OpenFileCreate(tree_.Dos("OUT.TXT"), false);
+  ASSERT_NE(nullptr, file);
+  EXPECT_TRUE(WriteFileLine(file, "first"));
+  EXPECT_TRUE(WriteFileText(file, "sec"));
+  EXPECT_TRUE(WriteFileBytes(file, "ond\0!", 5));
+  EXPECT_TRUE(WriteFileLine(file, ""));
+  EXPECT_EQ(17, FileLength(file));
+  EXPECT_TRUE(CloseFile(file));
+  EXPECT_EQ(std::string("first\r\nsecond\0!\r\n", 17), tree_.Read("OUT.TXT"));
+}
+
+TEST_F(PlatformFiles, BigWritesReadBackInBlocks) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += static_cast<char>('a' + i % 26);
+  OsFile* file = OpenFileCreate(tree_.Dos("BIG.BIN"), false);
+  ASSERT_NE(nullptr, file);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(WriteFileText(file, text));
+  ASSERT_TRUE(WriteFileText(file, std::string(70000, 'q')));
+  ASSERT_TRUE(CloseFile(file));
+
+  file = OpenFileRead(tree_.Dos("big.bin"));
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(220000, FileLength(file));
+  std::string back;
+  char block[4096];
+  long count;
+  while ((count = ReadFileBytes(file, block, sizeof block)) > 0) {
+    back.append(block, count);
+  }
+  EXPECT_EQ(0, count);
+  CloseFile(file);
+  EXPECT_EQ(text + text + text + text + text + std::string(70000, 'q'), back);
+}
+
+TEST_F(PlatformFiles, CreateEmptiesAndAppendKeeps) {
+  tree_.Write("LOG.TXT", "old content");
+  OsFile* file = OpenFileCreate(tree_.Dos("LOG.TXT"), false);
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(0, FileLength(file));
+  WriteFileLine(file, "one");
+  CloseFile(file);
+  file = OpenFileAppend(tree_.Dos("log.txt"));
+  ASSERT_NE(nullptr, file);
+  WriteFileLine(file, "two");
+  CloseFile(file);
+  file = OpenFileAppend(tree_.Dos("NEW.LOG"));
+  ASSERT_NE(nullptr, file);
+  WriteFileText(file, "three");
+  CloseFile(file);
+  EXPECT_EQ("one\r\ntwo\r\n", tree_.Read("LOG.TXT"));
+  EXPECT_EQ("three", tree_.Read("NEW.LOG"));
+}
+
+TEST_F(PlatformFiles, CreatedFileKeepsTheGivenSpellingWithoutTrailingDot) {
+  OsFile* file = OpenFileCreate(tree_.Dos("NOEXT."), false);
+  ASSERT_NE(nullptr, file);
+  CloseFile(file);
+  EXPECT_TRUE(tree_.Exists("NOEXT"));
+  EXPECT_FALSE(tree_.Exists("NOEXT."));
+}
+
+TEST_F(PlatformFiles, CreateNeverEmptiesAFileReachedOnlyByAlias) {
+  tree_.Write("t.outline", "precious");
+  OsFile* file = OpenFileCreate(tree_.Dos("T.OUT"), false);
+  ASSERT_NE(nullptr, file);
+  WriteFileText(file, "new");
+  CloseFile(file);
+  EXPECT_EQ("precious", tree_.Read("t.outline"));
+  EXPECT_EQ("new", tree_.Read("T.OUT"));
+}
+
+TEST_F(PlatformFiles, CloseReportsAFailedBufferedWrite) {
+  OsFile* file = OpenFileCreate("C:\\dev\\full", false);
+  ASSERT_NE(nullptr, file);
+  EXPECT_TRUE(WriteFileText(file, "buffered, fails only when flushed"));
+  EXPECT_FALSE(CloseFile(file));
+}
+
+TEST_F(PlatformFiles, LargeWriteFailsAtOnce) {
+  OsFile* file = OpenFileCreate("/dev/full", false);
+  ASSERT_NE(nullptr, file);
+  EXPECT_FALSE(WriteFileText(file, std::string(70000, 'x')));
+  EXPECT_FALSE(WriteFileLine(file, "after the failure"));
+  EXPECT_FALSE(CloseFile(file));
+}
+
+TEST_F(PlatformFiles, NoFollowRefusesAPlantedLink) {
+  tree_.Write("victim", "keep");
+  ASSERT_EQ(0, symlink(tree_.Path("victim").c_str(),
+                       tree_.Path("{KALMOTE.TAB").c_str()));
+  EXPECT_EQ(nullptr, OpenFileCreate(tree_.Dos("{KALMOTE.TAB"), true));
+  EXPECT_EQ("keep", tree_.Read("victim"));
+  // Without noFollow the same link is followed: the test above can fail.
+  OsFile* file = OpenFileCreate(tree_.Dos("{KALMOTE.TAB"), false);
+  ASSERT_NE(nullptr, file);
+  CloseFile(file);
+  EXPECT_EQ("", tree_.Read("victim"));
+}
+
+TEST_F(PlatformFiles, NoFollowCreatesAnOrdinaryFile) {
+  OsFile* file = OpenFileCreate(tree_.Dos("{KALMOTE.FSI"), true);
+  ASSERT_NE(nullptr, file);
+  WriteFileLine(file, "1 note");
+  EXPECT_TRUE(CloseFile(file));
+  EXPECT_EQ("1 note\r\n", tree_.Read("{KALMOTE.FSI"));
+}
+
+TEST_F(PlatformFiles, NamedPipesAreNeverOpened) {
+  ASSERT_EQ(0, mkfifo(tree_.Path("pipe.htm").c_str(), 0600));
+  EXPECT_EQ(nullptr, OpenFileRead(tree_.Dos("pipe.htm")));
+  EXPECT_EQ(nullptr, OpenFileCreate(tree_.Dos("pipe.htm"), false));
+  EXPECT_FALSE(FileExists(tree_.Dos("pipe.htm")));
+}
+
+TEST_F(PlatformFiles, DevicesByName) {
+  OsFile* null = OpenFileCreate("NUL:", false);
+  ASSERT_NE(nullptr, null);
+  EXPECT_TRUE(WriteFileLine(null, "gone"));
+  EXPECT_TRUE(CloseFile(null));
+  OsFile* console = OpenFileCreate("con:", false);
+  ASSERT_NE(nullptr, console);
+  EXPECT_TRUE(CloseFile(console));
+  EXPECT_EQ(nullptr, OpenFileCreate("PRN:", false));
+  EXPECT_EQ(nullptr, OpenFileRead("CON:"));
+  OsFile* empty = OpenFileRead("NUL:");
+  ASSERT_NE(nullptr, empty);
+  std::string line;
+  EXPECT_FALSE(ReadFileLine(empty, &line));
+  CloseFile(empty);
+}
+
+TEST_F(PlatformFiles, CloseAllFilesFlushesAndLeavesHandlesHarmless) {
+  OsFile* first = OpenFileCreate(tree_.Dos("A.TXT"), false);
+  OsFile* second = OpenFileAppend(tree_.Dos("B.TXT"));
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  WriteFileText(first, "a");
+  WriteFileText(second, "b");
+  CloseAllFiles();
+  EXPECT_EQ("a", tree_.Read("A.TXT"));
+  EXPECT_EQ("b", tree_.Read("B.TXT"));
+  EXPECT_TRUE(CloseFile(first));
+  EXPECT_TRUE(CloseFile(nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// Exists, delete, same file.
+
+struct ExistsCase {
+  const char* label;
+  std::string relative;
+  bool exists;
+};
+
+class PlatformFileExists
+    : public PlatformFiles,
+      public testing::WithParamInterface<ExistsCase> {};
+
+TEST_P(PlatformFileExists, OnlyReadableRegularFiles) {
+  tree_.Write("page.html", "x");
+  tree_.MakeDir("dir.htm");
+  EXPECT_EQ(GetParam().exists, FileExists(tree_.Dos(GetParam().relative)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PlatformFileExists,
+    testing::Values(ExistsCase{"Exact", "page.html", true},
+                    ExistsCase{"ByAlias", "PAGE.HTM", true},
+                    ExistsCase{"Directory", "DIR.HTM", false},
+                    ExistsCase{"Missing", "GONE.HTM", false},
+                    ExistsCase{"Wildcard", "*.HTM", false}),
+    [](const testing::TestParamInfo<ExistsCase>& info) {
+      return std::string(info.param.label);
+    });
+
+TEST_F(PlatformFiles, DeleteByNameOrCaseButNeverByAlias) {
+  tree_.Write("page.html", "x");
+  tree_.Write("Other.Txt", "y");
+  EXPECT_NE(0, DeleteFileNamed(tree_.Dos("PAGE.HTM")));
+  EXPECT_TRUE(tree_.Exists("page.html"));
+  EXPECT_EQ(0, DeleteFileNamed(tree_.Dos("OTHER.TXT")));
+  EXPECT_FALSE(tree_.Exists("Other.Txt"));
+  EXPECT_EQ(0, DeleteFileNamed(tree_.Dos("page.html")));
+  EXPECT_FALSE(tree_.Exists("page.html"));
+  EXPECT_NE(0, DeleteFileNamed(tree_.Dos("page.html")));
+  tree_.MakeDir("SUB");
+  EXPECT_NE(0, DeleteFileNamed(tree_.Dos("SUB")));
+  EXPECT_TRUE(tree_.Exists("SUB"));
+}
+
+TEST_F(PlatformFiles, SameFileComparesWhatNamesReach) {
+  tree_.MakeDir("longdirectory");
+  tree_.Write("longdirectory/t.htm", "x");
+  tree_.Write("other.htm", "x");
+  ASSERT_EQ(0, link(tree_.Path("other.htm").c_str(),
+                    tree_.Path("hardlink.htm").c_str()));
+  EXPECT_TRUE(SameFile(tree_.Dos("longdirectory\\t.htm"),
+                       tree_.Dos("LONGDIRE\\T.HTM")));
+  EXPECT_TRUE(SameFile(tree_.Dos("other.htm"), tree_.Dos("HARDLINK.HTM")));
+  EXPECT_FALSE(SameFile(tree_.Dos("other.htm"), tree_.Dos("LONGDIRE\\T.HTM")));
+  EXPECT_FALSE(SameFile(tree_.Dos("other.htm"), tree_.Dos("OTHER.OUT")));
+  EXPECT_FALSE(SameFile("CON:", "CON:"));
+}
+
+}  // namespace

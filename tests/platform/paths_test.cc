@@ -1,0 +1,274 @@
+// Short aliases, the eight-plus-three wildcard match, taking DOS names apart
+// and resolving them on a real directory tree.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/temp_tree.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// ShortAlias
+
+struct AliasCase {
+  const char* label;
+  std::string name;
+  std::string alias;
+};
+
+class PlatformShortAlias : public testing::TestWithParam<AliasCase> {};
+
+TEST_P(PlatformShortAlias, CutsAndUpperCases) {
+  EXPECT_EQ(GetParam().alias, ShortAlias(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PlatformShortAlias,
+    testing::Values(
+        AliasCase{"LongExtensionCutToThree", "page.html", "PAGE.HTM"},
+        AliasCase{"LongNameCutToEight", "my_documents", "MY_DOCUM"},
+        AliasCase{"ShortNameOnlyUpperCased", "readme", "README"},
+        AliasCase{"BothPartsCut", "longfilename.html", "LONGFILE.HTM"},
+        AliasCase{"EightAndThreeKept", "abcdefgh.txt", "ABCDEFGH.TXT"},
+        AliasCase{"ExtensionRunsFromFirstDot", "a.b.c", "A.B.C"},
+        AliasCase{"SecondDotInsideCut", "archive.tar.gz", "ARCHIVE.TAR"},
+        AliasCase{"LeadingDotEmptyName", ".bashrc", ".BAS"},
+        AliasCase{"TrailingDotKept", "name.", "NAME."},
+        AliasCase{"Empty", "", ""},
+        AliasCase{"NonAsciiBytesUnchanged", "\xC4" "bc.htm", "\xC4" "BC.HTM"},
+        AliasCase{"DigitsAndSigns", "{kalmote.tab", "{KALMOTE.TAB"}),
+    [](const testing::TestParamInfo<AliasCase>& info) {
+      return std::string(info.param.label);
+    });
+
+// ---------------------------------------------------------------------------
+// WildcardMatches
+
+struct WildcardCase {
+  const char* label;
+  std::string pattern;
+  std::string name;
+  bool matches;
+};
+
+class PlatformWildcard : public testing::TestWithParam<WildcardCase> {};
+
+TEST_P(PlatformWildcard, EightPlusThreeRules) {
+  EXPECT_EQ(GetParam().matches,
+            WildcardMatches(GetParam().pattern, GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PlatformWildcard,
+    testing::Values(
+        WildcardCase{"StarExtensionMatchesLongExtension", "*.HTM", "page.html",
+                     true},
+        WildcardCase{"StarExtensionMatchesOwnCase", "*.HTM", "page.htm", true},
+        WildcardCase{"StarExtensionOtherExtension", "*.HTM", "page.txt", false},
+        WildcardCase{"StarExtensionNoExtension", "*.HTM", "page", false},
+        WildcardCase{"QuestionMatchesBlankFill", "A?.HTM", "A.HTM", true},
+        WildcardCase{"QuestionMatchesOneChar", "A?.HTM", "ab.htm", true},
+        WildcardCase{"QuestionNotTwoChars", "A?.HTM", "ABC.HTM", false},
+        WildcardCase{"StarDotStarNoExtension", "*.*", "README", true},
+        WildcardCase{"StarDotStarAnyExtension", "*.*", "a.b", true},
+        WildcardCase{"StarAloneNeedsBlankExtension", "*", "README", true},
+        WildcardCase{"StarAloneRejectsExtension", "*", "a.htm", false},
+        WildcardCase{"StarDotNoExtension", "*.", "README", true},
+        WildcardCase{"StarDotRejectsExtension", "*.", "a.htm", false},
+        WildcardCase{"StarEndsItsPart", "A*B.HTM", "axyzq.htm", true},
+        WildcardCase{"StarOnlyInItsPart", "A*.T*", "abc.htm", false},
+        WildcardCase{"ExtensionQuestionThenBlank", "*.H?", "x.htm", false},
+        WildcardCase{"ExtensionStarAfterLetter", "*.H*", "x.htm", true},
+        WildcardCase{"NameComparedOnEightChars", "LONGFILE.HTM",
+                     "longfilename.html", true},
+        WildcardCase{"PlainNameIgnoresCase", "readme", "README", true},
+        WildcardCase{"PlainNameDiffers", "README", "READMF", false},
+        WildcardCase{"QuestionsMatchBlankExtension", "?.?", "a", true},
+        WildcardCase{"HiddenDotName", "*.HTM", ".htm", true}),
+    [](const testing::TestParamInfo<WildcardCase>& info) {
+      return std::string(info.param.label);
+    });
+
+// ---------------------------------------------------------------------------
+// ParseDosName, folded into one line: kind, absolute, parts, separator.
+
+std::string Describe(const std::string& name) {
+  DosName parsed = ParseDosName(name);
+  static const char* const kKinds[] = {"Path", "Console", "Null", "Invalid"};
+  std::string text = kKinds[static_cast<int>(parsed.Kind)];
+  if (parsed.Kind != NameKind::Path) return text;
+  text += parsed.Absolute ? " abs [" : " rel [";
+  for (size_t i = 0; i < parsed.Parts.size(); ++i) {
+    if (i > 0) text += "|";
+    text += parsed.Parts[i];
+  }
+  text += "]";
+  if (parsed.EndsWithSeparator) text += " sep";
+  return text;
+}
+
+struct ParseCase {
+  const char* label;
+  std::string name;
+  std::string described;
+};
+
+class PlatformParseDosName : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(PlatformParseDosName, TakesNamesApart) {
+  EXPECT_EQ(GetParam().described, Describe(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PlatformParseDosName,
+    testing::Values(
+        ParseCase{"DriveAndBackslashes", "C:\\WEB\\INDEX.HTM",
+                  "Path abs [WEB|INDEX.HTM]"},
+        ParseCase{"LowerDriveAndSlashes", "c:/web/a.htm", "Path abs [web|a.htm]"},
+        ParseCase{"MixedSeparators", "a\\b/c", "Path rel [a|b|c]"},
+        ParseCase{"TrailingSeparator", "C:\\TMP\\", "Path abs [TMP] sep"},
+        ParseCase{"RootAlone", "C:\\", "Path abs [] sep"},
+        ParseCase{"DriveAloneIsWorkingDirectory", "C:", "Path rel []"},
+        ParseCase{"DoubledSeparatorsDropEmptyParts", "\\\\A\\\\B",
+                  "Path abs [A|B]"},
+        ParseCase{"DotsKept", ".\\..\\X", "Path rel [.|..|X]"},
+        ParseCase{"OtherDrive", "D:\\X.HTM", "Invalid"},
+        ParseCase{"Console", "CON:", "Console"},
+        ParseCase{"NullAnyCase", "nul:", "Null"},
+        ParseCase{"UnknownDevice", "PRN:", "Invalid"},
+        ParseCase{"ColonInsideName", "AB:C", "Invalid"},
+        ParseCase{"ColonAfterDrive", "C:\\A:B", "Invalid"},
+        ParseCase{"Empty", "", "Invalid"},
+        ParseCase{"EmbeddedNul", std::string("A\0B", 3), "Invalid"}),
+    [](const testing::TestParamInfo<ParseCase>& info) {
+      return std::string(info.param.label);
+    });
+
+// ---------------------------------------------------------------------------
+// Name resolution on a real tree.  Every file holds its own relative path, so
+// reading it tells which entry a name reached.
+
+class PlatformResolve : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree_.Ok());
+    for (const char* dir : {"documents_old", "documents_new", "my_documents",
+                            "Sub"}) {
+      tree_.MakeDir(dir);
+    }
+    for (const char* file :
+         {"page.html", "README", "Mixed.Txt", "mixed.txt", "index.htm",
+          "INDEX.HTM", "documents_old/x.htm", "documents_new/x.htm",
+          "my_documents/inner.htm", "Sub/deep.htm"}) {
+      tree_.Write(file, file);
+    }
+  }
+
+  // What OpenFileRead finds for name: the file's content, or "-".
+  std::string Opened(const std::string& name) {
+    OsFile* file = OpenFileRead(name);
+    if (file == nullptr) return "-";
+    std::string content(256, '\0');
+    long count = ReadFileBytes(file, content.data(), 256);
+    CloseFile(file);
+    return count < 0 ? "<error>" : content.substr(0, count);
+  }
+
+  TempTree tree_;
+};
+
+struct ResolveCase {
+  const char* label;
+  std::string relative;  // below the tree, DOS separators
+  std::string reached;   // content of the file reached, "-" for none
+};
+
+class PlatformResolveAbsolute
+    : public PlatformResolve,
+      public testing::WithParamInterface<ResolveCase> {};
+
+TEST_P(PlatformResolveAbsolute, FindsTheMeantEntry) {
+  EXPECT_EQ(GetParam().reached, Opened(tree_.Dos(GetParam().relative)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PlatformResolveAbsolute,
+    testing::Values(
+        ResolveCase{"Exact", "page.html", "page.html"},
+        ResolveCase{"IgnoringCase", "PAGE.HTML", "page.html"},
+        ResolveCase{"ShortAlias", "PAGE.HTM", "page.html"},
+        ResolveCase{"ShortAliasLowerCase", "page.htm", "page.html"},
+        ResolveCase{"ExactBeatsCaseInsensitive", "index.htm", "index.htm"},
+        ResolveCase{"ExactUpper", "INDEX.HTM", "INDEX.HTM"},
+        ResolveCase{"CaseMatchFirstInByteOrder", "MIXED.TXT", "Mixed.Txt"},
+        ResolveCase{"TrailingDotMeansNoExtension", "README.", "README"},
+        ResolveCase{"TrailingDotOnCaseMatch", "readme.", "README"},
+        ResolveCase{"DirectoryByAlias", "MY_DOCUM\\INNER.HTM",
+                    "my_documents/inner.htm"},
+        ResolveCase{"DirectoryIgnoringCase", "SUB\\DEEP.HTM", "Sub/deep.htm"},
+        ResolveCase{"ForwardSlashes", "my_documents/inner.htm",
+                    "my_documents/inner.htm"},
+        ResolveCase{"AmbiguousAliasIsNothing", "DOCUMENT\\X.HTM", "-"},
+        ResolveCase{"LongNameOfAmbiguousPair", "documents_old\\x.htm",
+                    "documents_old/x.htm"},
+        ResolveCase{"DotDotGoesUp", "Sub\\..\\README", "README"},
+        ResolveCase{"DotStays", ".\\README", "README"},
+        ResolveCase{"Missing", "NOSUCH.HTM", "-"},
+        ResolveCase{"AliasNeedsWholeExtension", "PAGE.HT", "-"},
+        ResolveCase{"DirectoryIsNoFile", "Sub", "-"},
+        ResolveCase{"FileIsNoDirectory", "README\\X", "-"}),
+    [](const testing::TestParamInfo<ResolveCase>& info) {
+      return std::string(info.param.label);
+    });
+
+TEST_F(PlatformResolve, DrivePrefixInAnyCaseOrNone) {
+  std::string dos = tree_.Dos("page.html");  // "C:\..."
+  EXPECT_EQ("page.html", Opened(dos));
+  EXPECT_EQ("page.html", Opened("c" + dos.substr(1)));
+  EXPECT_EQ("page.html", Opened(dos.substr(2)));  // "\tmp\...", no drive
+  EXPECT_EQ("-", Opened("D" + dos.substr(1)));
+}
+
+TEST_F(PlatformResolve, RelativeNamesStartAtTheWorkingDirectory) {
+  WorkingDirectoryGuard guard;
+  ASSERT_EQ(0, ChangeDirectory(tree_.Dos("my_documents")));
+  EXPECT_EQ("my_documents/inner.htm", Opened("INNER.HTM"));
+  EXPECT_EQ("my_documents/inner.htm", Opened("C:INNER.HTM"));
+  EXPECT_EQ("page.html", Opened("..\\PAGE.HTM"));
+  EXPECT_EQ("Sub/deep.htm", Opened("../sub/deep.htm"));
+}
+
+TEST_F(PlatformResolve, AmbiguousAliasOnTheWorkingDirectoryIsTheOneMeant) {
+  WorkingDirectoryGuard guard;
+  ASSERT_EQ(0, chdir(tree_.Path("documents_new").c_str()));
+  EXPECT_EQ("documents_new/x.htm", Opened(tree_.Dos("DOCUMENT\\X.HTM")));
+  ASSERT_EQ(0, chdir(tree_.Path("documents_old").c_str()));
+  EXPECT_EQ("documents_old/x.htm", Opened(tree_.Dos("DOCUMENT\\X.HTM")));
+}
+
+TEST_F(PlatformResolve, WritingNeverPicksAnAliasForTheLastName) {
+  std::string native;
+  ASSERT_TRUE(ResolveDosName(tree_.Dos("PAGE.HTM"), ResolveMode::ForWriting,
+                             &native));
+  EXPECT_EQ(tree_.Path("PAGE.HTM"), native);
+  ASSERT_TRUE(ResolveDosName(tree_.Dos("MY_DOCUM\\NEW.TXT."),
+                             ResolveMode::ForWriting, &native));
+  EXPECT_EQ(tree_.Path("my_documents/NEW.TXT"), native);
+  ASSERT_TRUE(ResolveDosName(tree_.Dos("mixed.TXT"), ResolveMode::ForWriting,
+                             &native));
+  EXPECT_EQ(tree_.Path("Mixed.Txt"), native);
+  EXPECT_FALSE(ResolveDosName(tree_.Dos("DOCUMENT\\NEW.TXT"),
+                              ResolveMode::ForWriting, &native));
+}
+
+TEST(PlatformNativeToDos, DriveAndBackslashes) {
+  EXPECT_EQ("C:\\", NativeToDos("/"));
+  EXPECT_EQ("C:\\home\\ann\\web", NativeToDos("/home/ann/web"));
+  EXPECT_EQ("C:\\usr\\bin\\kalmotex", NativeToDos("/usr/bin/kalmotex"));
+}
+
+}  // namespace
