@@ -1,0 +1,334 @@
+// Column sizing: measuring cell texts, tab expansion, fitting the widths to
+// the line width, the warnings of tables that do not fit, the border
+// template and the border lines of every style.
+#include <vector>
+
+#include "tables/table_test_util.h"
+
+namespace {
+
+using table_test::Blanks;
+using table_test::LB;
+using table_test::RM;
+using table_test::TableFixture;
+
+// ---------------------------------------------------------------------------
+// MeasureCellText.
+
+struct MeasureCase {
+  const char* name;
+  std::string text;
+  int line;
+  int word;
+};
+
+class MeasureCell : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(MeasureCell, GivesLongestLineAndWord) {
+  const MeasureCase& c = GetParam();
+  int line = -1;
+  int word = -1;
+  MeasureCellText(c.text, &line, &word);
+  EXPECT_EQ(c.line, line);
+  EXPECT_EQ(c.word, word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MeasureCell,
+    ::testing::Values(
+        MeasureCase{"LeadingBlanksOfALineJoinItsFirstWord",
+                    "x" + LB + "  abc def", 9, 5},
+        MeasureCase{"BlanksAroundTheWholeTextAreRemoved", "  hello world  ",
+                    11, 5},
+        MeasureCase{"Empty", "", 0, 0},
+        MeasureCase{"RuleMarkTakesNoRoom", "a" + RM + "bc", 3, 3},
+        MeasureCase{"EmptyLineBetweenLines", "ab" + LB + LB + "c", 2, 2},
+        MeasureCase{"InnerBlankRunsCountInTheLine", "ab   cd", 7, 2},
+        MeasureCase{"BlanksAfterABreakStartTheWord", LB + "   x", 4, 4},
+        MeasureCase{"OnlyMarkers", LB + RM + LB, 0, 0}),
+    [](const ::testing::TestParamInfo<MeasureCase>& info) {
+      return info.param.name;
+    });
+
+// ---------------------------------------------------------------------------
+// ExpandCellTabs.
+
+struct TabCase {
+  const char* name;
+  std::string text;
+  std::string expanded;
+};
+
+class ExpandTabs : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(ExpandTabs, ExpandsToStopsEveryEightColumns) {
+  EXPECT_EQ(GetParam().expanded, ExpandCellTabs(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExpandTabs,
+    ::testing::Values(
+        TabCase{"TabAtPositionThreeGivesSixBlanks", "ab\tc", "ab" + Blanks(6) + "c"},
+        TabCase{"TabAtStartGivesEight", "\tx", Blanks(8) + "x"},
+        TabCase{"TabAtPositionNineGivesEight", "abcdefgh\tx",
+                "abcdefgh" + Blanks(8) + "x"},
+        TabCase{"SecondTabCountsTheFirstOnesBlanks", "a\tb\tc",
+                "a" + Blanks(7) + "b" + Blanks(7) + "c"},
+        TabCase{"EachCellLineStartsAtColumnOne", "xyz" + LB + "\ty",
+                "xyz" + LB + Blanks(8) + "y"},
+        TabCase{"FinalBreakIsNotRestored", "a\t" + LB, "a" + Blanks(7)},
+        TabCase{"InnerEmptyLinesStay", "a" + LB + LB + "\t",
+                "a" + LB + LB + Blanks(8)},
+        TabCase{"NoTabLeavesTextUnchanged", "a" + LB, "a" + LB}),
+    [](const ::testing::TestParamInfo<TabCase>& info) {
+      return info.param.name;
+    });
+
+// ---------------------------------------------------------------------------
+// FitColumnWidths.
+
+struct FitCase {
+  const char* name;
+  std::vector<int> natural;  // allowances included
+  std::vector<int> minimum;
+  int target;
+  bool force;
+  const char* border;
+  std::vector<int> widths;
+};
+
+class FitWidths : public TableFixture,
+                  public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(FitWidths, SweepsOneCharacterPerColumn) {
+  const FitCase& c = GetParam();
+  Settings.BorderCode = c.border;
+  int last = static_cast<int>(c.natural.size());
+  TableLayout.FirstColumn = 1;
+  TableLayout.LastColumn = last;
+  for (int i = 0; i < last; ++i) {
+    TableLayout.NaturalWidth[i + 1] = c.natural[i];
+    TableLayout.MinimumWidth[i + 1] = c.minimum[i];
+  }
+  FitColumnWidths(last, c.target, c.force);
+  std::vector<int> widths;
+  for (int i = 1; i <= last; ++i) widths.push_back(TableLayout.ColumnWidth[i]);
+  EXPECT_EQ(c.widths, widths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FitWidths,
+    ::testing::Values(
+        FitCase{"NaturalWidthsFit", {14, 33}, {10, 15}, 80, false, "T", {14, 33}},
+        FitCase{"GrowsToForty", {14, 33}, {10, 15}, 40, false, "T", {14, 26}},
+        FitCase{"ShrinksToTwentyWithForce", {14, 33}, {10, 15}, 20, true, "T",
+                {7, 13}},
+        FitCase{"KeepsMinimumWithoutForce", {14, 33}, {10, 15}, 20, false, "T",
+                {10, 15}},
+        FitCase{"ShrinksToFifteenWithForce", {14, 33}, {10, 15}, 15, true, "T",
+                {5, 10}},
+        FitCase{"ShrinkingStopsAtOneTextCharacter", {14, 33}, {10, 15}, 5, true,
+                "T", {5, 4}},
+        FitCase{"FirstColumnFloorWithoutLeftEdge", {14, 33}, {10, 15}, 5, true,
+                "N", {4, 4}},
+        FitCase{"HiddenColumnTakesNoPart", {14, 0, 33}, {10, 0, 15}, 40, false,
+                "T", {14, 0, 26}},
+        FitCase{"MinimumEqualToTargetIsKept", {14, 33}, {10, 15}, 25, false,
+                "T", {10, 15}},
+        FitCase{"ForceWithMinimumEqualToTarget", {14, 33}, {10, 15}, 25, true,
+                "T", {10, 15}}),
+    [](const ::testing::TestParamInfo<FitCase>& info) {
+      return info.param.name;
+    });
+
+// ---------------------------------------------------------------------------
+// BorderLine.
+
+struct BorderCase {
+  const char* name;
+  const char* border;
+  int row;
+  std::string line;
+};
+
+class BorderLines : public TableFixture,
+                    public ::testing::WithParamInterface<BorderCase> {};
+
+// Template of three columns of widths 4, 2 and 2: left edge, fill, bar after
+// the first column at 4, inner bar at 6, right edge at 8.
+TEST_P(BorderLines, MapsTemplateCodesToTheStyleCharacters) {
+  const BorderCase& c = GetParam();
+  Settings.BorderCode = c.border;
+  PrepareTable();
+  TableLayout.BorderTemplate = std::string("\1\2\2\3\2\4\2\5", 8);
+  EXPECT_EQ(c.line, BorderLine(c.row));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BorderLines,
+    ::testing::Values(
+        BorderCase{"TextTop", "T", 1, "+--+-+-+"},
+        BorderCase{"TextBackground", "T", 2, "|  | | |"},
+        BorderCase{"TextFirstRule", "T", 3, "+--+-+-+"},
+        BorderCase{"TextRowRule", "T", 4, "+--+-+-+"},
+        BorderCase{"TextBottom", "T", 5, "+--+-+-+"},
+        BorderCase{"TextVerticalTop", "TV", 1, "+--+-+-+"},
+        BorderCase{"SingleTop", "S", 1, "\xDA\xC4\xC4\xC2\xC4\xC2\xC4\xBF"},
+        BorderCase{"SingleBackground", "S", 2, "\xB3  \xB3 \xB3 \xB3"},
+        BorderCase{"SingleFirstRule", "S", 3, "\xC3\xC4\xC4\xC5\xC4\xC5\xC4\xB4"},
+        BorderCase{"SingleRowRule", "S", 4, "\xC3\xC4\xC4\xC5\xC4\xC5\xC4\xB4"},
+        BorderCase{"SingleBottom", "S", 5, "\xC0\xC4\xC4\xC1\xC4\xC1\xC4\xD9"},
+        BorderCase{"SingleVerticalFirstRule", "SV", 3,
+                   "\xC3\xC4\xC4\xC5\xC4\xC5\xC4\xB4"},
+        BorderCase{"DoubleTop", "D", 1, "\xC9\xCD\xCD\xCB\xCD\xD1\xCD\xBB"},
+        BorderCase{"DoubleBackground", "D", 2, "\xBA  \xBA \xB3 \xBA"},
+        BorderCase{"DoubleFirstRule", "D", 3, "\xCC\xCD\xCD\xCE\xCD\xD8\xCD\xB9"},
+        BorderCase{"DoubleRowRule", "D", 4, "\xC7\xC4\xC4\xD7\xC4\xC5\xC4\xB6"},
+        BorderCase{"DoubleBottom", "D", 5, "\xC8\xCD\xCD\xCA\xCD\xCF\xCD\xBC"},
+        BorderCase{"DoubleVerticalBottom", "DV", 5,
+                   "\xC8\xCD\xCD\xCA\xCD\xCF\xCD\xBC"},
+        BorderCase{"BlankTop", "B", 1, Blanks(8)},
+        BorderCase{"BlankBackground", "B", 2, Blanks(8)},
+        BorderCase{"NoneRule", "N", 3, Blanks(8)}),
+    [](const ::testing::TestParamInfo<BorderCase>& info) {
+      return info.param.name;
+    });
+
+// ---------------------------------------------------------------------------
+// LayoutTable: measuring, sizing, reporting and the template.
+
+struct LayoutCase {
+  const char* name;
+  int lineLimit;
+  bool force;
+  const char* border;
+  bool squeeze;
+  std::vector<std::string> texts;  // one row of cells, columns 1, 2, ...
+  std::vector<int> widths;
+  int tableWidth;
+  int pageWidth;               // Settings.PageWidth afterwards
+  std::vector<int> barCodes;   // template code at each bar position, left to right
+  std::vector<int> barPositions;
+  const char* warnings;
+};
+
+class Layout : public TableFixture,
+               public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(Layout, SizesColumnsAndBuildsTemplate) {
+  const LayoutCase& c = GetParam();
+  Settings.BorderCode = c.border;
+  Settings.Force = c.force;
+  Settings.SqueezeSpaces = c.squeeze;
+  RenderState.LineLimit = c.lineLimit;
+  BeginTable();
+  for (const std::string& text : c.texts) {
+    TableRecord record;
+    record.Column = ++RenderState.CurrentColumn;
+    record.RowStart = record.Column == 1;
+    record.Text = text;
+    AppendTableRecord(record);
+  }
+  CloseTableFile();
+  LayoutTable(TableFile);
+
+  int last = static_cast<int>(c.widths.size());
+  std::vector<int> widths;
+  for (int i = 1; i <= last; ++i) widths.push_back(TableLayout.ColumnWidth[i]);
+  EXPECT_EQ(c.widths, widths);
+  EXPECT_EQ(c.tableWidth, TableLayout.TableWidth);
+  EXPECT_EQ(c.pageWidth, Settings.PageWidth);
+  ASSERT_EQ(static_cast<size_t>(c.tableWidth), TableLayout.BorderTemplate.size());
+  std::string expected(static_cast<size_t>(c.tableWidth), '\2');
+  if (!expected.empty()) expected[0] = '\1';
+  for (size_t i = 0; i < c.barPositions.size(); ++i) {
+    expected[static_cast<size_t>(c.barPositions[i] - 1)] =
+        static_cast<char>(c.barCodes[i]);
+  }
+  EXPECT_EQ(expected, TableLayout.BorderTemplate);
+  EXPECT_EQ(c.warnings, Warnings());
+}
+
+// Column 1: widest line 10, longest word 6; column 2: widest line 30,
+// longest word 12.
+const char kTenSix[] = "aaaaaa bbb";
+const char kThirtyTwelve[] = "cccccccccccc dddddddddd eeeeee";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Layout,
+    ::testing::Values(
+        LayoutCase{"FitsAtEighty", 80, false, "T", true,
+                   {kTenSix, kThirtyTwelve}, {14, 33}, 47, 80,
+                   {3, 5}, {14, 47}, ""},
+        LayoutCase{"GrowsToFortyWithinTheLimit", 40, false, "T", true,
+                   {kTenSix, kThirtyTwelve}, {14, 26}, 40, 80,
+                   {3, 5}, {14, 40}, ""},
+        LayoutCase{"ShrinksToTwentyWithForce", 20, true, "T", true,
+                   {kTenSix, kThirtyTwelve}, {7, 13}, 20, 80,
+                   {3, 5}, {7, 20}, ""},
+        LayoutCase{"MinimumWiderThanLimitButNotThanPage", 20, false, "T", true,
+                   {kTenSix, kThirtyTwelve}, {10, 15}, 25, 80,
+                   {3, 5}, {10, 25},
+                   "  Had to expand /WIDTH= specification to /WIDTH=25\n"},
+        LayoutCase{"MinimumWiderThanPage", 80, false, "T", true,
+                   {std::string(46, 'w'), std::string(42, 'v')}, {50, 45}, 95,
+                   95, {3, 5}, {50, 95},
+                   "  /WIDTH= setting expanded to 95.\n"},
+        LayoutCase{"NoneHasNoLeftEdgeColumn", 80, false, "N", true,
+                   {"abc", "de"}, {6, 5}, 11, 80, {3, 5}, {6, 11}, ""},
+        LayoutCase{"ColumnOfEmptyLinesIsHidden", 80, false, "T", true,
+                   {"abc", LB + LB, "de"}, {7, 0, 5}, 12, 80,
+                   {3, 5}, {7, 12}, ""},
+        LayoutCase{"ColumnOfEmptyLinesKeepsBarWithSpaces", 80, false, "T",
+                   false, {"abc", LB + LB, "de"}, {7, 3, 5}, 15, 80,
+                   {3, 4, 5}, {7, 10, 15}, ""},
+        LayoutCase{"SingleColumnEndsWithRightEdge", 80, false, "T", true,
+                   {"abc"}, {7}, 7, 80, {5}, {7}, ""}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+      return info.param.name;
+    });
+
+class LayoutNothing : public TableFixture {};
+
+TEST_F(LayoutNothing, TableWithoutTextWritesNothing) {
+  BeginTable();
+  Cell("");
+  Cell("");
+  StartRow();
+  Cell("");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  EXPECT_EQ(0, TableLayout.FirstColumn);
+  EXPECT_EQ("", Output());
+  EXPECT_EQ("", Warnings());
+}
+
+TEST_F(LayoutNothing, SpanCountsTowardItsFirstColumnOnly) {
+  BeginTable();
+  Cell("abcdefghij", 2);
+  StartRow();
+  Cell("a");
+  Cell("b");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  EXPECT_EQ(14, TableLayout.ColumnWidth[1]);
+  EXPECT_EQ(4, TableLayout.ColumnWidth[2]);
+}
+
+TEST_F(LayoutNothing, NegativePaddingCountsAsZero) {
+  Settings.BarPadding = -3;
+  BeginTable();
+  Cell("abc");
+  Cell("de");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  EXPECT_EQ(5, TableLayout.ColumnWidth[1]);
+  EXPECT_EQ(3, TableLayout.ColumnWidth[2]);
+  // Centred by (80 - 8) / 2 = 36 blanks.
+  std::string pad = Blanks(36);
+  EXPECT_EQ(table_test::CrLf({pad + "+---+--+", pad + "|abc|de|",
+                              pad + "+---+--+"}),
+            Output());
+}
+
+}  // namespace

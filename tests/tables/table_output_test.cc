@@ -1,0 +1,384 @@
+// Table output: cutting and aligning cell lines, whole tables in every
+// border style, row skipping, spans across rows, numeric alignment, the
+// debug echo, abandoned tables and a table file that cannot be created.
+#include <vector>
+
+#include "tables/table_test_util.h"
+
+namespace {
+
+using table_test::Blanks;
+using table_test::CrLf;
+using table_test::LB;
+using table_test::RM;
+using table_test::TableFixture;
+
+// ---------------------------------------------------------------------------
+// FormatCellLine.
+
+struct FormatCase {
+  const char* name;
+  std::string text;
+  int width;
+  int align;
+  int numericAlign;
+  std::string rule;
+  std::string piece;
+  std::string rest;
+};
+
+class FormatLine : public TableFixture,
+                   public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(FormatLine, TakesOneLineFromTheFront) {
+  const FormatCase& c = GetParam();
+  Settings.RuleString = c.rule;
+  std::string text = c.text;
+  EXPECT_EQ(c.piece, FormatCellLine(&text, c.width, c.align, c.numericAlign));
+  EXPECT_EQ(c.rest, text);
+}
+
+const int L = AlignLeft;
+const int J = AlignJustify;
+const int M = AlignCenter;
+const int Rt = AlignRight;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatLine,
+    ::testing::Values(
+        // Alignment.
+        FormatCase{"LeftUnchanged", "hello world", 20, L, L, "-", "hello world", ""},
+        FormatCase{"CentreThreeInEight", "abc", 8, M, L, "-", "  abc", ""},
+        FormatCase{"CentreOddGapPutsExtraBlankRight", "abcd", 9, M, L, "-",
+                   "  abcd", ""},
+        FormatCase{"Right", "abc", 8, Rt, L, "-", "     abc", ""},
+        FormatCase{"JustifyDoublesBlanksFromTheRight", "aa bb cc" + LB + "dd",
+                   10, J, L, "-", "aa  bb  cc", "dd"},
+        FormatCase{"JustifyKeepsDoublingEachGap", "a b c" + LB + "d", 9, J, L,
+                   "-", "a  b    c", "d"},
+        FormatCase{"JustifyWalksAgainUntilWide", "a b" + LB + "d", 7, J, L, "-",
+                   "a     b", "d"},
+        FormatCase{"JustifyWithoutBlanksStops", "abc" + LB + "d", 6, J, L, "-",
+                   "abc", "d"},
+        FormatCase{"JustifiedLastLineIsLeft", "aa bb cc", 10, J, L, "-",
+                   "aa bb cc", ""},
+        // Numeric text.
+        FormatCase{"NumericTakesNumericAlign", "12.50", 8, Rt, L, "-", "12.50", ""},
+        FormatCase{"NumericKeepsColumnAlignLater", "12.50", 8, Rt, Rt, "-",
+                   "   12.50", ""},
+        FormatCase{"TwoDotsAreNotNumeric", "1.2.3", 8, Rt, L, "-", "   1.2.3", ""},
+        FormatCase{"LeadingDollarIsNumeric", "$1,000", 8, Rt, L, "-", "$1,000", ""},
+        FormatCase{"InnerDollarIsNotNumeric", "12$", 8, Rt, L, "-", "     12$", ""},
+        FormatCase{"NumericCentredWhenNumericAlignSaysSo", "-3", 6, L, M, "-",
+                   "  -3", ""},
+        // Rules.
+        FormatCase{"RuleMarkFillsTheWidth", RM, 6, L, L, "-", "------", ""},
+        FormatCase{"RuleTextIsRepeatedAndCut", RM + LB + "x", 5, M, L, "=-",
+                   "=-=-=", "x"},
+        FormatCase{"EmptyRuleTextGivesEmptyLine", RM + LB + "x", 5, L, L, "", "",
+                   "x"},
+        // Cutting.
+        FormatCase{"BreaksAtLastBlankOfHead", "hello world", 8, L, L, "-",
+                   "hello", "world"},
+        FormatCase{"BlankAtWidthEndsThePiece", "hello big world", 10, L, L, "-",
+                   "hello big", "world"},
+        FormatCase{"LongWordIsCut", "abcdefghijklmnopqrstuvwxyzABCD", 12, L, L,
+                   "-", "abcdefghijkl", "mnopqrstuvwxyzABCD"},
+        FormatCase{"BreakBeyondWidthIsLeftForLater", "abcdefghij" + LB + "k", 5,
+                   L, L, "-", "abcde", "fghij" + LB + "k"},
+        FormatCase{"BreakJustAfterWidthIsTaken", "abcde" + LB + "  k", 5, L, L,
+                   "-", "abcde", "k"},
+        FormatCase{"EmptyLineBeforeBreak", LB + "k", 5, L, L, "-", "", "k"},
+        FormatCase{"BlanksAroundAreRemoved", "   ab   ", 5, L, L, "-", "ab", ""},
+        FormatCase{"BlankAfterCutStaysWithTheRest", "abc de", 3, L, L, "-",
+                   "abc", " de"},
+        // A width below 1 still takes a character (never stalls).
+        FormatCase{"ZeroWidthTakesOneCharacter", "abc", 0, L, L, "-", "a", "bc"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+      return info.param.name;
+    });
+
+class FormatLineSequence : public TableFixture {};
+
+TEST_F(FormatLineSequence, ThirtyCharacterWordInTwelveGivesThreePieces) {
+  std::string text = "abcdefghijklmnopqrstuvwxyzABCD";
+  EXPECT_EQ("abcdefghijkl", FormatCellLine(&text, 12, L, L));
+  EXPECT_EQ("mnopqrstuvwx", FormatCellLine(&text, 12, L, L));
+  EXPECT_EQ("yzABCD", FormatCellLine(&text, 12, L, L));
+  EXPECT_EQ("", text);
+}
+
+// ---------------------------------------------------------------------------
+// Whole tables.
+
+class TableOutput : public TableFixture {
+ protected:
+  // Stores rows of cells (a row per vector, left aligned, no spans) and lays
+  // the table out.
+  void LayOut(const std::vector<std::vector<std::string>>& rows) {
+    BeginTable();
+    for (const auto& row : rows) {
+      for (const std::string& text : row) Cell(text);
+      StartRow();
+    }
+    CloseTableFile();
+    LayoutTable(TableFile);
+  }
+};
+
+TEST_F(TableOutput, NameAndValueInWidthsFourteenAndThirtyThree) {
+  LayOut({{"Name", "Value"}, {"aaaaaa bbb", "cccccccccccc dddddddddd eeeeee"}});
+  // (80 - 47) / 2 = 16.5 gives 16 blanks.
+  std::string pad = Blanks(16);
+  std::string edge = "+" + std::string(12, '-') + "+" + std::string(32, '-') + "+";
+  EXPECT_EQ(CrLf({pad + edge,
+                  pad + "| Name" + Blanks(7) + "| Value" + Blanks(26) + "|",
+                  pad + edge,
+                  pad + "| aaaaaa bbb | cccccccccccc dddddddddd eeeeee |",
+                  pad + edge}),
+            Output());
+}
+
+struct StyleCase {
+  const char* name;
+  const char* border;
+  std::vector<std::string> lines;  // without the centring blanks
+  int pad;
+};
+
+class TableStyles : public TableFixture,
+                    public ::testing::WithParamInterface<StyleCase> {};
+
+// Three rows of two one-letter cells: widths 5 and 4 (table of 9, centred by
+// (80 - 9) / 2 = 35.5, even neighbour 36), or 4 and 4 with style N.
+TEST_P(TableStyles, DrawsEdgesAndRules) {
+  const StyleCase& c = GetParam();
+  Settings.BorderCode = c.border;
+  BeginTable();
+  Cell("a");
+  Cell("b");
+  StartRow();
+  Cell("c");
+  Cell("d");
+  StartRow();
+  Cell("e");
+  Cell("f");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  std::vector<std::string> lines;
+  for (const std::string& line : c.lines) lines.push_back(Blanks(c.pad) + line);
+  EXPECT_EQ(CrLf(lines), Output());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TableStyles,
+    ::testing::Values(
+        StyleCase{"Text", "T",
+                  {"+---+---+", "| a | b |", "+---+---+", "| c | d |",
+                   "+---+---+", "| e | f |", "+---+---+"},
+                  36},
+        StyleCase{"TextVertical", "TV",
+                  {"+---+---+", "| a | b |", "+---+---+", "| c | d |",
+                   "| e | f |", "+---+---+"},
+                  36},
+        StyleCase{"Single", "S",
+                  {"\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xBF",
+                   "\xB3 a \xB3 b \xB3",
+                   "\xC3\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xB4",
+                   "\xB3 c \xB3 d \xB3",
+                   "\xC3\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xB4",
+                   "\xB3 e \xB3 f \xB3",
+                   "\xC0\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xD9"},
+                  36},
+        StyleCase{"SingleVertical", "SV",
+                  {"\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xBF",
+                   "\xB3 a \xB3 b \xB3",
+                   "\xC3\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xB4",
+                   "\xB3 c \xB3 d \xB3",
+                   "\xB3 e \xB3 f \xB3",
+                   "\xC0\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xD9"},
+                  36},
+        StyleCase{"Double", "D",
+                  {"\xC9\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xBB",
+                   "\xBA a \xBA b \xBA",
+                   "\xCC\xCD\xCD\xCD\xCE\xCD\xCD\xCD\xB9",
+                   "\xBA c \xBA d \xBA",
+                   "\xC7\xC4\xC4\xC4\xD7\xC4\xC4\xC4\xB6",
+                   "\xBA e \xBA f \xBA",
+                   "\xC8\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xBC"},
+                  36},
+        StyleCase{"DoubleVertical", "DV",
+                  {"\xC9\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xBB",
+                   "\xBA a \xBA b \xBA",
+                   "\xCC\xCD\xCD\xCD\xCE\xCD\xCD\xCD\xB9",
+                   "\xBA c \xBA d \xBA",
+                   "\xBA e \xBA f \xBA",
+                   "\xC8\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xBC"},
+                  36},
+        StyleCase{"Blank", "B",
+                  {Blanks(9), "  a   b  ", Blanks(9), "  c   d  ", Blanks(9),
+                   "  e   f  ", Blanks(9)},
+                  36},
+        StyleCase{"None", "N",
+                  {Blanks(8), "  a   b ", "  c   d ", "  e   f "}, 36}),
+    [](const ::testing::TestParamInfo<StyleCase>& info) {
+      return info.param.name;
+    });
+
+TEST_F(TableOutput, EmptyRowWritesNothingWhenSqueezed) {
+  LayOut({{"a", "b"}, {"", ""}, {"c", "d"}});
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+",
+                  pad + "| c | d |", pad + "+---+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, EmptyRowKeepsItsRuleWithSpaces) {
+  Settings.SqueezeSpaces = false;
+  LayOut({{"a", "b"}, {"", ""}, {"c", "d"}});
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+",
+                  pad + "+---+---+", pad + "| c | d |", pad + "+---+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, EmptyFirstRowLetsTheNextBeFirst) {
+  LayOut({{"", ""}, {"a", "b"}, {"c", "d"}});
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+",
+                  pad + "| c | d |", pad + "+---+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, EmptyLastRowLeavesNoBottomEdge) {
+  LayOut({{"a", "b"}, {"c", "d"}, {"", ""}});
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+",
+                  pad + "| c | d |", pad + "+---+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, ThreeBreaksShowOneEmptyLine) {
+  LayOut({{"x" + LB + LB + LB + "y"}});
+  // One column of width 5, centred by (80 - 5) / 2 = 37.5, even 38.
+  std::string pad = Blanks(38);
+  EXPECT_EQ(CrLf({pad + "+---+", pad + "| x |", pad + "|   |", pad + "| y |",
+                  pad + "+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, CellLinesWrapWithinTheirColumn) {
+  RenderState.LineLimit = 16;
+  LayOut({{"abc def", "x"}, {"one two three", "y"}});
+  // Natural widths 13 + 4 and 1 + 3 (21) exceed 16; the minimum widths
+  // 5 + 4 and 4 grow, only the first column can: 10, 11, 12.
+  EXPECT_EQ(12, TableLayout.ColumnWidth[1]);
+  EXPECT_EQ(4, TableLayout.ColumnWidth[2]);
+  std::string pad = Blanks(32);  // (80 - 16) / 2
+  EXPECT_EQ(CrLf({pad + "+----------+---+", pad + "| abc def  | x |",
+                  pad + "+----------+---+", pad + "| one two  | y |",
+                  pad + "| three    |   |", pad + "+----------+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, RowBelowARowAndColumnSpanShowsOneBlankArea) {
+  BeginTable();
+  Cell("A", 2, 2);
+  Cell("B");
+  StartRow();
+  Cell("C");
+  StartRow();
+  Cell("d");
+  Cell("e");
+  Cell("f");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  // Widths 5, 4 and 4 (13), centred by (80 - 13) / 2 = 33.5, even 34.
+  std::string pad = Blanks(34);
+  EXPECT_EQ(CrLf({pad + "+---+---+---+", pad + "| A     | B |",
+                  pad + "+---+---+---+", pad + "|       | C |",
+                  pad + "+---+---+---+", pad + "| d | e | f |",
+                  pad + "+---+---+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, NumericFirstPieceOfARowIsLeftAligned) {
+  BeginTable();
+  Cell("12.50", 1, 1, AlignRight);
+  Cell("12.50", 1, 1, AlignRight);
+  StartRow();
+  Cell("abcdefgh");
+  Cell("abcdefgh");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  // Widths 12 and 11 (23), centred by (80 - 23) / 2 = 28.5, even 28.
+  std::string pad = Blanks(28);
+  std::string edge = "+----------+----------+";
+  EXPECT_EQ(CrLf({pad + edge, pad + "| 12.50    |    12.50 |", pad + edge,
+                  pad + "| abcdefgh | abcdefgh |", pad + edge}),
+            Output());
+}
+
+TEST_F(TableOutput, CellRuleIsDrawnAcrossTheCell) {
+  Settings.RuleString = "=";
+  LayOut({{"ab" + LB + RM + LB + "cd"}});
+  // One column of width 6, centred by (80 - 6) / 2 = 37.
+  std::string pad = Blanks(37);
+  EXPECT_EQ(CrLf({pad + "+----+", pad + "| ab |", pad + "| == |",
+                  pad + "| cd |", pad + "+----+"}),
+            Output());
+}
+
+TEST_F(TableOutput, WideTableIsWrittenWithoutCentring) {
+  LayOut({{std::string(46, 'w'), std::string(42, 'v')}});
+  std::string edge = "+" + std::string(48, '-') + "+" + std::string(44, '-') + "+";
+  EXPECT_EQ(CrLf({edge,
+                  "| " + std::string(46, 'w') + " | " + std::string(42, 'v') +
+                      " |",
+                  edge}),
+            Output());
+}
+
+TEST_F(TableOutput, DebugEchoShowsBlanksCutToEighty) {
+  Settings.DebugOn = true;
+  TableLayout.TableWidth = 100;
+  ::testing::internal::CaptureStdout();
+  WriteTableLine("a b" + std::string(97, 'x'));
+  ConsoleFlush();
+  std::string echo = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ("a\xFA" "b" + std::string(77, 'x') + "\n", echo);
+  EXPECT_EQ(CrLf({"a b" + std::string(97, 'x')}), Output());
+}
+
+// ---------------------------------------------------------------------------
+// Abandoned tables and a table file that cannot be created.
+
+TEST_F(TableOutput, DumpWritesEachCellOnceInRecordOrder) {
+  BeginTable();
+  Cell("a" + LB + "b");
+  Cell("c" + RM + "d");
+  Cell("");
+  Cell("e");
+  CloseTableFile();
+  RenderState.InTable = true;
+  DumpTablePlain(TableFile);
+  EXPECT_FALSE(RenderState.InTable);
+  EXPECT_EQ(CrLf({"a", "", "b", "", "c", "-----", "d", "", "e", ""}), Output());
+}
+
+TEST_F(TableOutput, TableFileThatCannotBeCreatedGivesPlainText) {
+  TableFile = Dir + "/missing/T.TAB";
+  PrepareTable();
+  EXPECT_FALSE(CreateTableFile());
+  StartRow();
+  RenderState.InTable = true;
+  Cell("a" + LB + "b");
+  Cell("c");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  EXPECT_EQ(CrLf({"a", "", "b", "", "c", ""}), Output());
+  EXPECT_EQ("  Cannot create the table work file.  Writing table as plain text.\n",
+            Warnings());
+}
+
+}  // namespace
