@@ -1,0 +1,90 @@
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "config/config.h"
+#include "diag/diag.h"
+#include "driver/driver.h"
+#include "files/files.h"
+#include "render/render.h"
+
+namespace {
+
+std::string g_workDir;
+std::string g_tempDir;
+
+// Option words the conversion harness picks from: widths from negative to
+// huge, every border style, every link, image and map mode, and the switches
+// that change the layout.
+const char* const kOptionWords[] = {
+    "/WIDTH=-5", "/WIDTH=0", "/WIDTH=1", "/WIDTH=5", "/WIDTH=20",
+    "/WIDTH=40", "/WIDTH=32767", "/FORCE", "/SPACES", "/RSPACE",
+    "/-CENTER", "/-INDENT", "/-INPUT", "/-SPAN", "/-TABLE",
+    "/BORDER=T", "/BORDER=TV", "/BORDER=S", "/BORDER=SV", "/BORDER=D",
+    "/BORDER=DV", "/BORDER=B", "/BORDER=N", "/BUFF=0", "/BUFF=3",
+    "/BUFF=-1", "/BUFF=1000", "/A=FSITE", "/A=FSITEFN", "/A=SITE",
+    "/A=SITEFN", "/A=SYMBOL", "/IMG=FSITE", "/IMG=SITEFN", "/IMG=SYMBOL",
+    "/IMGALT=SITE", "/IMGALT=FSITEFN", "/IMGALT=SYMBOL", "/MAP=FSITE",
+    "/MAP=SITEFN", "/MAPALT=SITE", "/ALTONLY", "/HTTP=<>", "/HTTP=*",
+    "/RULE==-", "/-RULE", "/ALL", "/CP2", "/CP3", "/WARNINGS",
+};
+
+}  // namespace
+
+const std::string& FuzzWorkingDirectory() {
+  if (!g_workDir.empty()) return g_workDir;
+  char base[] = "/tmp/kxfzXXXXXX";
+  if (mkdtemp(base) == nullptr || chdir(base) != 0) abort();
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  close(null);
+  SetDefaultSettings();
+  setenv("TMPDIR", base, 1);
+  unsetenv("TEMP");
+  unsetenv("TMP");
+  PrepareWorkDir();
+  g_tempDir = Settings.TempDir;
+  TableFile = g_tempDir + "{KALMOTE.TAB";
+  NotesFile = g_tempDir + "{KALMOTE.FSI";
+  g_workDir = NormalizeSpec("X.HTM");
+  g_workDir.resize(g_workDir.size() - 5);
+  return g_workDir;
+}
+
+void ResetForNextInput() {
+  FuzzWorkingDirectory();
+  SetDefaultSettings();
+  Settings.TempDir = g_tempDir;
+  ClearWarnings();
+  FilesConverted = 0;
+  EscAborted = false;
+}
+
+bool ApplyFuzzOptions(const std::string& words) {
+  bool ok = ApplyOptionText(UpperCase(words + " T.HTM"));
+  Settings.TempDir = g_tempDir;
+  return ok;
+}
+
+void WriteWholeFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (f == nullptr) abort();
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+std::string ChooseOptionWords(const uint8_t* data, size_t size) {
+  constexpr size_t kCount = sizeof(kOptionWords) / sizeof(kOptionWords[0]);
+  std::string words;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0xFF) continue;
+    if (!words.empty()) words += ' ';
+    words += kOptionWords[data[i] % kCount];
+  }
+  return words;
+}

@@ -1,0 +1,28 @@
+// Shared set-up of the fuzz harnesses: a private working directory, standard
+// input and output on /dev/null, a work directory for temporary files, and a
+// reset of every global record between inputs.
+#ifndef KALMOTEX_FUZZ_FUZZ_SUPPORT_H_
+#define KALMOTEX_FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Once per process: chdir into a fresh directory, silence the console and
+// choose the work directory.  Returns the DOS name of the working directory.
+const std::string& FuzzWorkingDirectory();
+
+// Default settings with the work directory and temporary names kept.
+void ResetForNextInput();
+
+// Applies option words as the command line would (plus the input name);
+// false when the words hold an error.
+bool ApplyFuzzOptions(const std::string& words);
+
+// Writes bytes to a file in the working directory.
+void WriteWholeFile(const std::string& name, const uint8_t* data, size_t size);
+
+// Option words chosen by the bytes of a selector.
+std::string ChooseOptionWords(const uint8_t* data, size_t size);
+
+#endif  // KALMOTEX_FUZZ_FUZZ_SUPPORT_H_
