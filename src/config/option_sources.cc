@@ -212,9 +212,9 @@ std::string FindOnPath(const std::string& name) {
                                      : program.substr(0, lastSeparator + 1);
   const std::string list =
       ";" + programDir + ";" + EnvironmentValue("PATH") + ";";
-  // The entries between the separators; the first, empty one stands for the
-  // current directory.
-  size_t start = 1;
+  // The fields of the list split at ";"; the first, empty one stands for
+  // the current directory.
+  size_t start = 0;
   for (size_t end = list.find(';', start); end != std::string::npos;
        start = end + 1, end = list.find(';', start)) {
     std::string entry = list.substr(start, end - start);

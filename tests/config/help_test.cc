@@ -46,6 +46,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // The paging prompt when the console output is not the screen.
 
 TEST(PausePrompt, RedirectedOutputDoesNotWait) {
+  if (OutputIsScreen()) GTEST_SKIP() << "the test console is a terminal";
   QueueTestKeys("x");
   ConsoleText console;
   PausePrompt("-- more --", -1);
