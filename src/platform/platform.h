@@ -15,19 +15,33 @@
 
 // ---------------------------------------------------------------------------
 // Files.  Names are DOS-style ("C:\WEB\INDEX.HTM", "index.htm", "OUT\A.TXT");
-// "/" is accepted as a separator as well.  "CON:" names standard output and
-// "NUL:" the null device when a file is created.
+// "/" is accepted as a separator as well, "C:" may be left out, and a name
+// that does not begin with a separator is relative to the working directory.
+// "CON:" names standard output and "NUL:" the null device when a file is
+// created or appended to; "NUL:" also reads as an empty file.  Another drive,
+// another device name or a ":" inside a name reaches nothing.
+//
+// Reading, testing and searching resolve every component (exact name, else
+// the same name ignoring ASCII case, first in byte order, else the one entry
+// with that short alias; several entries sharing the alias are nothing,
+// unless exactly one of them lies on the way to the working directory).
+// Creating, appending, deleting and making directories resolve the last
+// component by exact name or ignoring case only, else take it as given, so
+// that such an operation never reaches a file of another name.  A last
+// component that ends with "." names the entry without that dot.
 
 // An open file.  Writes are buffered; CloseFile reports a write error that a
 // buffered write met.
 struct OsFile;
 
-// Opens an existing file for reading.  Returns nullptr when it cannot.
+// Opens an existing regular file for reading.  Returns nullptr when it
+// cannot (missing, a directory, a named pipe...).
 OsFile* OpenFileRead(const std::string& name);
 
 // Creates a file, or empties it when it exists, for writing.  With noFollow
 // the final component is never followed when it is a symbolic link (temporary
-// files); the open then fails.  Returns nullptr on failure.
+// files); the open then fails.  Returns nullptr on failure, also for names
+// holding "*" or "?" and for anything but a regular file or a device.
 OsFile* OpenFileCreate(const std::string& name, bool noFollow);
 
 // Opens a file for appending, creating it when missing.  nullptr on failure.
@@ -51,8 +65,9 @@ bool WriteFileBytes(OsFile* file, const char* bytes, size_t count);
 // Appends text followed by carriage return and line feed.
 bool WriteFileLine(OsFile* file, const std::string& text);
 
-// Flushes and closes; nullptr is allowed and does nothing.  Returns false when
-// any write to the file failed.
+// Flushes and closes; nullptr is allowed and does nothing, and so is a file
+// that CloseAllFiles already closed.  Returns false when any write to the
+// file (or the close itself) failed.
 bool CloseFile(OsFile* file);
 
 // Closes every file this layer still has open.
@@ -61,7 +76,7 @@ void CloseAllFiles();
 // True when name resolves to a regular file that can be opened for reading.
 bool FileExists(const std::string& name);
 
-// Deletes a file.  Returns 0 when deleted, another value on failure.
+// Deletes a file (never a directory).  Returns 0 when deleted, 1 on failure.
 int16_t DeleteFileNamed(const std::string& name);
 
 // True when both names resolve to the same existing file (device and inode),
@@ -71,10 +86,11 @@ bool SameFile(const std::string& first, const std::string& second);
 // ---------------------------------------------------------------------------
 // Drives and directories.
 
-// Makes a directory.  Returns 0 when done.
+// Makes a directory (mode 0777 less the umask).  Returns 0 when done, 1 when
+// it exists already or cannot be made.
 int16_t MakeDirectory(const std::string& path);
 
-// Changes the current directory.  Returns 0 when done.
+// Changes the current directory.  Returns 0 when done, 1 on failure.
 int16_t ChangeDirectory(const std::string& path);
 
 // True when path resolves to a directory.
@@ -110,7 +126,10 @@ struct DirEntry {
 // 39 finds files (read-only, hidden, system, archive included); adding 16
 // finds directories too.  Entries come in byte order of their real names;
 // "." and ".." are never returned.  Without "*" or "?" at most one entry is
-// found: the one that name resolution would open.
+// found: the one that name resolution would open.  Only regular files and
+// directories are ever found.  Attributes: hidden for names beginning with
+// ".", read-only when the owner may not write, archive for every regular
+// file, system never.
 std::vector<DirEntry> SearchDirectory(const std::string& spec,
                                       int attributeMask);
 
@@ -125,9 +144,12 @@ bool WildcardMatches(const std::string& pattern, const std::string& name);
 std::string ShortAlias(const std::string& name);
 
 // Makes a private directory (mode 0700) inside parent (a DOS-style directory
-// name ending with "\") and remembers it so that it and the files in it are
-// removed on every way out of the process.  Stores its DOS-style name, ending
-// with "\", in *privateDir.  Returns false when it cannot be made.
+// name, normally ending with "\") and remembers it so that it and the files
+// in it are removed on every way out of the process (normal exit,
+// EndProcess, SIGINT, SIGTERM, SIGHUP, SIGPIPE).  Its name is "KX" and six
+// random upper-case letters or digits.  Stores its full DOS-style name,
+// ending with "\", in *privateDir ("C:\tmp\KX4F0Q2Z\").  Returns false when
+// it cannot be made.  A second call replaces (and removes) the first one.
 bool MakePrivateDirectory(const std::string& parent, std::string* privateDir);
 
 // Removes the private directory and its files now (also done at exit).
@@ -143,8 +165,9 @@ void SetCommandLine(int argc, char** argv);
 // a blank and no double quote is wrapped in double quotes.  Case unchanged.
 std::string CommandTail();
 
-// Value of an environment variable, "" when unset.  PATH is presented with
-// ";" between its entries.
+// Value of an environment variable, "" when unset.  When no variable has
+// exactly that name, the first one whose name equals it ignoring ASCII case
+// is taken.  PATH is presented with ";" between its entries.
 std::string EnvironmentValue(const std::string& name);
 
 // Full DOS-style name of the running program file ("C:\usr\bin\kalmotex"),
@@ -155,7 +178,8 @@ std::string OwnProgramPath();
 bool OutputIsScreen();
 
 // Ends the process at once with code: flushes the console, closes files,
-// removes the private directory and restores the terminal.
+// removes the private directory and restores the terminal (its keyboard
+// mode, and its own colours when this run changed them).
 [[noreturn]] void EndProcess(int code);
 
 // ---------------------------------------------------------------------------
@@ -219,18 +243,20 @@ void ConsoleFlush();
 // Keyboard: standard input.
 
 // Takes one waiting key without waiting: its byte (27 is Esc), or -1 when no
-// key is waiting or input has ended.
+// key is waiting or input has ended.  A line feed is the Enter key (13); on
+// a terminal a cursor or function key (an escape sequence) is 0.
 int PollKey();
 
 // Waits for one key and returns its byte, or -1 at the end of input.
 int WaitKey();
 
 // Discards keys already waiting, on a terminal only (bytes in a pipe are
-// answers and stay).
+// answers and stay, and so do queued test keys).
 void DiscardWaitingKeys();
 
 // Reads a typed line without its line end; at the end of input the line is
-// empty.  Returns false at the end of input.
+// empty.  Returns false at the end of input.  On a terminal the line is
+// typed in the terminal's own mode, with echo and editing.
 bool ReadTypedLine(std::string* line);
 
 // Test hook: keys handed out by PollKey, WaitKey and ReadTypedLine before
