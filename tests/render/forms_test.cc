@@ -84,7 +84,10 @@ const FormCase kCases[] = {
          "(_)Three\r\n"},
 };
 
-class FormTest : public ::testing::TestWithParam<FormCase> {};
+class FormTest : public ::testing::TestWithParam<FormCase> {
+ protected:
+  void TearDown() override { RestoreDefaults(); }
+};
 
 TEST_P(FormTest, WritesExpectedText) {
   const FormCase& c = GetParam();
@@ -118,7 +121,10 @@ const CellCase kCellCases[] = {
      "Pick:\x01x (_)A\x01  (_)B\x01"},
 };
 
-class FormCellTest : public ::testing::TestWithParam<CellCase> {};
+class FormCellTest : public ::testing::TestWithParam<CellCase> {
+ protected:
+  void TearDown() override { RestoreDefaults(); }
+};
 
 TEST_P(FormCellTest, CollectsCellText) {
   const CellCase& c = GetParam();
@@ -135,7 +141,6 @@ TEST_P(FormCellTest, CollectsCellText) {
   }
   EXPECT_EQ(c.Cell, RenderState.LineBuffer);
   EXPECT_EQ(-2, RenderState.SelectColumn);
-  ResetRenderState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FormCellTest, ::testing::ValuesIn(kCellCases),

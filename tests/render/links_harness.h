@@ -29,6 +29,15 @@ inline void UseModes(int linkMode, int imageMode, int mapMode) {
   ComputeDerivedSettings();
 }
 
+// Puts back what the handler tests change: default settings, the built-in
+// entities and a fresh rendering state.
+inline void RestoreDefaults() {
+  SetDefaultSettings();
+  UseBuiltInEntities();
+  ResetRenderState();
+  NotesFile.clear();
+}
+
 // A private directory for the output and notes files of one test.
 class ScratchDir {
  public:

@@ -126,7 +126,10 @@ const LinkCase kCases[] = {
      "Text\r\nMap: {  }\r\n\r\nAfter\r\n"},
 };
 
-class LinkTest : public ::testing::TestWithParam<LinkCase> {};
+class LinkTest : public ::testing::TestWithParam<LinkCase> {
+ protected:
+  void TearDown() override { RestoreDefaults(); }
+};
 
 TEST_P(LinkTest, WritesExpectedText) {
   const LinkCase& c = GetParam();

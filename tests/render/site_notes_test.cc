@@ -119,7 +119,10 @@ const BlockCase kBlockCases[] = {
      std::string("\r\n") + kBlock + "  [1] x.htm\r\n"},
 };
 
-class SiteNotesBlockTest : public ::testing::TestWithParam<BlockCase> {};
+class SiteNotesBlockTest : public ::testing::TestWithParam<BlockCase> {
+ protected:
+  void TearDown() override { RestoreDefaults(); }
+};
 
 TEST_P(SiteNotesBlockTest, EndsTheOutput) {
   const BlockCase& c = GetParam();
@@ -135,8 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Blocks, SiteNotesBlockTest,
                            return std::string(info.param.Name);
                          });
 
+class SiteNotesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { RestoreDefaults(); }
+};
+
 // Every file starts counting at 1 again.
-TEST(SiteNotesTest, NumbersRestartInEachFile) {
+TEST_F(SiteNotesTest, NumbersRestartInEachFile) {
   UseModes(ModeFullSiteNote, ModeNone, ModeNone);
   const std::vector<std::string> steps = {"<a href=\"a.htm\">", "a", "</a>"};
   const std::string expected =
@@ -146,7 +154,7 @@ TEST(SiteNotesTest, NumbersRestartInEachFile) {
 }
 
 // A note text holding double quotes comes back whole from the notes file.
-TEST(SiteNotesTest, QuotedTextRoundTrips) {
+TEST_F(SiteNotesTest, QuotedTextRoundTrips) {
   UseModes(ModeFullSiteNote, ModeNone, ModeNone);
   ScratchDir dir;
   const std::string outName = dir.File("OUT.TXT");
