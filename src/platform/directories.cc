@@ -1,11 +1,8 @@
 // Drive C: and its directories: the search with eight-plus-three wildcards
 // and attribute bits, and making, changing and testing directories.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,20 +79,12 @@ std::vector<DirEntry> SearchDirectory(const std::string& spec,
     }
     return found;
   }
-  DIR* stream = opendir(dir.c_str());
-  if (stream == nullptr) return found;
-  std::vector<std::string> names;
-  while (struct dirent* entry = readdir(stream)) {
-    if (std::strcmp(entry->d_name, ".") == 0 ||
-        std::strcmp(entry->d_name, "..") == 0) {
-      continue;
+  const DirectoryListing* listing = ListDirectory(dir);
+  if (listing == nullptr) return found;
+  for (const std::string& name : listing->Names) {
+    if (WildcardMatches(pattern, name)) {
+      AddWhenAdmitted(dir, name, attributeMask, &found);
     }
-    if (WildcardMatches(pattern, entry->d_name)) names.emplace_back(entry->d_name);
-  }
-  closedir(stream);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    AddWhenAdmitted(dir, name, attributeMask, &found);
   }
   return found;
 }

@@ -1,7 +1,6 @@
 // DOS-style names on a Linux file system: drive C: is the root, "\" and "/"
 // separate components, and each component is looked up exactly, then
 // ignoring ASCII case, then by its eight-plus-three short alias.
-#include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,36 +41,6 @@ AliasParts SplitForAlias(const std::string& name) {
     parts.HasDot = true;
   }
   return parts;
-}
-
-// True when the short alias of entry equals component ignoring case, without
-// building the alias (directories can be long and this runs for every entry).
-bool AliasEquals(const std::string& entry, const std::string& component) {
-  size_t entryDot = entry.find('.');
-  size_t entryNameLength = entryDot == std::string::npos ? entry.size()
-                                                         : entryDot;
-  if (entryNameLength > 8) entryNameLength = 8;
-  size_t compDot = component.find('.');
-  size_t compNameLength = compDot == std::string::npos ? component.size()
-                                                       : compDot;
-  if (entryNameLength != compNameLength) return false;
-  for (size_t i = 0; i < entryNameLength; ++i) {
-    if (UpperAscii(entry[i]) != UpperAscii(component[i])) return false;
-  }
-  if ((entryDot == std::string::npos) != (compDot == std::string::npos)) {
-    return false;
-  }
-  if (entryDot == std::string::npos) return true;
-  size_t entryExtLength = entry.size() - entryDot - 1;
-  if (entryExtLength > 3) entryExtLength = 3;
-  if (component.size() - compDot - 1 != entryExtLength) return false;
-  for (size_t i = 0; i < entryExtLength; ++i) {
-    if (UpperAscii(entry[entryDot + 1 + i]) !=
-        UpperAscii(component[compDot + 1 + i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // True when the native path candidate is the working directory or one of
@@ -126,6 +95,12 @@ bool WildcardMatches(const std::string& pattern, const std::string& name) {
   AliasParts nameParts = SplitForAlias(name);
   return WildcardPartMatches(patternParts.Name, nameParts.Name, 8) &&
          WildcardPartMatches(patternParts.Extension, nameParts.Extension, 3);
+}
+
+std::string UpperCased(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
 }
 
 bool EqualsIgnoringCase(const std::string& first, const std::string& second) {
@@ -197,41 +172,28 @@ bool FindDirectoryEntry(const std::string& dir, const std::string& component,
     *realName = component;
     return true;
   }
-  DIR* stream = opendir(dir.c_str());
-  if (stream == nullptr) return false;
-  std::string caseMatch;
-  bool haveCaseMatch = false;
-  std::vector<std::string> aliasMatches;
-  while (struct dirent* entry = readdir(stream)) {
-    const char* entryName = entry->d_name;
-    if (std::strcmp(entryName, ".") == 0 || std::strcmp(entryName, "..") == 0) {
-      continue;
-    }
-    std::string candidate(entryName);
-    if (EqualsIgnoringCase(candidate, component)) {
-      if (!haveCaseMatch || candidate < caseMatch) caseMatch = candidate;
-      haveCaseMatch = true;
-    } else if (allowAlias && !haveCaseMatch &&
-               AliasEquals(candidate, component)) {
-      aliasMatches.push_back(candidate);
-    }
-  }
-  closedir(stream);
-  if (haveCaseMatch) {
-    *realName = caseMatch;
+  const DirectoryListing* listing = ListDirectory(dir);
+  if (listing == nullptr) return false;
+  std::string key = UpperCased(component);
+  auto caseMatch = listing->ByUpperName.find(key);
+  if (caseMatch != listing->ByUpperName.end()) {
+    *realName = caseMatch->second;
     return true;
   }
-  if (aliasMatches.size() == 1) {
-    *realName = aliasMatches[0];
+  if (!allowAlias) return false;
+  auto aliasMatch = listing->ByAlias.find(key);
+  if (aliasMatch == listing->ByAlias.end()) return false;
+  const std::vector<std::string>& candidates = aliasMatch->second;
+  if (candidates.size() == 1) {
+    *realName = candidates[0];
     return true;
   }
-  if (aliasMatches.empty()) return false;
   // Several entries share the alias.  The one on the way to the working
   // directory is the one the user stands in (its alias came from the working
   // directory itself); any other choice would be a guess.
   std::string workingDirectory = NativeWorkingDirectory();
   const std::string* chosen = nullptr;
-  for (const std::string& candidate : aliasMatches) {
+  for (const std::string& candidate : candidates) {
     if (LiesOnWorkingDirectory(JoinNativePath(dir, candidate),
                                workingDirectory)) {
       if (chosen != nullptr) return false;

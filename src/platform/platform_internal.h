@@ -5,6 +5,7 @@
 #define KALMOTEX_PLATFORM_PLATFORM_INTERNAL_H_
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -67,6 +68,26 @@ std::string NativeWorkingDirectory();
 
 // True when the two strings are equal ignoring ASCII case.
 bool EqualsIgnoringCase(const std::string& first, const std::string& second);
+
+// text with the ASCII letters a to z upper-cased.
+std::string UpperCased(const std::string& text);
+
+// The entries of a native directory, indexed for name resolution.
+struct DirectoryListing {
+  // Every entry but "." and "..", in byte order.
+  std::vector<std::string> Names;
+  // Upper-cased name -> the first entry in byte order with that name.
+  std::unordered_map<std::string, std::string> ByUpperName;
+  // Short alias -> the entries with that alias, in byte order.
+  std::unordered_map<std::string, std::vector<std::string>> ByAlias;
+};
+
+// Lists native directory dir, or takes the listing kept from an earlier
+// call when the directory has provably not changed since (same identity and
+// modification time, and that time lay well before the listing was taken).
+// Returns nullptr when it cannot be read.  The listing stays valid until the
+// next call.
+const DirectoryListing* ListDirectory(const std::string& dir);
 
 // ---------------------------------------------------------------------------
 // Console (console.cc, console_glyphs.cc).

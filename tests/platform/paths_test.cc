@@ -1,6 +1,9 @@
 // Short aliases, the eight-plus-three wildcard match, taking DOS names apart
 // and resolving them on a real directory tree.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -263,6 +266,23 @@ TEST_F(PlatformResolve, WritingNeverPicksAnAliasForTheLastName) {
   EXPECT_EQ(tree_.Path("Mixed.Txt"), native);
   EXPECT_FALSE(ResolveDosName(tree_.Dos("DOCUMENT\\NEW.TXT"),
                               ResolveMode::ForWriting, &native));
+}
+
+TEST_F(PlatformResolve, ListingOfAQuietDirectoryStillSeesANewEntry) {
+  tree_.MakeDir("quiet");
+  tree_.Write("quiet/longname_first.htm", "first");
+  // A directory unchanged for an hour: its listing is kept between lookups.
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(0, utimensat(AT_FDCWD, tree_.Path("quiet").c_str(), times, 0));
+  EXPECT_EQ("first", Opened(tree_.Dos("QUIET\\LONGNAME.HTM")));
+  EXPECT_EQ("first", Opened(tree_.Dos("QUIET\\LONGNAME.HTM")));
+  tree_.Write("quiet/longname_second.htm", "second");
+  EXPECT_EQ("-", Opened(tree_.Dos("QUIET\\LONGNAME.HTM")))
+      << "two entries share the alias now";
+  EXPECT_EQ("second", Opened(tree_.Dos("QUIET\\longname_second.htm")));
 }
 
 TEST(PlatformNativeToDos, DriveAndBackslashes) {
