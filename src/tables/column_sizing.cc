@@ -74,7 +74,10 @@ bool MeasureColumns(const std::string& tableFile) {
   tl.LastColumn = 0;
   if (!TableFileReadable()) return false;
   TableReader reader;
-  if (!OpenTableReader(tableFile, &reader)) return false;
+  if (!OpenTableReader(tableFile, &reader)) {
+    NoteTableFileUnreadable();
+    return false;
+  }
   TableRecord record;
   while (ReadTableRecord(&reader, &record)) {
     CheckTableEscape();

@@ -134,6 +134,10 @@ bool TableFileReadable() {
   return FileState.Status == TableFileStatus::Usable;
 }
 
+void NoteTableFileUnreadable() {
+  NoteTableFileProblem("  Cannot read the table work file.  Skipping table.");
+}
+
 void AppendTableRecord(const TableRecord& record) {
   if (TableChannel == nullptr) return;
   std::string line;

@@ -78,6 +78,9 @@ TableFileStatus CurrentTableFileStatus();
 // file failed gets a note the first time it is asked about.
 bool TableFileReadable();
 
+// Gives the note for a table file that cannot be opened for reading.
+void NoteTableFileUnreadable();
+
 // Writes one cell text as ordinary lines through the line builder (used for
 // abandoned tables and when the table file cannot be created).
 void WriteCellTextPlain(const std::string& text);

@@ -366,7 +366,10 @@ void DumpTablePlain(const std::string& tableFile) {
   RenderState.InTable = false;
   if (!TableFileReadable()) return;
   TableReader reader;
-  if (!OpenTableReader(tableFile, &reader)) return;
+  if (!OpenTableReader(tableFile, &reader)) {
+    NoteTableFileUnreadable();
+    return;
+  }
   TableRecord record;
   while (ReadTableRecord(&reader, &record)) WriteCellTextPlain(record.Text);
   CloseTableReader(&reader);

@@ -36,24 +36,37 @@ int DecodeSmallNumber(unsigned char b);
 // Clears the row spans and selects the border characters for a new table.
 void PrepareTable();
 
-// Measures, sizes and writes the collected table (closed file tableFile).
+// Measures, sizes and writes the collected table (closed file tableFile) to
+// OutputFile, fitting it to RenderState.LineLimit.  A table wider than that
+// is reported with a warning and, when it is also wider than the page, widens
+// Settings.PageWidth.  A table without any cell text writes nothing.  Esc
+// while the file is read ends the process with exit code 253.
 void LayoutTable(const std::string& tableFile);
 
 // Tabs of each cell line expanded to the stops 9, 17, 25, ...
 std::string ExpandCellTabs(const std::string& text);
 
-// Longest line and longest word of a cell text.
+// Longest line and longest word of a cell text (blanks around the whole
+// text ignored; blanks at the start of a line count to its first word; cell
+// rules take no room).
 void MeasureCellText(const std::string& text, int* longestLine,
                      int* longestWord);
 
-// One border line (row 1..5) of the current table.
+// One border line of the current table, TableWidth characters: row 1 top
+// edge, 2 content background, 3 rule after the first row, 4 rule between
+// later rows, 5 bottom edge.
 std::string BorderLine(int row);
 
-// Takes the next line of *text, aligned within width.
+// Takes the next line of *text (up to a cell line break, or cut at the last
+// blank within width, or cut at width) and leaves the rest in *text.  The
+// piece is aligned within width by align (a justified cell's last line is
+// left-aligned); numeric-looking text takes numericAlign instead; a line
+// that is only a cell rule becomes the rule text across width.
 std::string FormatCellLine(std::string* text, int width, int align,
                            int numericAlign);
 
-// Centres a table line on the page and writes it.
+// Centres a table line on the page (when the table is narrower than it) and
+// writes it to OutputFile, echoing it on the console with /DEBUG.
 void WriteTableLine(const std::string& line);
 
 // Writes the cells of an abandoned table as plain lines.  Each cell's text
@@ -72,18 +85,19 @@ void WriteTableRows(const std::string& tableFile);
 // lines, then the border line that follows it.
 void EmitTableRow();
 
-// Column widths chosen by LayoutTable (index 1..50), exposed for tests.
+// The table being laid out, one record for the run.  Per-column arrays are
+// indexed 1..50.
 struct TableLayoutRecord {
-  int NaturalWidth[MaxTableColumns + 1] = {};
-  int MinimumWidth[MaxTableColumns + 1] = {};
-  int ColumnWidth[MaxTableColumns + 1] = {};
-  int FirstColumn = 0;
-  int LastColumn = 0;
-  int TableWidth = 0;
-  std::string BorderTemplate;
-  int BorderStyleOffset = 1;
-  int NumericAlign = 2;
-  int ColumnSpan[MaxTableColumns + 1] = {};  // never cleared
+  int NaturalWidth[MaxTableColumns + 1] = {};  // widest line, then + allowance
+  int MinimumWidth[MaxTableColumns + 1] = {};  // longest word, then + allowance
+  int ColumnWidth[MaxTableColumns + 1] = {};   // final widths; 0 hidden
+  int FirstColumn = 0;         // lowest column with text; 0 for none
+  int LastColumn = 0;          // highest column with text
+  int TableWidth = 0;          // target width, then the sum of ColumnWidth
+  std::string BorderTemplate;  // a border code 1..5 per character position
+  int BorderStyleOffset = 1;   // 1, 6, 11 or 16 in each border row
+  int NumericAlign = 2;        // alignment of numeric first pieces of rows
+  int ColumnSpan[MaxTableColumns + 1] = {};  // last span seen; never cleared
 
   // The row being written by the output pass.
   std::string CellText[MaxTableColumns + 1];      // remaining cell texts

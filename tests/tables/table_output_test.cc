@@ -381,4 +381,28 @@ TEST_F(TableOutput, TableFileThatCannotBeCreatedGivesPlainText) {
             Warnings());
 }
 
+TEST_F(TableOutput, TableFileGoneBeforeLayoutIsNotedAndSkipped) {
+  BeginTable();
+  Cell("a");
+  CloseTableFile();
+  unlink(TableFile.c_str());
+  LayoutTable(TableFile);
+  EXPECT_EQ("", Output());
+  EXPECT_EQ("  Cannot read the table work file.  Skipping table.\n", Warnings());
+}
+
+TEST_F(TableOutput, FailedWritesSkipTheTableWithANote) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::string kept = TableFile;
+  TableFile = "/dev/full";
+  BeginTable();
+  Cell("a");
+  Cell("b");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  TableFile = kept;
+  EXPECT_EQ("", Output());
+  EXPECT_EQ("  Cannot write the table work file.  Skipping table.\n", Warnings());
+}
+
 }  // namespace
