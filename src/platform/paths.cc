@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The name and extension parts of a name cut to eight and three characters,
 // as the short alias has them.  The extension is whatever follows the first
-// "."; hasDot tells whether there was one.
+// "."; HasDot tells whether there was one.
 struct AliasParts {
   std::string Name;
   std::string Extension;
