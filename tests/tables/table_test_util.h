@@ -49,6 +49,8 @@ inline std::string ReadWhole(const std::string& path) {
 class TableFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    SavedSettings = Settings;
+    SavedTableFile = TableFile;
     char pattern[] = "/tmp/kxtablesXXXXXX";
     char* made = mkdtemp(pattern);
     ASSERT_NE(nullptr, made);
@@ -74,6 +76,12 @@ class TableFixture : public ::testing::Test {
     unlink(TableFile.c_str());
     unlink(OutputPath.c_str());
     rmdir(Dir.c_str());
+    // Other suites share these globals: leave them as they were found.
+    Settings = SavedSettings;
+    TableFile = SavedTableFile;
+    ResetRenderState();
+    TableLayout = TableLayoutRecord();
+    for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
   }
 
   // Closes the output file and returns its bytes.
@@ -133,6 +141,8 @@ class TableFixture : public ::testing::Test {
 
   std::string Dir;
   std::string OutputPath;
+  SettingsRecord SavedSettings;
+  std::string SavedTableFile;
 };
 
 }  // namespace table_test
