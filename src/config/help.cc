@@ -158,7 +158,7 @@ std::string BorderLine(char left, char middle, char right) {
 std::string CodeCell(int code) {
   std::string cell(1, kVertical);
   if (code > 255) return cell + std::string(kCellWidth, ' ');
-  char digits[16];
+  char digits[32];
   std::snprintf(digits, sizeof digits, " \\%03d &H%02X ", code, code);
   return cell + digits + static_cast<char>(code) + " ";
 }
