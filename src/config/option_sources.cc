@@ -138,21 +138,29 @@ std::string VariableOptionText(const std::string& value) {
 
 std::string ChooseInitFile(const std::string& scanText) {
   const std::string scan = Upper(scanText);
-  std::string choice;
-  if (Holds(scan, "/-I ")) choice = "NULL";
-  for (size_t at = scan.find("/I"); at != std::string::npos;
-       at = scan.find("/I", at + 1)) {
-    const size_t end = scan.find(' ', at);
-    std::string word =
-        scan.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    word = word.substr(0, word.find('='));
-    if (word.find('.') != std::string::npos) {
-      choice = word.substr(2);
-    } else if (word == "/INUL:" || word == "/INULL") {
-      choice = "NULL";
+  // The last /I word that names a file or "no file" wins, so the text is
+  // read from its end.  Walking leftwards, nextEquals is the first "=" at or
+  // after the position (the end of the word when none) and dotBefore tells
+  // whether a "." comes before it: each occurrence is judged at once.
+  size_t nextEquals = scan.size();
+  bool dotBefore = false;
+  for (size_t i = scan.size(); i-- > 0;) {
+    const char c = scan[i];
+    if (c == ' ' || c == '=') {
+      nextEquals = i;
+      dotBefore = false;
+    } else if (c == '.') {
+      dotBefore = true;
+    }
+    if (c != '/' || i + 1 >= scan.size() || scan[i + 1] != 'I') continue;
+    if (dotBefore) return scan.substr(i + 2, nextEquals - i - 2);
+    if (nextEquals - i == 6 && (scan.compare(i, 6, "/INUL:") == 0 ||
+                                scan.compare(i, 6, "/INULL") == 0)) {
+      return "NULL";
     }
   }
-  return choice;
+  if (Holds(scan, "/-I ")) return "NULL";
+  return std::string();
 }
 
 void TakeInitFileLine(const std::string& rawLine, const std::string& section,
@@ -218,7 +226,10 @@ std::string FindOnPath(const std::string& name) {
   for (size_t end = list.find(';', start); end != std::string::npos;
        start = end + 1, end = list.find(';', start)) {
     std::string entry = list.substr(start, end - start);
-    if (!entry.empty() && entry.back() != '\\') entry += '\\';
+    // A "/" at the end is a separator too (PATH entries such as /opt/bin/).
+    if (!entry.empty() && entry.back() != '\\' && entry.back() != '/') {
+      entry += '\\';
+    }
     const std::string candidate = entry + name;
     if (FileExists(candidate)) return candidate;
   }

@@ -178,6 +178,41 @@ TEST(GatherOptionTextDeathTest, HexTableEndsTheRun) {
 }
 
 // ---------------------------------------------------------------------------
+// The search for a bare init file name: the current directory, then the
+// PATH entries (given with ";" between them by the platform).
+
+TEST(FindOnPath, CurrentDirectoryThenPathEntries) {
+  WorkDir work;
+  ASSERT_TRUE(work.Ready());
+  ASSERT_EQ(0, system("mkdir -p one two && touch two/PATHED.INI "
+                      "one/BOTH.INI BOTH.INI"));
+  const char* saved = getenv("PATH");
+  const std::string savedPath = saved != nullptr ? saved : "";
+  setenv("PATH", (work.Path() + "/one:" + work.Path() + "/two/").c_str(), 1);
+  const std::string here = FindOnPath("BOTH.INI");
+  const std::string pathed = FindOnPath("PATHED.INI");
+  const std::string missing = FindOnPath("NOWHERE.INI");
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ("BOTH.INI", here);
+  // An entry that ends with a separator ("/" on this system) gets no second
+  // one.
+  EXPECT_EQ(work.Path() + "/two/PATHED.INI", pathed);
+  EXPECT_EQ("", missing);
+}
+
+TEST(FindOnPath, EntryWithoutSeparatorGetsOne) {
+  WorkDir work;
+  ASSERT_TRUE(work.Ready());
+  ASSERT_EQ(0, system("mkdir -p one && touch one/X.INI"));
+  const char* saved = getenv("PATH");
+  const std::string savedPath = saved != nullptr ? saved : "";
+  setenv("PATH", (work.Path() + "/one").c_str(), 1);
+  const std::string found = FindOnPath("X.INI");
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(work.Path() + "/one\\X.INI", found);
+}
+
+// ---------------------------------------------------------------------------
 // The final steps after the words, with no init file.  The console text of
 // a case must contain every "|"-separated part of `printed` in order.
 
