@@ -56,7 +56,7 @@ struct SettingsRecord {
   // Tables.
   bool PlainTables = false;        // /-TABLE
   std::string BorderCode = "T";    // /BORDER=c
-  int BarPadding = 1;              // /BUFF=n
+  int BarPadding = 1;              // /BUFF=n, kept within 0 to 100
 
   // Links, images and image maps.
   int LinkMode = ModeNone;             // /A=
@@ -196,7 +196,8 @@ std::string ExpandReferences(const std::string& text,
                              std::string (*lookup)(const std::string&));
 
 // Decodes "&H" hexadecimal pairs and "\ddd" decimal codes; NULL, NONE,
-// (NULL) and (NONE) in any case give "".
+// (NULL) and (NONE) in any case give "".  A decimal code above 255 names no
+// byte and stays as the four characters written.
 std::string DecodeCharCodes(const std::string& text);
 
 // Prints the syntax help pages and ends the run with 255.

@@ -149,7 +149,7 @@ TEST(ShowCodeTableDeathTest, ThreePartsThenExit255) {
   ASSERT_NE(std::string::npos, thirdHead);
   EXPECT_EQ(std::string::npos, text.find(head, thirdHead + 1));
 
-  // Part 0, row 0: codes 0, 20, 40, 60 and 80.
+  // First third of the table, row 0: codes 0, 20, 40, 60 and 80.
   const std::string firstRow =
       head + "\xB3 \\000 &H00 " + std::string(1, '\0') +
       " \xB3 \\020 &H14 \x14 \xB3 \\040 &H28 ( \xB3 \\060 &H3C < "
@@ -158,13 +158,13 @@ TEST(ShowCodeTableDeathTest, ThreePartsThenExit255) {
   // The bell character is shown, not sounded: it is just its byte.
   EXPECT_NE(std::string::npos, text.find("\xB3 \\007 &H07 \x07 \xB3"));
   EXPECT_NE(std::string::npos, text.find("\xB3 \\065 &H41 A \xB3"));
-  // Part 2, row 0: codes 200, 220 and 240, then two blank cells.
+  // Last third, row 0: codes 200, 220 and 240, then two blank cells.
   const std::string blankCell = "\xB3" + std::string(13, ' ');
   const std::string lastPartRow = head + "\xB3 \\200 &HC8 \xC8 \xB3 \\220 &HDC "
                                   "\xDC \xB3 \\240 &HF0 \xF0 " +
                                   blankCell + blankCell + "\xB3\n";
   EXPECT_EQ(thirdHead, text.find(lastPartRow));
-  // Part 2, row 19: 219, 239 and three blank cells.
+  // Last third, row 19: 219, 239 and three blank cells.
   EXPECT_NE(std::string::npos,
             text.find("\xB3 \\219 &HDB \xDB \xB3 \\239 &HEF \xEF " +
                       blankCell + blankCell + blankCell + "\xB3\n"));
