@@ -188,7 +188,8 @@ std::string EnvironmentValue(const std::string& name) {
          ++entry) {
       const char* equals = std::strchr(*entry, '=');
       if (equals == nullptr) continue;
-      if (EqualsIgnoringCase(std::string(*entry, static_cast<size_t>(equals - *entry)), name)) {
+      std::string entryName(*entry, static_cast<size_t>(equals - *entry));
+      if (EqualsIgnoringCase(entryName, name)) {
         found = equals + 1;
         break;
       }

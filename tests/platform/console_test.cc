@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{"LetterUtf8", 65, true, "A"},
         GlyphCase{"NulIsBlank", 0, true, " "},
         GlyphCase{"BellIsBullet", 7, true, "\xE2\x80\xA2"},       // U+2022
-        GlyphCase{"LineFeedIsInverseCircle", 10, true, "\xE2\x97\x99"},  // U+25D9
+        GlyphCase{"LineFeedIsInverseDot", 10, true, "\xE2\x97\x99"},  // U+25D9
         GlyphCase{"EscIsLeftArrow", 27, true, "\xE2\x86\x90"},    // U+2190
         GlyphCase{"DeleteIsHouse", 127, true, "\xE2\x8C\x82"},   // U+2302
         GlyphCase{"CCedilla", 128, true, "\xC3\x87"},             // U+00C7
@@ -225,7 +225,9 @@ std::string Drain(int fd) {
   std::string all;
   char buffer[1024];
   ssize_t count;
-  while ((count = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, count);
+  while ((count = read(fd, buffer, sizeof buffer)) > 0) {
+    all.append(buffer, count);
+  }
   return all;
 }
 

@@ -54,8 +54,9 @@ class PlatformSearchDirectory
       public testing::WithParamInterface<SearchCase> {};
 
 TEST_P(PlatformSearchDirectory, OrderAttributesAndMask) {
-  EXPECT_EQ(GetParam().found,
-            Found(SearchDirectory(tree_.Dos(GetParam().spec), GetParam().mask)));
+  std::vector<DirEntry> found =
+      SearchDirectory(tree_.Dos(GetParam().spec), GetParam().mask);
+  EXPECT_EQ(GetParam().found, Found(found));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ParseCase{"DriveAndBackslashes", "C:\\WEB\\INDEX.HTM",
                   "Path abs [WEB|INDEX.HTM]"},
-        ParseCase{"LowerDriveAndSlashes", "c:/web/a.htm", "Path abs [web|a.htm]"},
+        ParseCase{"LowerDriveAndSlashes", "c:/web/a.htm",
+                  "Path abs [web|a.htm]"},
         ParseCase{"MixedSeparators", "a\\b/c", "Path rel [a|b|c]"},
         ParseCase{"TrailingSeparator", "C:\\TMP\\", "Path abs [TMP] sep"},
         ParseCase{"RootAlone", "C:\\", "Path abs [] sep"},

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     Platform, PlatformCommandTail,
     testing::Values(
         TailCase{"NoArguments", {}, ""},
-        TailCase{"JoinedWithOneBlank", {"a.htm", "/WIDTH=40"}, "a.htm /WIDTH=40"},
+        TailCase{"JoinedWithOneBlank", {"a.htm", "/WIDTH=40"},
+                 "a.htm /WIDTH=40"},
         TailCase{"CaseUnchanged", {"Page.Html", "/mono"}, "Page.Html /mono"},
         TailCase{"BlankGetsQuotes", {"my file.htm", "/A=SITE"},
                  "\"my file.htm\" /A=SITE"},
@@ -167,7 +168,9 @@ TEST(PlatformClock, RealClockInRange) {
 // Native path of a DOS name "C:\a\b\" made by MakePrivateDirectory.
 std::string NativeOf(const std::string& dos) {
   std::string native;
-  for (size_t i = 2; i < dos.size(); ++i) native += dos[i] == '\\' ? '/' : dos[i];
+  for (size_t i = 2; i < dos.size(); ++i) {
+    native += dos[i] == '\\' ? '/' : dos[i];
+  }
   if (native.size() > 1 && native.back() == '/') native.pop_back();
   return native;
 }
