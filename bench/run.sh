@@ -23,7 +23,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null
+cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null 2>&1
 kx="$top/build-bench/kalmotex"
 g++ -O2 -o "$work/bytepass" "$here/bytepass.cc"
 
@@ -52,7 +52,7 @@ peer_pages() { echo "for f in *.HTM; do $1 \"\$f\" >/dev/null; done"; }
 declare -A cmds
 for corpus in pages big tables; do
   case $corpus in
-    pages) cmds[$corpus,kalmotex]="$kx '*.HTM' /EXT=.TXT >/dev/null" ;;
+    pages) cmds[$corpus,kalmotex]="$kx \"*.HTM\" /EXT=.TXT >/dev/null" ;;
     big) cmds[$corpus,kalmotex]="$kx BIG.HTM /EXT=.TXT >/dev/null" ;;
     tables) cmds[$corpus,kalmotex]="$kx TABLES.HTM /EXT=.TXT >/dev/null" ;;
   esac
