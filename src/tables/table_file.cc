@@ -169,7 +169,14 @@ bool OpenTableReader(const std::string& name, TableReader* reader) {
   CloseTableReader(reader);
   reader->File = OpenFileRead(name);
   if (reader->File == nullptr) return false;
-  reader->Block.resize(kReadBlockBytes);
+  // A small table's file is read in one block no larger than itself, so that
+  // a document of many small tables does not clear 64 KiB for each of them.
+  const int64_t length = FileLength(reader->File);
+  size_t blockBytes = kReadBlockBytes;
+  if (length >= 0 && static_cast<uint64_t>(length) < blockBytes) {
+    blockBytes = static_cast<size_t>(length) + 1;
+  }
+  reader->Block.resize(blockBytes);
   reader->Position = 0;
   reader->Filled = 0;
   reader->Ended = false;
