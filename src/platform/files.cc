@@ -287,8 +287,9 @@ int16_t DeleteFileNamed(const std::string& name) {
   if (!ResolveDosName(name, ResolveMode::ForWriting, &path)) return 1;
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) return 1;
-  // Only files are deleted; a directory stays whatever it is called.
-  if (S_ISDIR(info.st_mode)) return 1;
+  // Only files (or a link in a file's place, never what it points to) are
+  // deleted; a directory, a device or a pipe stays whatever it is called.
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return 1;
   return unlink(path.c_str()) == 0 ? 0 : 1;
 }
 

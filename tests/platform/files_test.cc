@@ -2,6 +2,7 @@
 // line end, failed writes, symbolic links, devices and same-file tests.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <string>
@@ -286,6 +287,30 @@ TEST_F(PlatformFiles, DeleteByNameOrCaseButNeverByAlias) {
   tree_.MakeDir("SUB");
   EXPECT_NE(0, DeleteFileNamed(tree_.Dos("SUB")));
   EXPECT_TRUE(tree_.Exists("SUB"));
+}
+
+// Deleting removes a file or a link standing in a file's place, never what
+// the link reaches, and never a device or a pipe: a table file or output
+// named after /dev/full must leave the device in place.
+TEST_F(PlatformFiles, DeleteLeavesDevicesPipesAndLinkTargets) {
+  ASSERT_EQ(0, mkfifo(tree_.Path("PIPE").c_str(), 0600));
+  EXPECT_NE(0, DeleteFileNamed(tree_.Dos("PIPE")));
+  EXPECT_TRUE(tree_.Exists("PIPE"));
+  tree_.Write("target.txt", "kept");
+  ASSERT_EQ(0, symlink(tree_.Path("target.txt").c_str(),
+                       tree_.Path("LINK.TXT").c_str()));
+  EXPECT_EQ(0, DeleteFileNamed(tree_.Dos("LINK.TXT")));
+  EXPECT_FALSE(tree_.Exists("LINK.TXT"));
+  EXPECT_EQ("kept", tree_.Read("target.txt"));
+  // A device node of our own (making one needs root; elsewhere that part
+  // is left out).
+  if (mknod(tree_.Path("DEVICE").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    return;
+  }
+  EXPECT_NE(0, DeleteFileNamed(tree_.Dos("DEVICE")));
+  struct stat info;
+  ASSERT_EQ(0, lstat(tree_.Path("DEVICE").c_str(), &info));
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST_F(PlatformFiles, SameFileComparesWhatNamesReach) {
