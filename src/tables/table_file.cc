@@ -16,6 +16,10 @@ namespace {
 
 constexpr size_t kReadBlockBytes = 64 * 1024;
 
+// A table whose records take at most this many bytes is also kept in memory,
+// so that the layout passes need not open and read the file back.
+constexpr size_t kKeptCopyBytes = 256 * 1024;
+
 // State of the current table's file.
 struct TableFileState {
   TableFileStatus Status = TableFileStatus::Usable;
@@ -23,6 +27,15 @@ struct TableFileState {
 };
 
 TableFileState FileState;
+
+// The records of the current table as written, while they fit the limit.
+struct TableCopy {
+  std::string Bytes;     // every record written so far
+  bool Complete = true;  // Bytes holds all of them (no overflow)
+  bool Valid = false;    // the file is closed and Bytes matches it
+};
+
+TableCopy KeptCopy;
 
 // A note (always shown) about the table file.
 void NoteTableFileProblem(const char* text) {
@@ -46,7 +59,10 @@ bool ParseRecord(const std::string& line, TableRecord* record) {
 
 // Refills the reader's block.  Returns false at the end of the file.
 bool FillBlock(TableReader* reader) {
-  if (reader->Ended) return false;
+  if (reader->Ended || reader->FromMemory) {
+    reader->Ended = true;
+    return false;
+  }
   long got = ReadFileBytes(reader->File, reader->Block.data(),
                            static_cast<long>(reader->Block.size()));
   if (got <= 0) {
@@ -67,7 +83,7 @@ bool GatherLine(TableReader* reader) {
     if (reader->Position >= reader->Filled && !FillBlock(reader)) {
       return !reader->Line.empty();
     }
-    const char* start = reader->Block.data() + reader->Position;
+    const char* start = reader->Data + reader->Position;
     size_t available = reader->Filled - reader->Position;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
     if (lf == nullptr) {
@@ -105,6 +121,13 @@ int DecodeSmallNumber(unsigned char b) {
 bool CreateTableFile() {
   CloseTableFile();
   FileState = TableFileState();
+  KeptCopy.Bytes.clear();
+  KeptCopy.Complete = true;
+  KeptCopy.Valid = false;
+  // A new file rather than the old one emptied: some file systems write an
+  // emptied and rewritten file through to the disk when it is closed, which
+  // made every table of a long document wait for the disk.
+  DeleteFileNamed(TableFile);
   TableChannel = OpenFileCreate(TableFile, true);
   if (TableChannel != nullptr) return true;
   FileState.Status = TableFileStatus::NotCreated;
@@ -119,6 +142,14 @@ void CloseTableFile() {
     FileState.Status = TableFileStatus::WriteFailed;
   }
   TableChannel = nullptr;
+  KeptCopy.Valid =
+      KeptCopy.Complete && FileState.Status == TableFileStatus::Usable;
+}
+
+void DropTableCopy() {
+  KeptCopy.Bytes.clear();
+  KeptCopy.Complete = false;
+  KeptCopy.Valid = false;
 }
 
 TableFileStatus CurrentTableFileStatus() { return FileState.Status; }
@@ -159,6 +190,14 @@ void AppendTableRecord(const TableRecord& record) {
     }
   }
   line.append("\r\n");
+  if (KeptCopy.Complete) {
+    if (KeptCopy.Bytes.size() + line.size() <= kKeptCopyBytes) {
+      KeptCopy.Bytes += line;
+    } else {
+      KeptCopy.Bytes.clear();
+      KeptCopy.Complete = false;
+    }
+  }
   if (!WriteFileBytes(TableChannel, line.data(), line.size()) &&
       FileState.Status == TableFileStatus::Usable) {
     FileState.Status = TableFileStatus::WriteFailed;
@@ -167,6 +206,14 @@ void AppendTableRecord(const TableRecord& record) {
 
 bool OpenTableReader(const std::string& name, TableReader* reader) {
   CloseTableReader(reader);
+  if (KeptCopy.Valid && TableChannel == nullptr && name == TableFile) {
+    reader->FromMemory = true;
+    reader->Data = KeptCopy.Bytes.data();
+    reader->Position = 0;
+    reader->Filled = KeptCopy.Bytes.size();
+    reader->Ended = false;
+    return true;
+  }
   reader->File = OpenFileRead(name);
   if (reader->File == nullptr) return false;
   // A small table's file is read in one block no larger than itself, so that
@@ -177,6 +224,7 @@ bool OpenTableReader(const std::string& name, TableReader* reader) {
     blockBytes = static_cast<size_t>(length) + 1;
   }
   reader->Block.resize(blockBytes);
+  reader->Data = reader->Block.data();
   reader->Position = 0;
   reader->Filled = 0;
   reader->Ended = false;
@@ -184,7 +232,7 @@ bool OpenTableReader(const std::string& name, TableReader* reader) {
 }
 
 bool ReadTableRecord(TableReader* reader, TableRecord* record) {
-  if (reader->File == nullptr) return false;
+  if (reader->File == nullptr && !reader->FromMemory) return false;
   while (GatherLine(reader)) {
     if (ParseRecord(reader->Line, record)) return true;
   }
@@ -194,6 +242,8 @@ bool ReadTableRecord(TableReader* reader, TableRecord* record) {
 void CloseTableReader(TableReader* reader) {
   if (reader->File != nullptr) CloseFile(reader->File);
   reader->File = nullptr;
+  reader->FromMemory = false;
+  reader->Data = nullptr;
   reader->Ended = true;
   reader->Position = 0;
   reader->Filled = 0;

@@ -37,10 +37,13 @@ struct TableRecord {
   std::string Text;       // cell text
 };
 
-// Reads the records of a closed table file in blocks of 64 KiB.
+// Reads the records of a closed table file in blocks of 64 KiB, or straight
+// from the copy kept in memory when the table was small.
 struct TableReader {
   OsFile* File = nullptr;
+  bool FromMemory = false;  // reading the kept copy, not the file
   std::vector<char> Block;  // the block being taken apart
+  const char* Data = nullptr;  // Block's bytes, or the kept copy's
   size_t Position = 0;      // next unread byte of Block
   size_t Filled = 0;        // bytes of Block holding data
   bool Ended = false;       // the end of the file (or a read error) was met
@@ -48,6 +51,9 @@ struct TableReader {
 };
 
 // Opens the table file name for reading.  Returns false when it cannot.
+// While the current table's records are all kept in memory (a small table,
+// every write successful, the file closed), reading TableFile takes them from
+// there and the file is not opened again.
 bool OpenTableReader(const std::string& name, TableReader* reader);
 
 // Reads the next record into *record.  Returns false at the end of the file.
@@ -57,6 +63,10 @@ bool ReadTableRecord(TableReader* reader, TableRecord* record);
 
 // Closes the reader's file.
 void CloseTableReader(TableReader* reader);
+
+// Forgets the in-memory copy of the table file's records, so that the next
+// reader opens the file itself (for a file written by other means).
+void DropTableCopy();
 
 // Appends one record to the open table file.  A failed write marks the table
 // file as failed (see TableFileProblem).

@@ -87,12 +87,34 @@ TEST_F(TableFileRecords, RecordsStraddlingTheReadBlockComeBackWhole) {
   CloseTableFile();
   TableReader reader;
   ASSERT_TRUE(OpenTableReader(TableFile, &reader));
+  EXPECT_TRUE(reader.FromMemory);
   TableRecord record;
   ASSERT_TRUE(ReadTableRecord(&reader, &record));
   EXPECT_EQ(std::string(65530, 'a'), record.Text);
   ASSERT_TRUE(ReadTableRecord(&reader, &record));
   EXPECT_EQ("tail", record.Text);
   EXPECT_EQ(2, record.Column);
+  EXPECT_FALSE(ReadTableRecord(&reader, &record));
+  CloseTableReader(&reader);
+}
+
+TEST_F(TableFileRecords, ATableTooLargeToKeepInMemoryIsReadFromTheFile) {
+  BeginTable();
+  // Twenty cells of 20000 bytes: about 400 KB of records, more than the
+  // copy kept in memory may hold, so they come back from the file.
+  for (int i = 0; i < 20; ++i) {
+    Cell(std::string(19999, 'a' + i) + "!");
+  }
+  CloseTableFile();
+  TableReader reader;
+  ASSERT_TRUE(OpenTableReader(TableFile, &reader));
+  EXPECT_FALSE(reader.FromMemory);
+  TableRecord record;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(ReadTableRecord(&reader, &record)) << i;
+    EXPECT_EQ(std::string(19999, 'a' + i) + "!", record.Text) << i;
+    EXPECT_EQ(i + 1, record.Column) << i;
+  }
   EXPECT_FALSE(ReadTableRecord(&reader, &record));
   CloseTableReader(&reader);
 }

@@ -386,6 +386,9 @@ TEST_F(TableOutput, TableFileGoneBeforeLayoutIsNotedAndSkipped) {
   Cell("a");
   CloseTableFile();
   unlink(TableFile.c_str());
+  // A small table's records are also kept in memory; forget them, as for a
+  // table too large to keep, so that the layout has to read the file.
+  DropTableCopy();
   LayoutTable(TableFile);
   EXPECT_EQ("", Output());
   EXPECT_EQ("  Cannot read the table work file.  Skipping table.\n", Warnings());

@@ -62,6 +62,7 @@ class TableFixture : public ::testing::Test {
     TableLayout = TableLayoutRecord();
     for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
     TableFile = Dir + "/T.TAB";
+    DropTableCopy();
     OutputPath = Dir + "/OUT.TXT";
     OutputFile = OpenFileCreate(OutputPath, false);
     ASSERT_NE(nullptr, OutputFile);
