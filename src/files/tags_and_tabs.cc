@@ -20,6 +20,22 @@ constexpr std::string_view kKnownTagList =
     "TAB^TABLE^TD^TEXTAREA^TH^TITLE^TR^TT^"
     "U^UL^WBR^";
 
+// The same names, sorted, for the common case of a name without "^".
+constexpr std::string_view kKnownTagsSorted[] = {
+    "A",     "ADDRESS", "B",     "BASE",   "BIG",    "BLINK",  "BLOCKQUOTE",
+    "BODY",  "BQ",      "BR",    "CAPTION", "CENTER", "CITE",  "CODE",
+    "DD",    "DFN",     "DIR",   "DIV",    "DL",     "DT",     "EM",
+    "FIG",   "FONT",    "FORM",  "H1",     "H2",     "H3",     "H4",
+    "H5",    "H6",      "HR",    "HTML",   "I",      "IMG",    "INPUT",
+    "KBD",   "LANG",    "LI",    "MATH",   "MENU",   "NITF",   "NOBR",
+    "NOTE",  "OL",      "OPTION", "P",     "PRE",    "ROOT",   "S",
+    "SAMP",  "SCRIPT",  "SELECT", "SMALL", "SPAN",   "SQRT",   "STRONG",
+    "STYLE", "SUB",     "SUP",   "TAB",    "TABLE",  "TD",     "TEXTAREA",
+    "TH",    "TITLE",   "TR",    "TT",     "U",      "UL",     "WBR"};
+
+// The longest name in the list.
+constexpr size_t kLongestKnownTag = 10;
+
 const int kTabStop = 8;
 const char kBackspace = '\b';
 
@@ -86,6 +102,19 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
   if (first >= end) return false;
   if (end - first >= 3 && text.compare(first, 3, "!--") == 0) return true;
   if (tooLong) return false;
+  const size_t length = end - first;
+  // A name holding "^" ("H1^H2") is known when it names a run of the list.
+  const bool hasMark = std::find(text.begin() + static_cast<std::ptrdiff_t>(first),
+                                 text.begin() + static_cast<std::ptrdiff_t>(end),
+                                 '^') != text.begin() + static_cast<std::ptrdiff_t>(end);
+  if (!hasMark) {
+    if (length > kLongestKnownTag) return false;
+    char upper[kLongestKnownTag];
+    for (size_t i = 0; i < length; ++i) upper[i] = UpperChar(text[first + i]);
+    return std::binary_search(std::begin(kKnownTagsSorted),
+                              std::end(kKnownTagsSorted),
+                              std::string_view(upper, length));
+  }
   std::string probe = "^";
   for (size_t i = first; i < end; ++i) probe += UpperChar(text[i]);
   probe += '^';

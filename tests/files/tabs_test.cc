@@ -1,4 +1,5 @@
 // Tabs, backspace overstrikes and the known-tag test of the line scanner.
+#include <cctype>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TagCase>& info) {
       return std::string(info.param.Name);
     });
+
+// Every name of the scanner's list, written out here once more: each is
+// known in either case, and none stays known with one more letter.
+TEST(IsKnownTagListTest, EveryListedNameIsKnownAndNothingLonger) {
+  const char* const kNames[] = {
+      "A", "ADDRESS", "B", "BASE", "BIG", "BLINK", "BLOCKQUOTE", "BODY",
+      "BQ", "BR", "CAPTION", "CENTER", "CITE", "CODE", "DD", "DFN", "DIR",
+      "DIV", "DL", "DT", "EM", "FIG", "FONT", "FORM", "H1", "H2", "H3", "H4",
+      "H5", "H6", "HR", "HTML", "I", "IMG", "INPUT", "KBD", "LANG", "LI",
+      "MATH", "MENU", "NITF", "NOBR", "NOTE", "OL", "OPTION", "P", "PRE",
+      "ROOT", "S", "SAMP", "SCRIPT", "SELECT", "SMALL", "SPAN", "SQRT",
+      "STRONG", "STYLE", "SUB", "SUP", "TAB", "TABLE", "TD", "TEXTAREA", "TH",
+      "TITLE", "TR", "TT", "U", "UL", "WBR"};
+  for (const char* name : kNames) {
+    std::string upper = name;
+    std::string lower = upper;
+    for (char& c : lower) c = static_cast<char>(std::tolower(c));
+    EXPECT_TRUE(IsKnownTag("<" + upper + ">")) << upper;
+    EXPECT_TRUE(IsKnownTag("</" + lower + " x=1>")) << lower;
+    EXPECT_FALSE(IsKnownTag("<" + upper + "X>")) << upper;
+  }
+  // Runs of neighbouring names joined by "^" count as well; names that are
+  // not neighbours do not.
+  EXPECT_TRUE(IsKnownTag("<h1^h2^H3>"));
+  EXPECT_TRUE(IsKnownTag("<TR^TT^U>"));
+  EXPECT_FALSE(IsKnownTag("<H1^H3>"));
+  EXPECT_FALSE(IsKnownTag("<^P>"));
+}
 
 TEST(IsKnownTagAtTest, LooksFromThePositionOn) {
   const std::string text = "see <MAP> and <B>";
