@@ -37,14 +37,22 @@ const char* const kOptionWords[] = {
 
 const std::string& FuzzWorkingDirectory() {
   if (!g_workDir.empty()) return g_workDir;
-  char base[] = "/tmp/kxfzXXXXXX";
-  if (mkdtemp(base) == nullptr || chdir(base) != 0) abort();
+  // A memory file system when there is one: every input writes and reads a
+  // few files, and a disk would make the disk the limit.
+  char shmBase[] = "/dev/shm/kxfzXXXXXX";
+  char tmpBase[] = "/tmp/kxfzXXXXXX";
+  char* base = mkdtemp(shmBase);
+  if (base == nullptr) base = mkdtemp(tmpBase);
+  if (base == nullptr || chdir(base) != 0) abort();
   int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(null, 1);
   close(null);
   SetDefaultSettings();
   setenv("TMPDIR", base, 1);
+  // Searching the real PATH for an init file would list /usr/bin for every
+  // input; the working directory alone keeps the search short.
+  setenv("PATH", base, 1);
   unsetenv("TEMP");
   unsetenv("TMP");
   PrepareWorkDir();
@@ -72,6 +80,7 @@ bool ApplyFuzzOptions(const std::string& words) {
 }
 
 void WriteWholeFile(const std::string& name, const uint8_t* data, size_t size) {
+  unlink(name.c_str());  // a new file, not the last one emptied and rewritten
   std::FILE* f = std::fopen(name.c_str(), "wb");
   if (f == nullptr) abort();
   if (size > 0) std::fwrite(data, 1, size, f);

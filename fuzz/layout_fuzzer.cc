@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 #include "platform/platform.h"
 #include "render/render.h"
+#include "tables/table_file.h"
 #include "tables/tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComputeDerivedSettings();
   ResetRenderState();
   RenderState.LineLimit = 20 + (pick % 70);
+  DropTableCopy();  // the file written here is the one to read
   OsFile* table = OpenFileCreate(TableFile, true);
   if (size > 1) WriteFileBytes(table, reinterpret_cast<const char*>(data + 1), size - 1);
   CloseFile(table);
