@@ -1,13 +1,24 @@
 // Directory listings for name resolution.  Every upper-cased or shortened
 // component of a path needs the whole listing of its directory, and the same
-// few directories (the ancestors of the working directory) come up for every
-// file, so listings are kept as long as their directory provably did not
-// change.
+// few directories (the ancestors of the working directory, the directory
+// being converted) come up for every file, so listings are kept.
+//
+// A kept listing is used again while the kernel's change notifications say
+// what happened to its directory since it was read: a new entry is added to
+// it, any other change (a removal, a rename away, the directory itself going)
+// drops it.  Without notifications, a listing is kept only while its
+// directory provably did not change (same identity and modification time,
+// and that time lay well before the listing was taken); a run that writes
+// its outputs into the directory it reads would then list it again for
+// every file.
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,11 +41,94 @@ struct KeptListing {
   ino_t Inode = 0;
   struct timespec Modified = {0, 0};  // its modification time then
   bool Trusted = false;       // it had not changed for kQuietSeconds
+  int Watch = -1;             // change notification watch, or -1
+  bool Followed = false;      // every change since the reading was applied
   DirectoryListing Listing;
 };
 
 std::vector<KeptListing> g_kept;
 size_t g_nextToReplace = 0;
+
+// The change notification channel; -1 when there is none (not yet opened,
+// or the system refused).
+int g_notify = -1;
+bool g_notifyTried = false;
+
+constexpr uint32_t kWatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                     IN_MOVED_TO | IN_DELETE_SELF |
+                                     IN_MOVE_SELF | IN_ONLYDIR;
+
+int NotifyChannel() {
+  if (!g_notifyTried) {
+    g_notifyTried = true;
+    g_notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
+  return g_notify;
+}
+
+// Stops following a kept listing.  The watch itself goes only when no other
+// kept listing shares it (two paths to one directory share one watch).
+void StopFollowing(KeptListing* kept) {
+  kept->Followed = false;
+  if (kept->Watch < 0) return;
+  int watch = kept->Watch;
+  kept->Watch = -1;
+  for (const KeptListing& other : g_kept) {
+    if (other.Watch == watch) return;
+  }
+  inotify_rm_watch(g_notify, watch);
+}
+
+// Adds one new entry to a listing, in its byte-order place.
+void AddEntry(DirectoryListing* listing, const std::string& name) {
+  auto at = std::lower_bound(listing->Names.begin(), listing->Names.end(), name);
+  if (at != listing->Names.end() && *at == name) return;
+  listing->Names.insert(at, name);
+  auto upper = listing->ByUpperName.emplace(UpperCased(name), name);
+  if (!upper.second && name < upper.first->second) upper.first->second = name;
+  std::vector<std::string>& sharing = listing->ByAlias[ShortAlias(name)];
+  sharing.insert(std::lower_bound(sharing.begin(), sharing.end(), name), name);
+}
+
+// Applies one notification to every kept listing it concerns.
+void ApplyChange(const struct inotify_event& event) {
+  for (KeptListing& kept : g_kept) {
+    if (!kept.Followed || kept.Watch != event.wd) continue;
+    if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event.len > 0) {
+      AddEntry(&kept.Listing, std::string(event.name));
+    } else {
+      kept.Followed = false;  // read again when next asked for
+    }
+  }
+}
+
+// Takes every waiting notification.  A lost notification (the queue ran
+// over) or an unreadable channel drops every followed listing.
+void TakeChanges() {
+  if (g_notify < 0) return;
+  alignas(struct inotify_event) char buffer[16 * 1024];
+  for (;;) {
+    ssize_t got = read(g_notify, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        for (KeptListing& kept : g_kept) kept.Followed = false;
+      }
+      return;
+    }
+    size_t at = 0;
+    while (at + sizeof(struct inotify_event) <= static_cast<size_t>(got)) {
+      const auto* event =
+          reinterpret_cast<const struct inotify_event*>(buffer + at);
+      if ((event->mask & IN_Q_OVERFLOW) != 0) {
+        for (KeptListing& kept : g_kept) kept.Followed = false;
+      } else {
+        ApplyChange(*event);
+      }
+      at += sizeof(struct inotify_event) + event->len;
+    }
+  }
+}
 
 bool SameTime(const struct timespec& first, const struct timespec& second) {
   return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
@@ -70,12 +164,15 @@ bool ReadListing(const std::string& dir, DirectoryListing* listing) {
 const DirectoryListing* ListDirectory(const std::string& dir) {
   struct stat info;
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+  TakeChanges();
   KeptListing* kept = nullptr;
   for (KeptListing& candidate : g_kept) {
     if (candidate.Path == dir) kept = &candidate;
   }
-  if (kept != nullptr && kept->Trusted && kept->Device == info.st_dev &&
-      kept->Inode == info.st_ino && SameTime(kept->Modified, info.st_mtim)) {
+  if (kept != nullptr && kept->Device == info.st_dev &&
+      kept->Inode == info.st_ino &&
+      (kept->Followed ||
+       (kept->Trusted && SameTime(kept->Modified, info.st_mtim)))) {
     return &kept->Listing;
   }
   if (kept == nullptr) {
@@ -87,6 +184,13 @@ const DirectoryListing* ListDirectory(const std::string& dir) {
       g_nextToReplace = (g_nextToReplace + 1) % kKeptListings;
     }
   }
+  StopFollowing(kept);
+  // The watch goes on before the reading, so that no change after the
+  // reading can pass unnoticed (one caught by both is added only once).
+  if (NotifyChannel() >= 0) {
+    kept->Watch = inotify_add_watch(g_notify, dir.c_str(), kWatchedChanges);
+    kept->Followed = kept->Watch >= 0;
+  }
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   kept->Path = dir;
@@ -95,6 +199,7 @@ const DirectoryListing* ListDirectory(const std::string& dir) {
   kept->Modified = info.st_mtim;
   kept->Trusted = info.st_mtim.tv_sec + kQuietSeconds < now.tv_sec;
   if (!ReadListing(dir, &kept->Listing)) {
+    StopFollowing(kept);
     kept->Path.clear();
     kept->Trusted = false;
     return nullptr;

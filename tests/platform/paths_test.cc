@@ -286,6 +286,36 @@ TEST_F(PlatformResolve, ListingOfAQuietDirectoryStillSeesANewEntry) {
   EXPECT_EQ("second", Opened(tree_.Dos("QUIET\\longname_second.htm")));
 }
 
+// A directory that changes between lookups, as the one a run writes its
+// outputs into: every lookup sees the directory as it is at that moment.
+TEST_F(PlatformResolve, ListingOfABusyDirectoryFollowsEveryChange) {
+  tree_.MakeDir("busy");
+  tree_.Write("busy/document_one.htm", "one");
+  EXPECT_EQ("one", Opened(tree_.Dos("BUSY\\DOCUMENT.HTM")));
+  // A new entry sharing the alias: the alias names nothing any more.
+  tree_.Write("busy/document_two.htm", "two");
+  EXPECT_EQ("-", Opened(tree_.Dos("BUSY\\DOCUMENT.HTM")));
+  // Removing it makes the alias unique again.
+  ASSERT_EQ(0, unlink(tree_.Path("busy/document_two.htm").c_str()));
+  EXPECT_EQ("one", Opened(tree_.Dos("BUSY\\DOCUMENT.HTM")));
+  // A case twin that sorts first in byte order wins the case-blind match.
+  tree_.Write("busy/page.txt", "lower");
+  EXPECT_EQ("lower", Opened(tree_.Dos("BUSY\\Page.Txt")));
+  tree_.Write("busy/PAGE.txt", "upper");
+  EXPECT_EQ("upper", Opened(tree_.Dos("BUSY\\Page.Txt")));
+  // A rename away and a rename in.
+  ASSERT_EQ(0, rename(tree_.Path("busy/PAGE.txt").c_str(),
+                      tree_.Path("busy/moved.txt").c_str()));
+  EXPECT_EQ("lower", Opened(tree_.Dos("BUSY\\Page.Txt")));
+  EXPECT_EQ("upper", Opened(tree_.Dos("BUSY\\MOVED.TXT")));
+  // The directory itself replaced by another of the same name.
+  ASSERT_EQ(0, rename(tree_.Path("busy").c_str(), tree_.Path("old").c_str()));
+  tree_.MakeDir("busy");
+  tree_.Write("busy/Fresh.Txt", "fresh");
+  EXPECT_EQ("-", Opened(tree_.Dos("BUSY\\MOVED.TXT")));
+  EXPECT_EQ("fresh", Opened(tree_.Dos("BUSY\\FRESH.TXT")));
+}
+
 TEST(PlatformNativeToDos, DriveAndBackslashes) {
   EXPECT_EQ("C:\\", NativeToDos("/"));
   EXPECT_EQ("C:\\home\\ann\\web", NativeToDos("/home/ann/web"));
