@@ -4,6 +4,7 @@
 // with a progress figure on the console and Esc polled once per line.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -13,6 +14,20 @@
 #include "render/render.h"
 
 namespace {
+
+// The first CR or LF of buffer at or after from, or npos: the first LF,
+// then the first CR before it, each found by one block search.
+size_t FindLineEnd(const std::string& buffer, size_t from) {
+  if (from >= buffer.size()) return std::string::npos;
+  const char* start = buffer.data() + from;
+  const size_t length = buffer.size() - from;
+  const void* lf = std::memchr(start, '\n', length);
+  const size_t before = lf != nullptr ? static_cast<const char*>(lf) - start : length;
+  const void* cr = std::memchr(start, '\r', before);
+  if (cr != nullptr) return from + static_cast<size_t>(static_cast<const char*>(cr) - start);
+  if (lf != nullptr) return from + before;
+  return std::string::npos;
+}
 
 // The end-of-file mark of old text files.
 constexpr char kEndOfFileMark = 26;
@@ -193,7 +208,7 @@ int ReadLine(std::string* line) {
       continue;
     }
     const size_t from = pos - 1;
-    size_t end = buffer.find_first_of("\r\n", from + Reader.Scanned);
+    size_t end = FindLineEnd(buffer, from + Reader.Scanned);
     if (end == std::string::npos) {
       if (Reader.BytesLeft > 0) {
         Reader.Scanned = length - from;

@@ -39,6 +39,18 @@ constexpr size_t kLongestKnownTag = 10;
 const int kTabStop = 8;
 const char kBackspace = '\b';
 
+// Byte-order comparison of two short names, done in line (see the lookup
+// below: a library call per comparison costs more than the comparison).
+bool NameLess(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) {
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+  }
+  return a.size() < b.size();
+}
+
 char UpperChar(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -113,7 +125,7 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
     for (size_t i = 0; i < length; ++i) upper[i] = UpperChar(text[first + i]);
     return std::binary_search(std::begin(kKnownTagsSorted),
                               std::end(kKnownTagsSorted),
-                              std::string_view(upper, length));
+                              std::string_view(upper, length), NameLess);
   }
   std::string probe = "^";
   for (size_t i = first; i < end; ++i) probe += UpperChar(text[i]);

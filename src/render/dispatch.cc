@@ -106,6 +106,19 @@ constexpr bool NamesStrictlySorted() {
 }
 static_assert(NamesStrictlySorted(), "dispatch table must be sorted by name");
 
+// Byte-order comparison of two short names, done in line: tag names are a
+// few bytes long and a library call per comparison would cost more than the
+// comparison.
+bool NameLess(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) {
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+  }
+  return a.size() < b.size();
+}
+
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
 void EchoTag(const std::string& tagText) {
   size_t length = std::min(tagText.size(), kEchoLength);
@@ -123,7 +136,7 @@ bool HandleTag(const std::string& tagText) {
   const DispatchRow* end = std::end(kDispatchTable);
   const DispatchRow* row = std::lower_bound(
       std::begin(kDispatchTable), end, std::string_view(name),
-      [](const DispatchRow& r, std::string_view key) { return r.name < key; });
+      [](const DispatchRow& r, std::string_view key) { return NameLess(r.name, key); });
   if (row == end || row->name != name) return true;
   if (row->handler != nullptr) {
     row->handler(tagText);

@@ -87,8 +87,18 @@ bool IsAddressAttribute(const std::string& name) {
 
 std::string TagName(const std::string& tagText) {
   size_t blank = tagText.find(' ');
-  if (blank == std::string::npos) return UpperCase(tagText);
-  return UpperCase(tagText.substr(0, blank) + ">");
+  std::string name;
+  if (blank == std::string::npos) {
+    name = tagText;
+  } else {
+    name.reserve(blank + 1);
+    name.assign(tagText, 0, blank);
+    name += '>';
+  }
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
 }
 
 std::string AttributeValue(const std::string& tagText, const std::string& name,
