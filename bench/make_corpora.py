@@ -3,6 +3,8 @@
   make_corpora.py big PAGES_DIR OUT      about 20 MB: the bodies of the pages, repeated
   make_corpora.py tables OUT             2000 tables of 10 rows by 6 columns
   make_corpora.py rows N OUT             one table of N rows (for the linearity check)
+  make_corpora.py long MB PAGES_DIR OUT  one page of about MB megabytes
+  make_corpora.py small N PAGES_DIR DIR  N small files (the first 2 KB of each page's body)
 """
 import os
 import re
@@ -28,6 +30,21 @@ def big(pages_dir, out, target=20 * 1000 * 1000):
         f.write(b"\n</body></html>\n")
 
 
+def small(count, pages_dir, out_dir):
+    bodies = []
+    for name in sorted(os.listdir(pages_dir)):
+        with open(os.path.join(pages_dir, name), "rb") as f:
+            text = f.read()
+        m = re.search(rb"<body[^>]*>(.*)</body>", text, re.S | re.I)
+        body = m.group(1) if m else text
+        cut = body.rfind(b">", 0, 2048)
+        bodies.append(body[: cut + 1] if cut > 0 else body[:2048])
+    os.makedirs(out_dir, exist_ok=True)
+    for n in range(count):
+        with open(os.path.join(out_dir, "S%05d.HTM" % n), "wb") as f:
+            f.write(b"<html><body>\n" + bodies[n % len(bodies)] + b"\n</body></html>\n")
+
+
 def table(f, number, rows):
     f.write(b"<table border=1>\n<caption>Table %d</caption>\n" % number)
     for r in range(rows):
@@ -46,6 +63,10 @@ def main():
             for n in range(2000):
                 table(f, n, 10)
             f.write(b"</body></html>\n")
+    elif kind == "long":
+        big(sys.argv[3], sys.argv[4], target=int(sys.argv[2]) * 1000 * 1000)
+    elif kind == "small":
+        small(int(sys.argv[2]), sys.argv[3], sys.argv[4])
     elif kind == "rows":
         with open(sys.argv[3], "wb") as f:
             f.write(b"<html><body>\n")

@@ -45,6 +45,7 @@ if [ ! -d "$work/tables" ]; then
   mkdir -p "$work/tables"
   python3 "$here/make_corpora.py" tables "$work/tables/TABLES.HTM"
 fi
+[ -z "${BENCH_ONLY_CORPORA:-}" ] || exit 0
 
 # One command line per tool and corpus; every tool writes its text somewhere
 # so that the work is really done.
