@@ -38,11 +38,13 @@ const char* const kOptionWords[] = {
 const std::string& FuzzWorkingDirectory() {
   if (!g_workDir.empty()) return g_workDir;
   // A memory file system when there is one: every input writes and reads a
-  // few files, and a disk would make the disk the limit.
-  char shmBase[] = "/dev/shm/kxfzXXXXXX";
-  char tmpBase[] = "/tmp/kxfzXXXXXX";
-  char* base = mkdtemp(shmBase);
-  if (base == nullptr) base = mkdtemp(tmpBase);
+  // few files, and a disk would make the disk the limit.  KALMOTEX_FUZZ_DIR
+  // names the parent to use instead (the run script cleans it up).
+  const char* parent = getenv("KALMOTEX_FUZZ_DIR");
+  std::string pattern = std::string(parent != nullptr ? parent : "/dev/shm") + "/kxfzXXXXXX";
+  std::string fallback = "/tmp/kxfzXXXXXX";
+  char* base = mkdtemp(pattern.data());
+  if (base == nullptr) base = mkdtemp(fallback.data());
   if (base == nullptr || chdir(base) != 0) abort();
   int null = open("/dev/null", O_RDWR);
   dup2(null, 0);

@@ -23,9 +23,15 @@ cmake -S "$top" -B "$top/build-fuzz" -DKALMOTEX_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$top/build-fuzz" -j2 >/dev/null
 
-corpus_root=${FUZZ_CORPUS:-$(mktemp -d /tmp/kxcorpusXXXXXX)}
-seeds=$(mktemp -d /tmp/kxseedsXXXXXX)
-trap 'rm -rf "$seeds"' EXIT
+corpus_root=${FUZZ_CORPUS:-}
+scratch=$(mktemp -d /tmp/kxseedsXXXXXX)
+shm_parent=/dev/shm
+[ -d "$shm_parent" ] && [ -w "$shm_parent" ] || shm_parent=/tmp
+export KALMOTEX_FUZZ_DIR=$(mktemp -d "$shm_parent/kxfuzzXXXXXX")
+trap 'rm -rf "$scratch" "$KALMOTEX_FUZZ_DIR"' EXIT
+seeds=$scratch/seeds
+mkdir -p "$seeds"
+[ -n "$corpus_root" ] || corpus_root=$scratch/corpus
 for file in "$top"/tests/e2e/cases/*/in/*; do
   [ -f "$file" ] || continue
   case_name=$(basename "$(dirname "$(dirname "$file")")")
