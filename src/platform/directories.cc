@@ -81,7 +81,7 @@ std::vector<DirEntry> SearchDirectory(const std::string& spec,
   }
   const DirectoryListing* listing = ListDirectory(dir);
   if (listing == nullptr) return found;
-  for (const std::string& name : listing->Names) {
+  for (const std::string& name : NamesInOrder(*listing)) {
     if (WildcardMatches(pattern, name)) {
       AddWhenAdmitted(dir, name, attributeMask, &found);
     }

@@ -79,15 +79,20 @@ void StopFollowing(KeptListing* kept) {
   inotify_rm_watch(g_notify, watch);
 }
 
-// Adds one new entry to a listing, in its byte-order place.
+// Adds one new entry to a listing.  The names list is put in order only
+// when somebody asks for it: a run creating thousands of outputs in one
+// directory would otherwise move the whole list for each of them.
 void AddEntry(DirectoryListing* listing, const std::string& name) {
-  auto at = std::lower_bound(listing->Names.begin(), listing->Names.end(), name);
-  if (at != listing->Names.end() && *at == name) return;
-  listing->Names.insert(at, name);
+  std::vector<std::string>& sharing = listing->ByAlias[ShortAlias(name)];
+  auto place = std::lower_bound(sharing.begin(), sharing.end(), name);
+  if (place != sharing.end() && *place == name) return;  // already listed
+  sharing.insert(place, name);
   auto upper = listing->ByUpperName.emplace(UpperCased(name), name);
   if (!upper.second && name < upper.first->second) upper.first->second = name;
-  std::vector<std::string>& sharing = listing->ByAlias[ShortAlias(name)];
-  sharing.insert(std::lower_bound(sharing.begin(), sharing.end(), name), name);
+  if (!listing->Names.empty() && name < listing->Names.back()) {
+    listing->NamesSorted = false;
+  }
+  listing->Names.push_back(name);
 }
 
 // Applies one notification to every kept listing it concerns.
@@ -139,6 +144,7 @@ bool ReadListing(const std::string& dir, DirectoryListing* listing) {
   DIR* stream = opendir(dir.c_str());
   if (stream == nullptr) return false;
   listing->Names.clear();
+  listing->NamesSorted = true;
   listing->ByUpperName.clear();
   listing->ByAlias.clear();
   while (struct dirent* entry = readdir(stream)) {
@@ -160,6 +166,14 @@ bool ReadListing(const std::string& dir, DirectoryListing* listing) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& NamesInOrder(const DirectoryListing& listing) {
+  if (!listing.NamesSorted) {
+    std::sort(listing.Names.begin(), listing.Names.end());
+    listing.NamesSorted = true;
+  }
+  return listing.Names;
+}
 
 const DirectoryListing* ListDirectory(const std::string& dir) {
   struct stat info;

@@ -74,13 +74,18 @@ std::string UpperCased(const std::string& text);
 
 // The entries of a native directory, indexed for name resolution.
 struct DirectoryListing {
-  // Every entry but "." and "..", in byte order.
-  std::vector<std::string> Names;
+  // Every entry but "." and "..", in byte order once NamesInOrder has been
+  // asked for (entries added later are appended and sorted then).
+  mutable std::vector<std::string> Names;
+  mutable bool NamesSorted = true;
   // Upper-cased name -> the first entry in byte order with that name.
   std::unordered_map<std::string, std::string> ByUpperName;
   // Short alias -> the entries with that alias, in byte order.
   std::unordered_map<std::string, std::vector<std::string>> ByAlias;
 };
+
+// The entries of listing in byte order.
+const std::vector<std::string>& NamesInOrder(const DirectoryListing& listing);
 
 // Lists native directory dir, or takes the listing kept from an earlier
 // call when the directory has provably not changed since (same identity and

@@ -119,6 +119,19 @@ TEST_F(PlatformDirectories, RelativeSpecificationsSearchTheWorkingDirectory) {
   EXPECT_EQ("x.htm:32", Found(SearchDirectory("my_documents/*.*", 39)));
 }
 
+// Entries that appear between two searches (as outputs do during a run) are
+// found by the next search, still in byte order.
+TEST_F(PlatformDirectories, SearchAfterNewEntriesKeepsByteOrder) {
+  tree_.MakeDir("grow");
+  tree_.Write("grow/m.txt", "m");
+  EXPECT_EQ("m.txt:32", Found(SearchDirectory(tree_.Dos("GROW\\*.TXT"), 39)));
+  tree_.Write("grow/z.txt", "z");
+  tree_.Write("grow/a.txt", "a");
+  tree_.Write("grow/B.txt", "b");
+  EXPECT_EQ("B.txt:32 a.txt:32 m.txt:32 z.txt:32",
+            Found(SearchDirectory(tree_.Dos("GROW\\*.TXT"), 39)));
+}
+
 // ---------------------------------------------------------------------------
 // Making, changing and testing directories.
 
