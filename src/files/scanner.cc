@@ -5,6 +5,8 @@
 // The rest of the line still to be scanned is the part from an index on, so
 // that consuming it from the front costs nothing; a tag that never closes is
 // gathered by appending only.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "diag/diag.h"
@@ -63,13 +65,56 @@ void TrimLeadingBlanks(std::string* text) {
   text->erase(0, first == std::string::npos ? text->size() : first);
 }
 
-// Every run of two or more blanks becomes one blank, in one pass.
+// Bit 7 of each byte of the result is set where that byte of word is a
+// blank, and every other bit is clear.
+uint64_t BlankBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t zeroWhereBlank = word ^ 0x2020202020202020ULL;
+  return ~(((zeroWhereBlank & kLow7) + kLow7) | zeroWhereBlank | kLow7);
+}
+
+// Where the first two blanks in a row end (the index of the second), or
+// size when there are none.  Looks at eight bytes at a time: most lines hold
+// no two blanks in a row.
+size_t FirstDoubleBlank(const char* data, size_t size) {
+  size_t i = 0;
+  bool previousBlank = false;  // the byte before data[i] is a blank
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, sizeof(word));
+    const uint64_t blanks = BlankBytes(word);
+    if (blanks == 0) {
+      previousBlank = false;
+      continue;
+    }
+    // Byte order in the word does not matter for a pair inside it when both
+    // shifts are tried against the bytes themselves.
+    if (previousBlank && data[i] == ' ') return i;
+    if ((blanks & (blanks >> 8)) != 0 || (blanks & (blanks << 8)) != 0) {
+      for (size_t k = i + 1; k < i + 8; ++k) {
+        if (data[k] == ' ' && data[k - 1] == ' ') return k;
+      }
+    }
+    previousBlank = data[i + 7] == ' ';
+  }
+  for (; i < size; ++i) {
+    if (data[i] == ' ' && i > 0 && data[i - 1] == ' ') return i;
+  }
+  return size;
+}
+
+// Every run of two or more blanks becomes one blank, in one pass.  Lines
+// without two blanks in a row are only read, never rewritten.
 void SqueezeBlanks(std::string* text) {
-  size_t kept = 0;
-  for (size_t i = 0; i < text->size(); ++i) {
-    char c = (*text)[i];
-    if (c == ' ' && kept > 0 && (*text)[kept - 1] == ' ') continue;
-    (*text)[kept++] = c;
+  char* data = text->data();
+  const size_t size = text->size();
+  size_t i = FirstDoubleBlank(data, size);
+  if (i >= size) return;
+  size_t kept = i;  // data[i] is the second blank of the first pair
+  for (++i; i < size; ++i) {
+    char c = data[i];
+    if (c == ' ' && data[kept - 1] == ' ') continue;
+    data[kept++] = c;
   }
   text->resize(kept);
 }
@@ -158,7 +203,7 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
 // A "<" starts a tag or comment here.
 void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
   size_t end = line.size();
-  if (line.compare(*pos, 4, "<!--") == 0) {
+  if (BeginsWithNoCase(line, *pos, "<!--")) {
     Scanner.InComment = true;
     Scanner.TagText.clear();
     *pos = firstNonBlank;
@@ -168,7 +213,7 @@ void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
       *pos = close + 3;
       Scanner.InComment = false;
     }
-  } else if (line.compare(*pos, 2, "< ") == 0) {
+  } else if (*pos + 1 < end && line[*pos] == '<' && line[*pos + 1] == ' ') {
     SendText("< ");
     *pos += 2;
   } else if (end - *pos == 1 && line[*pos] == '<') {

@@ -1,9 +1,11 @@
 // The two helpers of the line scanner: recognising a known tag name after a
 // "<", and expanding tabs and backspace overstrikes in an input line.
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "files/files.h"
+#include "files/name_table.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ constexpr std::string_view kKnownTagList =
     "TAB^TABLE^TD^TEXTAREA^TH^TITLE^TR^TT^"
     "U^UL^WBR^";
 
-// The same names, sorted, for the common case of a name without "^".
-constexpr std::string_view kKnownTagsSorted[] = {
+// The same names one by one, for the common case of a name without "^".
+constexpr std::string_view kKnownTagNames[] = {
     "A",     "ADDRESS", "B",     "BASE",   "BIG",    "BLINK",  "BLOCKQUOTE",
     "BODY",  "BQ",      "BR",    "CAPTION", "CENTER", "CITE",  "CODE",
     "DD",    "DFN",     "DIR",   "DIV",    "DL",     "DT",     "EM",
@@ -38,18 +40,6 @@ constexpr size_t kLongestKnownTag = 10;
 
 const int kTabStop = 8;
 const char kBackspace = '\b';
-
-// Byte-order comparison of two short names, done in line (see the lookup
-// below: a library call per comparison costs more than the comparison).
-bool NameLess(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    if (a[i] != b[i]) {
-      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-    }
-  }
-  return a.size() < b.size();
-}
 
 char UpperChar(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -112,7 +102,10 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
   size_t first = start + 1;
   if (first < end && text[first] == '/') ++first;
   if (first >= end) return false;
-  if (end - first >= 3 && text.compare(first, 3, "!--") == 0) return true;
+  if (end - first >= 3 && text[first] == '!' && text[first + 1] == '-' &&
+      text[first + 2] == '-') {
+    return true;
+  }
   if (tooLong) return false;
   const size_t length = end - first;
   // A name holding "^" ("H1^H2") is known when it names a run of the list.
@@ -123,9 +116,8 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
     if (length > kLongestKnownTag) return false;
     char upper[kLongestKnownTag];
     for (size_t i = 0; i < length; ++i) upper[i] = UpperChar(text[first + i]);
-    return std::binary_search(std::begin(kKnownTagsSorted),
-                              std::end(kKnownTagsSorted),
-                              std::string_view(upper, length), NameLess);
+    static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
+    return table.Find(std::string_view(upper, length)) >= 0;
   }
   std::string probe = "^";
   for (size_t i = first; i < end; ++i) probe += UpperChar(text[i]);

@@ -1,4 +1,4 @@
-// The tag dispatcher: one sorted table from tag name to handler.  Tags
+// The tag dispatcher: one table from tag name to handler.  Tags
 // without a row (FONT, DIV, comments, cell ends ...) are ignored.
 #include <algorithm>
 #include <iterator>
@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "diag/diag.h"
+#include "files/name_table.h"
 #include "platform/platform.h"
 #include "render/handlers.h"
 #include "render/render.h"
@@ -24,7 +25,8 @@ struct DispatchRow {
   const char* tagText;
 };
 
-// Sorted by name (byte order) for the binary search below.
+// Sorted by name (byte order), which also proves that no name is listed
+// twice.
 constexpr DispatchRow kDispatchTable[] = {
     {"</A>", HandleLinkEnd, nullptr},
     {"</B>", nullptr, "</B>"},
@@ -106,18 +108,18 @@ constexpr bool NamesStrictlySorted() {
 }
 static_assert(NamesStrictlySorted(), "dispatch table must be sorted by name");
 
-// Byte-order comparison of two short names, done in line: tag names are a
-// few bytes long and a library call per comparison would cost more than the
-// comparison.
-bool NameLess(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    if (a[i] != b[i]) {
-      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+// The rows' names in table order, and a table finding a row by its name.
+struct DispatchIndex {
+  std::string_view names[std::size(kDispatchTable)];
+  ShortNameTable table;
+  DispatchIndex() : names(), table(Fill(names), std::size(kDispatchTable)) {}
+  static const std::string_view* Fill(std::string_view* names) {
+    for (size_t i = 0; i < std::size(kDispatchTable); ++i) {
+      names[i] = kDispatchTable[i].name;
     }
+    return names;
   }
-  return a.size() < b.size();
-}
+};
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
 void EchoTag(const std::string& tagText) {
@@ -132,12 +134,11 @@ void EchoTag(const std::string& tagText) {
 
 bool HandleTag(const std::string& tagText) {
   if (Settings.Debug1) EchoTag(tagText);
+  static const DispatchIndex index;
   std::string name = TagName(tagText);
-  const DispatchRow* end = std::end(kDispatchTable);
-  const DispatchRow* row = std::lower_bound(
-      std::begin(kDispatchTable), end, std::string_view(name),
-      [](const DispatchRow& r, std::string_view key) { return NameLess(r.name, key); });
-  if (row == end || row->name != name) return true;
+  const int found = index.table.Find(name);
+  if (found < 0) return true;
+  const DispatchRow* row = &kDispatchTable[found];
   if (row->handler != nullptr) {
     row->handler(tagText);
   } else {

@@ -154,6 +154,22 @@ TEST(ScannerResetTest, NewFileStartsClean) {
   EXPECT_EQ("g:<P>|t:x|t: ", Scan({"before", "<P>x"}, false));
 }
 
+// Two or more blanks in a row become one wherever they stand in the line
+// (the search looks at eight bytes at a time, so every offset is tried),
+// and single blanks stay as they are.
+TEST(ScannerBlankRunsTest, EveryOffsetAndLength) {
+  for (size_t before = 0; before < 20; ++before) {
+    for (size_t blanks = 1; blanks < 12; ++blanks) {
+      std::string text = std::string(before, 'x') + std::string(blanks, ' ') +
+                         "y z w v u t s r";
+      std::string expected = "g:<P>|t:" + std::string(before, 'x') +
+                             (before > 0 ? " " : "") + "y z w v u t s r|t: ";
+      EXPECT_EQ(expected, Scan({"<P>" + text}, false))
+          << before << " then " << blanks << " blanks";
+    }
+  }
+}
+
 TEST(ScannerLongLineTest, ManyUnknownTagsInOneLine) {
   std::string line = "<P>";
   for (int i = 0; i < 2000; ++i) line += "a<x";
