@@ -269,11 +269,26 @@ std::string BorderLine(int row) {
   const char* chars = kBorderRows[row - 1];
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
+  // The same few lines come back for every row of a table: the last one
+  // made for each row kind is kept with what it was made from.
+  struct KeptBorder {
+    std::string Template;
+    int Offset = 0;
+    std::string Line;
+  };
+  static KeptBorder kept[5];
+  KeptBorder& last = kept[row - 1];
+  if (last.Offset == offset && last.Template == tl.BorderTemplate) {
+    return last.Line;
+  }
   std::string line(tl.BorderTemplate.size(), ' ');
   for (size_t i = 0; i < line.size(); ++i) {
     int code = tl.BorderTemplate[i];
     if (code < 1 || code > 5) code = kCodeFill;
     line[i] = chars[offset - 1 + code - 1];
   }
+  last.Template = tl.BorderTemplate;
+  last.Offset = offset;
+  last.Line = line;
   return line;
 }
