@@ -19,6 +19,16 @@ harnesses=("$@")
 if ! command -v clang++ >/dev/null; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang >/dev/null
 fi
+# libFuzzer's runtime comes in a package of its own on some systems.
+probe=$(mktemp -d /tmp/kxprobeXXXXXX)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  > "$probe/p.cc"
+if ! clang++ -fsanitize=fuzzer "$probe/p.cc" -o "$probe/p" 2>/dev/null; then
+  major=$(clang++ --version | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -n 1)
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq "libclang-rt-$major-dev" >/dev/null
+fi
+rm -rf "$probe"
 cmake -S "$top" -B "$top/build-fuzz" -DKALMOTEX_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$top/build-fuzz" -j2 >/dev/null
