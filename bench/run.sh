@@ -69,7 +69,10 @@ for corpus in pages big tables; do
   bytes=$(cat ./*.HTM | wc -c)
   for tool in kalmotex bytepass w3m lynx elinks links; do
     cmd=${cmds[$corpus,$tool]}
+    # Outputs are removed before every run: rewriting an existing file costs
+    # some file systems a flush to the disk that a first run does not pay.
     hyperfine -N --runs "$runs" --warmup 1 --export-json "$work/$corpus-$tool.json" \
+      --prepare "bash -c 'rm -f $work/$corpus/*.TXT $work/$corpus/*.BYT'" \
       "bash -c '$cmd'" >/dev/null 2>&1 || { echo "$corpus $tool failed"; continue; }
     median=$(python3 -c "import json;print(json.load(open('$work/$corpus-$tool.json'))['results'][0]['median'])")
     peak=$(/usr/bin/time -f '%M' bash -c "$cmd" 2>&1 >/dev/null | tail -n 1)
@@ -81,3 +84,24 @@ PY
     rm -f ./*.TXT ./*.BYT
   done
 done
+
+# Ratios: kalmotex's speed over the fastest peer's and over the byte pass's.
+echo
+python3 - "$work" <<'PY'
+import json, sys
+work = sys.argv[1]
+def median(corpus, tool):
+    try:
+        return json.load(open(f"{work}/{corpus}-{tool}.json"))["results"][0]["median"]
+    except (OSError, KeyError, IndexError, ValueError):
+        return None
+print(f"{'corpus':<8} {'fastest peer':<13} {'x peer':>7} {'of byte pass':>13}")
+for corpus in ("pages", "big", "tables"):
+    kx, bp = median(corpus, "kalmotex"), median(corpus, "bytepass")
+    peers = {p: median(corpus, p) for p in ("w3m", "lynx", "elinks", "links")}
+    peers = {p: t for p, t in peers.items() if t}
+    if not kx or not bp or not peers:
+        continue
+    fastest = min(peers, key=peers.get)
+    print(f"{corpus:<8} {fastest:<13} {peers[fastest] / kx:7.1f} {bp / kx:12.2f}")
+PY
