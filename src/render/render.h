@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct OsFile;
 
@@ -136,13 +137,13 @@ std::string AttributeValue(const std::string& tagText, const std::string& name,
 int CellAlignment(const std::string& tagText, int defaultAlign);
 
 // Appends the tag text defined for one of the 22 names (<B> ... </H6>).
-void AppendTagText(const std::string& tagName);
+void AppendTagText(std::string_view tagName);
 
 // The 22 names of Settings.TagTexts, in index order.
 extern const char* const TagTextNames[22];
 
 // Index of a TagTexts name, -1 when it is not one of the 22.
-int TagTextIndex(const std::string& tagName);
+int TagTextIndex(std::string_view tagName);
 
 // ---------------------------------------------------------------------------
 // Tag dispatch.

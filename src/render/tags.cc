@@ -3,9 +3,11 @@
 // emphasis, heading and title tags.  Every search is a plain substring search
 // in the tag text; there is no attribute parser.
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "files/files.h"
+#include "files/name_table.h"
 #include "render/handlers.h"
 #include "render/render.h"
 
@@ -141,14 +143,21 @@ int CellAlignment(const std::string& tagText, int defaultAlign) {
   return defaultAlign;
 }
 
-int TagTextIndex(const std::string& tagName) {
-  for (int i = 0; i < 22; ++i) {
-    if (tagName == TagTextNames[i]) return i;
-  }
-  return -1;
+int TagTextIndex(std::string_view tagName) {
+  struct Index {
+    std::string_view names[22];
+    ShortNameTable table;
+    Index() : names(), table(Fill(names), 22) {}
+    static const std::string_view* Fill(std::string_view* names) {
+      for (int i = 0; i < 22; ++i) names[i] = TagTextNames[i];
+      return names;
+    }
+  };
+  static const Index index;
+  return index.table.Find(tagName);
 }
 
-void AppendTagText(const std::string& tagName) {
+void AppendTagText(std::string_view tagName) {
   int index = TagTextIndex(tagName);
   if (index >= 0) RenderState.LineBuffer += Settings.TagTexts[index];
 }
