@@ -252,7 +252,7 @@ bool ConvertFile(const std::string& path) {
     if (FileKind == 1) {
       WriteLine(line);
     } else {
-      ScanHtmlLine(std::move(line));
+      ScanHtmlLineInPlace(&line);
     }
     result = ReadLine(&line);
   }

@@ -107,6 +107,10 @@ void FixTabsAndBackspaces(std::string* line);
 // (EmitTextRun) and tags (HandleTag), carrying tags and comments over lines.
 void ScanHtmlLine(std::string line);
 
+// ScanHtmlLine working on *line itself, which it may change (tabs, blanks);
+// the caller's buffer keeps its storage for the next line.
+void ScanHtmlLineInPlace(std::string* line);
+
 // Empties the scanner state (start of a file).
 void ResetScanner();
 

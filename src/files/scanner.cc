@@ -232,7 +232,10 @@ void ResetScanner() { Scanner = ScannerState(); }
 
 void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
 
-void ScanHtmlLine(std::string line) {
+void ScanHtmlLine(std::string line) { ScanHtmlLineInPlace(&line); }
+
+void ScanHtmlLineInPlace(std::string* text) {
+  std::string& line = *text;
   RenderStateRecord& state = RenderState;
   state.TextOnLine = false;
   if (line.find('\t') != std::string::npos) FixTabsAndBackspaces(&line);
