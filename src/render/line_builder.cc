@@ -4,6 +4,7 @@
 // OutputFile.  While a table is collected the same buffer holds the text of
 // the open cell instead.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -209,24 +210,33 @@ void PutLine(const std::string& line) {
 void WriteLine(const std::string& line) {
   RenderStateRecord& state = RenderState;
   if (state.InScript) return;
-  std::string out = TrimRight(line);
-  if (out.find(CellLineBreak) != std::string::npos) {
+  // The line without its trailing blanks, written straight from line unless
+  // cell marks have to be replaced.
+  const size_t last = line.find_last_not_of(' ');
+  const size_t length = last == std::string::npos ? 0 : last + 1;
+  const char* shown = line.data();
+  size_t shownLength = length;
+  std::string replaced;
+  if (std::memchr(line.data(), CellLineBreak, length) != nullptr) {
     bool drop = !state.InCaption && Settings.SqueezeSpaces;
-    std::string replaced;
-    replaced.reserve(out.size());
-    for (char c : out) {
+    replaced.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+      char c = line[i];
       if (c == CellLineBreak || c == CellRuleMark) {
         if (!drop) replaced += "\r\n";
       } else {
         replaced += c;
       }
     }
-    out.swap(replaced);
+    shown = replaced.data();
+    shownLength = replaced.size();
   }
-  WriteFileLine(OutputFile, out);
+  WriteFileBytes(OutputFile, shown, shownLength);
+  WriteFileBytes(OutputFile, "\r\n", 2);
   state.BulletPending = false;
   state.LinePrefixed = false;
   if (Settings.Debug2) {
+    const std::string out(shown, shownLength);
     PrintInColor(out.empty() ? std::string(1, kEmptyLineMark) : ShowBlanks(out),
                  15);
     ConsoleWrite("\n");
