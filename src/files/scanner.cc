@@ -40,6 +40,15 @@ void SendText(const std::string& text) {
   }
 }
 
+// Hands on part of line as a text run, through one buffer kept for the
+// purpose instead of a new string per run.
+void SendTextPart(const std::string& line, size_t pos,
+                  size_t count = std::string::npos) {
+  static std::string part;
+  part.assign(line, pos, count);
+  SendText(part);
+}
+
 void SendTag(const std::string& tagText) {
   if (Hooks != nullptr && Hooks->Tag != nullptr) {
     Hooks->Tag(tagText);
@@ -187,15 +196,15 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
   if (*pos >= end) return;
   size_t open = line.find('<', *pos);
   if (open == std::string::npos) {
-    SendText(line.substr(*pos));
+    SendTextPart(line, *pos);
     *pos = end;
   } else if (IsKnownTagAt(line, open)) {
     if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
-      SendText(line.substr(*pos, open - *pos));
+      SendTextPart(line, *pos, open - *pos);
     }
     *pos = open;
   } else {
-    SendText(line.substr(*pos, open + 1 - *pos));
+    SendTextPart(line, *pos, open + 1 - *pos);
     *pos = open + 1;
   }
 }
@@ -286,7 +295,7 @@ void ScanHtmlLineInPlace(std::string* text) {
         Scanner.InTag = true;
         Scanner.TagText.clear();
       } else {
-        SendText(line.substr(pos));
+        SendTextPart(line, pos);
         pos = end;
       }
     } else if ((!state.TextOnLine && !restStartsTag) ||

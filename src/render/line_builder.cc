@@ -114,6 +114,12 @@ void EmitTextRun(const std::string& text) {
 void AddText(const std::string& text) {
   if (text.empty()) return;
   RenderStateRecord& state = RenderState;
+  if (!state.InTable && text.find('&') == std::string::npos) {
+    // Nothing to decode: the text joins the line as it is.
+    state.LineBuffer += text;
+    WrapLine();
+    return;
+  }
   std::string decoded = DecodeEntities(text);
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
@@ -181,6 +187,14 @@ void PutLine(const std::string& line) {
   RenderStateRecord& state = RenderState;
   if (line.empty() && state.LastLineBlank && Settings.SqueezeSpaces) return;
   state.LastLineBlank = line.empty();
+  const bool placed =
+      !state.InPre && !state.InTable &&
+      ((state.Centering && !Settings.NoCenter) ||
+       (state.OptionAlign == 2 && state.SelectColumn > 0));
+  if (!placed) {
+    WriteLine(line);
+    return;
+  }
   std::string out = line;
   if (!state.InPre && !state.InTable) {
     if (state.Centering && !Settings.NoCenter) {
