@@ -5,8 +5,8 @@
 //
 // A kept listing is used again while the kernel's change notifications say
 // what happened to its directory since it was read: a new entry is added to
-// it, any other change (a removal, a rename away, the directory itself going)
-// drops it.  Without notifications, a listing is kept only while its
+// it, a removed one taken out, and any other news (the directory itself
+// going, lost notifications) drops it.  Without notifications, a listing is kept only while its
 // directory provably did not change (same identity and modification time,
 // and that time lay well before the listing was taken); a run that writes
 // its outputs into the directory it reads would then list it again for
@@ -95,12 +95,45 @@ void AddEntry(DirectoryListing* listing, const std::string& name) {
   listing->Names.push_back(name);
 }
 
+// Takes one entry out of a listing.  When it was the first in byte order of
+// its case-blind name, the next one (if any) takes its place.
+void RemoveEntry(DirectoryListing* listing, const std::string& name) {
+  std::vector<std::string>& names = listing->Names;
+  auto listed = std::find(names.begin(), names.end(), name);
+  if (listed == names.end()) return;
+  names.erase(listed);
+  auto sharing = listing->ByAlias.find(ShortAlias(name));
+  if (sharing != listing->ByAlias.end()) {
+    std::vector<std::string>& entries = sharing->second;
+    entries.erase(std::remove(entries.begin(), entries.end(), name),
+                  entries.end());
+    if (entries.empty()) listing->ByAlias.erase(sharing);
+  }
+  const std::string key = UpperCased(name);
+  auto upper = listing->ByUpperName.find(key);
+  if (upper == listing->ByUpperName.end() || upper->second != name) return;
+  const std::string* next = nullptr;
+  for (const std::string& other : names) {
+    if (UpperCased(other) == key && (next == nullptr || other < *next)) {
+      next = &other;
+    }
+  }
+  if (next == nullptr) {
+    listing->ByUpperName.erase(upper);
+  } else {
+    upper->second = *next;
+  }
+}
+
 // Applies one notification to every kept listing it concerns.
 void ApplyChange(const struct inotify_event& event) {
   for (KeptListing& kept : g_kept) {
     if (!kept.Followed || kept.Watch != event.wd) continue;
     if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event.len > 0) {
       AddEntry(&kept.Listing, std::string(event.name));
+    } else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0 &&
+               event.len > 0) {
+      RemoveEntry(&kept.Listing, std::string(event.name));
     } else {
       kept.Followed = false;  // read again when next asked for
     }
