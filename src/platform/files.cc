@@ -49,7 +49,14 @@ int OpenChecked(const std::string& path, int flags, bool allowDevices) {
   bool allowed = fstat(fd, &info) == 0 &&
                  (S_ISREG(info.st_mode) ||
                   (allowDevices && S_ISCHR(info.st_mode)));
-  int status = allowed ? fcntl(fd, F_GETFL) : -1;
+  if (!allowed) {
+    close(fd);
+    return -1;
+  }
+  // Waiting or not makes no difference to a regular file; a device gets its
+  // blocking mode back.
+  if (S_ISREG(info.st_mode)) return fd;
+  int status = fcntl(fd, F_GETFL);
   if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
     close(fd);
     return -1;
