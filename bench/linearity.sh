@@ -49,7 +49,7 @@ for spec in "long 10 20" "rows 50000 100000" "small 5000 10000"; do
   case $kind in
     long) cmd="$kx LONG.HTM /EXT=.TXT" ;;
     rows) cmd="$kx ROWS.HTM /EXT=.TXT" ;;
-    small) cmd="$kx '*.HTM' /EXT=.TXT" ;;
+    small) cmd="$kx \"*.HTM\" /EXT=.TXT" ;;
   esac
   t1=$(median "$lin/$kind-$n" "$cmd")
   t2=$(median "$lin/$kind-$n2" "$cmd")
