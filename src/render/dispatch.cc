@@ -108,6 +108,14 @@ constexpr bool NamesStrictlySorted() {
 }
 static_assert(NamesStrictlySorted(), "dispatch table must be sorted by name");
 
+constexpr bool NamesShort() {
+  for (const DispatchRow& row : kDispatchTable) {
+    if (row.name.size() > 15) return false;
+  }
+  return true;
+}
+static_assert(NamesShort(), "the lookup below builds names of at most 15 bytes");
+
 // The rows' names in table order, and a table finding a row by its name.
 struct DispatchIndex {
   std::string_view names[std::size(kDispatchTable)];
@@ -135,8 +143,18 @@ void EchoTag(const std::string& tagText) {
 bool HandleTag(const std::string& tagText) {
   if (Settings.Debug1) EchoTag(tagText);
   static const DispatchIndex index;
-  std::string name = TagName(tagText);
-  const int found = index.table.Find(name);
+  // The tag's name as TagName gives it ("<" NAME ">", upper case), built
+  // here in a small buffer: no row's name is longer than 15 bytes.
+  constexpr size_t kLongestRowName = 15;
+  size_t blank = tagText.find(' ');
+  size_t length = blank == std::string::npos ? tagText.size() : blank + 1;
+  if (length > kLongestRowName) return true;
+  char name[kLongestRowName];
+  for (size_t i = 0; i < length; ++i) {
+    char c = i == blank ? '>' : tagText[i];
+    name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const int found = index.table.Find(std::string_view(name, length));
   if (found < 0) return true;
   const DispatchRow* row = &kDispatchTable[found];
   if (row->handler != nullptr) {

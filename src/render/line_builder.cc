@@ -144,6 +144,11 @@ void WrapLine() {
   // buffer is rebuilt once at the end, so that a single long run of text is
   // wrapped in linear time.
   std::string& buffer = state.LineBuffer;
+  // Most calls find a line still short enough: that is decided before the
+  // prefix is built.
+  const size_t prefixSize =
+      state.InPre ? 0 : state.IndentPrefix.size() + state.BulletPrefix.size();
+  if (buffer.size() <= EffectiveLimit(prefixSize)) return;
   std::string prefix = ContinuationPrefix();
   size_t textStart = 0;
   bool continued = false;
