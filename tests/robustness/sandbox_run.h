@@ -51,8 +51,10 @@ struct RunRequest {
   long FileSizeLimit = -1;               // RLIMIT_FSIZE in bytes, -1 none
   std::vector<MountRequest> Mounts;      // empty: no private namespace
   // Inside the namespace, after the run: regular files directly in
-  // SnapshotFrom are copied into SnapshotTo (both native paths), so that the
-  // test can look at what the run left on a tmpfs that dies with it.
+  // SnapshotFrom are copied into SnapshotTo (both native paths), and the
+  // names of all its entries are written to SnapshotTo/.listing (as Joined
+  // gives them), so that the test can look at what the run left on a tmpfs
+  // that dies with it.
   std::string SnapshotFrom;
   std::string SnapshotTo;
   int TimeoutSeconds = 120;
@@ -173,6 +175,7 @@ inline bool ApplyMounts(const std::vector<MountRequest>& mounts) {
 }
 
 inline void CopyRegularFiles(const std::string& from, const std::string& to) {
+  WriteFile(to + "/.listing", Joined(List(from)));
   for (const std::string& name : List(from)) {
     struct stat info;
     std::string source = from + "/" + name;
@@ -282,8 +285,10 @@ struct Started {
 };
 
 inline Started Start(const RunRequest& request) {
+  static int runNumber = 0;
   Started started;
-  started.StdinPath = request.WorkDir + ".stdin";
+  started.StdinPath =
+      request.WorkDir + ".stdin" + std::to_string(++runNumber);
   WriteFile(started.StdinPath, request.StdinText);
   int outPipe[2];
   int errPipe[2];
