@@ -28,6 +28,8 @@ const char kUnresolvedTable[] =
     "  NOTE: Unresolved <TABLE> reference.  Skipping ref.";
 const char kSameFile[] =
     "Fatal Error:  Input file and output file are the same.  Skipping.";
+const char kOutputIsLog[] =
+    "Fatal Error:  Output file and log file are the same.  Skipping.";
 const char kCannotOpenInput[] = "  Could not open input file.  Skipping.";
 const char kCannotCreateOutput[] =
     "  Could not create output file.  Skipping.";
@@ -73,6 +75,14 @@ bool SkipSilently(const std::string& path) {
   if (EndsWith(path, Settings.OutputExtension)) return true;
   const std::string& log = Settings.LogFile;
   return !log.empty() && (path == log || SameFile(path, log));
+}
+
+// The log stays open for appending all run long: an output written over it
+// would destroy what earlier runs logged and get log lines mixed into it.
+bool WritesOverLog(const std::string& out) {
+  const std::string& log = Settings.LogFile;
+  return !log.empty() && !IsDeviceName(out) &&
+         (out == log || SameFile(out, log));
 }
 
 // "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
@@ -211,6 +221,10 @@ bool ConvertFile(const std::string& path) {
   // Two spellings can name one file: an input is never opened for writing.
   if (path == out || SameFile(path, out)) {
     GiveUp(kSameFile);
+    return true;
+  }
+  if (WritesOverLog(out)) {
+    GiveUp(kOutputIsLog);
     return true;
   }
   OsFile* input = OpenFileRead(path);
