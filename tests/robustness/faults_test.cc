@@ -223,6 +223,46 @@ TEST_F(FaultTest, FullWorkDirectorySkipsTheTable) {
   EXPECT_EQ("", sandbox::ReadOr(Path("SNAP/.listing"), "<none>"));
 }
 
+// Site notes that do not fit into the work directory: the text keeps its
+// note numbers, the list at the end holds the notes that were written, and
+// a note says that some are missing.
+TEST_F(FaultTest, FullWorkDirectoryLosesSiteNotesWithANote) {
+  std::string page;
+  for (int i = 1; i <= 3000; ++i) {
+    page += "<P>See <A HREF=\"http://www.example.com/n/" + std::to_string(i) +
+            ".htm\">link</A>.\n";
+  }
+  Write("A.HTM", page);
+  MakeDir("SNAP");
+  sandbox::RunRequest request = Request({"A.HTM", "/A=FSITEFN"});
+  request.Mounts = {{sandbox::MountKind::Tmpfs, tmp_, 16}};
+  request.SnapshotFrom = tmp_;
+  request.SnapshotTo = Path("SNAP");
+  sandbox::RunResult run = RunChecked(request);
+  SKIP_IF_MOUNT_REFUSED(run);
+  EXPECT_EQ(0, run.ExitCode);
+  EXPECT_TRUE(Contains(run.Stdout,
+                       "  Cannot write the site notes file.  Some site notes "
+                       "are missing.\n"))
+      << run.Stdout;
+  std::string out = Read("A.OUT");
+  EXPECT_TRUE(Contains(out, "See link [3000] .\r\n")) << out.substr(0, 200);
+  size_t block = out.find("\r\nSite notes:\r\n");
+  ASSERT_NE(std::string::npos, block);
+  std::string expected;
+  int listed = 0;
+  for (size_t at = block + 15; at < out.size(); ++listed) {
+    std::string number = std::to_string(listed + 1);
+    expected = "  [" + number + "] http://www.example.com/n/" + number +
+               ".htm\r\n";
+    ASSERT_EQ(expected, out.substr(at, expected.size())) << listed;
+    at += expected.size();
+  }
+  EXPECT_GT(listed, 0);
+  EXPECT_LT(listed, 3000);
+  EXPECT_EQ("", sandbox::ReadOr(Path("SNAP/.listing"), "<none>"));
+}
+
 // Rlimit instead of a full disk: the log file cannot grow, the conversion
 // goes on.
 TEST_F(FaultTest, LogThatCannotGrowDoesNotStopTheConversion) {
