@@ -6,6 +6,8 @@
 // nothing stays mounted; where mounting is not permitted the test skips.
 // Every test checks the exit code, the console notes, that no file outside
 // the expected outputs was touched and that no temporary file is left.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -463,6 +465,95 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VanishCase>& info) {
       return std::string(info.param.Name);
     });
+
+// A run ended by a signal while it writes a table removes its private
+// temporary directory.  The table's debug echo is larger than the console
+// pipe, so the run is held in the middle of writing the table.
+struct SignalCase {
+  const char* Name;
+  int Signal;  // sent to the run; SIGPIPE comes from closing the pipe
+};
+
+class SignalledRun : public FaultTest,
+                     public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalledRun, LeavesNoTemporaryFiles) {
+  Write("A.HTM", "<TABLE BORDER>\n" + Repeat("<TR><TD>a<TD>bb\n", 20000) +
+                     "</TABLE>\n");
+  sandbox::Started started =
+      sandbox::Start(Request({"A.HTM", "/DEBUG2", "/MONO"}));
+  ASSERT_GT(started.Child, 0);
+  std::string seen;
+  while (!Contains(seen, "+---+----+")) {
+    char buffer[512];
+    ssize_t n = read(started.OutFd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  ASSERT_TRUE(Contains(seen, "+---+----+")) << seen;
+  // The run is in the middle of the table: its private directory holds the
+  // table file.
+  std::vector<std::string> held = sandbox::List(tmp_);
+  ASSERT_EQ(1u, held.size());
+  EXPECT_EQ("{KALMOTE.TAB",
+            sandbox::Joined(sandbox::List(tmp_ + "/" + held[0])));
+  if (GetParam().Signal == SIGPIPE) {
+    close(started.OutFd);
+    started.OutFd = open("/dev/null", O_RDONLY);
+  } else {
+    kill(started.Child, GetParam().Signal);
+  }
+  sandbox::RunResult run = sandbox::Finish(started, 120);
+  EXPECT_FALSE(run.TimedOut);
+  EXPECT_EQ(GetParam().Signal, run.Signal);
+  ExpectNoTemporaryFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, SignalledRun,
+    testing::Values(SignalCase{"Terminated", SIGTERM},
+                    SignalCase{"Interrupted", SIGINT},
+                    SignalCase{"HungUp", SIGHUP},
+                    SignalCase{"ConsolePipeClosed", SIGPIPE}),
+    [](const testing::TestParamInfo<SignalCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+// Esc while a table is written ends the run at once with 253; the table
+// lines written so far stay, the temporary files go.
+TEST_F(FaultTest, EscWhileATableIsWrittenEndsWith253) {
+  std::string page = "<P>before\n<TABLE BORDER>\n" +
+                     Repeat("<TR><TD>a<TD>bb\n", 20000) + "</TABLE>\n";
+  Write("A.HTM", page);
+  sandbox::RunRequest request = Request({"A.HTM", "/DEBUG2", "/MONO"});
+  request.StdinPipe = true;
+  sandbox::Started started = sandbox::Start(request);
+  ASSERT_GT(started.Child, 0);
+  std::string seen;
+  while (!Contains(seen, "+---+----+")) {
+    char buffer[512];
+    ssize_t n = read(started.OutFd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  ASSERT_TRUE(Contains(seen, "+---+----+")) << seen;
+  ASSERT_EQ(1, write(started.InFd, "\x1b", 1));
+  sandbox::RunResult run = sandbox::Finish(started, 120);
+  EXPECT_FALSE(run.TimedOut);
+  EXPECT_EQ(0, run.Signal);
+  EXPECT_EQ(253, run.ExitCode);
+  std::string console = seen + run.Stdout;
+  EXPECT_EQ("Escape pressed.  Aborting...\n",
+            console.substr(console.size() - 29));
+  std::string out = Read("A.OUT");
+  std::string border = Blanks(35) + "+---+----+\r\n";
+  std::string row = Blanks(35) + "| a | bb |\r\n";
+  std::string start = "\r\nbefore\r\n\r\n" + border + row + border;
+  EXPECT_EQ(start, out.substr(0, start.size()));
+  EXPECT_LT(out.size(), start.size() + 20000 * (row.size() + border.size()));
+  EXPECT_EQ(page, Read("A.HTM"));
+  ExpectNoTemporaryFiles();
+}
 
 // Names that lead nowhere from the start: a list entry for a missing file,
 // and a named pipe and a dangling link among the matches of a wildcard.

@@ -48,6 +48,7 @@ struct RunRequest {
   std::vector<std::string> Environment;  // NAME=VALUE, the whole environment
   std::string WorkDir;                   // the run's working directory
   std::string StdinText;                 // bytes on standard input
+  bool StdinPipe = false;  // standard input is a pipe the test writes to
   long FileSizeLimit = -1;               // RLIMIT_FSIZE in bytes, -1 none
   std::vector<MountRequest> Mounts;      // empty: no private namespace
   // Inside the namespace, after the run: regular files directly in
@@ -190,7 +191,7 @@ inline void CopyRegularFiles(const std::string& from, const std::string& to) {
 [[noreturn]] inline void ExecProgram(const RunRequest& request,
                                      const std::string& stdinPath, int outFd,
                                      int errFd) {
-  int input = open(stdinPath.c_str(), O_RDONLY);
+  int input = request.StdinPipe ? dup(0) : open(stdinPath.c_str(), O_RDONLY);
   if (input < 0 || dup2(input, 0) < 0 || dup2(outFd, 1) < 0 ||
       dup2(errFd, 2) < 0 || chdir(request.WorkDir.c_str()) != 0) {
     _exit(127);
@@ -279,6 +280,7 @@ inline void Drain(int outFd, int errFd, int timeoutSeconds,
 // Finish collects it.  Two runs can be under way at once this way.
 struct Started {
   pid_t Child = -1;
+  int InFd = -1;  // the writing end of standard input, with StdinPipe
   int OutFd = -1;
   int ErrFd = -1;
   std::string StdinPath;
@@ -290,6 +292,8 @@ inline Started Start(const RunRequest& request) {
   started.StdinPath =
       request.WorkDir + ".stdin" + std::to_string(++runNumber);
   WriteFile(started.StdinPath, request.StdinText);
+  int inPipe[2] = {-1, -1};
+  if (request.StdinPipe && pipe(inPipe) != 0) return started;
   int outPipe[2];
   int errPipe[2];
   if (pipe(outPipe) != 0) return started;
@@ -302,10 +306,19 @@ inline Started Start(const RunRequest& request) {
   if (child == 0) {
     close(outPipe[0]);
     close(errPipe[0]);
+    if (request.StdinPipe) {
+      close(inPipe[1]);
+      dup2(inPipe[0], 0);
+      close(inPipe[0]);
+    }
     internal::Supervise(request, started.StdinPath, outPipe[1], errPipe[1]);
   }
   close(outPipe[1]);
   close(errPipe[1]);
+  if (request.StdinPipe) {
+    close(inPipe[0]);
+    started.InFd = inPipe[1];
+  }
   if (child < 0) {
     close(outPipe[0]);
     close(errPipe[0]);
@@ -324,6 +337,7 @@ inline RunResult Finish(const Started& started, int timeoutSeconds) {
   internal::Drain(started.OutFd, started.ErrFd, timeoutSeconds, &result);
   close(started.OutFd);
   close(started.ErrFd);
+  if (started.InFd >= 0) close(started.InFd);
   if (result.TimedOut) kill(-started.Child, SIGKILL);
   int status = 0;
   while (waitpid(started.Child, &status, 0) < 0 && errno == EINTR) {
