@@ -30,6 +30,8 @@ const char kSameFile[] =
     "Fatal Error:  Input file and output file are the same.  Skipping.";
 const char kOutputIsLog[] =
     "Fatal Error:  Output file and log file are the same.  Skipping.";
+const char kOutputIsList[] =
+    "Fatal Error:  Output file and list file are the same.  Skipping.";
 const char kCannotOpenInput[] = "  Could not open input file.  Skipping.";
 const char kCannotCreateOutput[] =
     "  Could not create output file.  Skipping.";
@@ -77,12 +79,10 @@ bool SkipSilently(const std::string& path) {
   return !log.empty() && (path == log || SameFile(path, log));
 }
 
-// The log stays open for appending all run long: an output written over it
-// would destroy what earlier runs logged and get log lines mixed into it.
-bool WritesOverLog(const std::string& out) {
-  const std::string& log = Settings.LogFile;
-  return !log.empty() && !IsDeviceName(out) &&
-         (out == log || SameFile(out, log));
+// True when out names the file other (a file, not a device).
+bool WritesOver(const std::string& out, const std::string& other) {
+  return !other.empty() && !IsDeviceName(out) &&
+         (out == other || SameFile(out, other));
 }
 
 // "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
@@ -223,8 +223,15 @@ bool ConvertFile(const std::string& path) {
     GiveUp(kSameFile);
     return true;
   }
-  if (WritesOverLog(out)) {
+  // The log stays open for appending all run long, and a list file is read
+  // while its entries are converted: an output written over either would
+  // destroy it and get its lines mixed into the output.
+  if (WritesOver(out, Settings.LogFile)) {
     GiveUp(kOutputIsLog);
+    return true;
+  }
+  if (WritesOver(out, CurrentListFile)) {
+    GiveUp(kOutputIsList);
     return true;
   }
   OsFile* input = OpenFileRead(path);

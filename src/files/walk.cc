@@ -10,6 +10,8 @@
 #include "files/files.h"
 #include "platform/platform.h"
 
+std::string CurrentListFile;
+
 namespace {
 
 bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
@@ -49,6 +51,8 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
   }
   // Entries are walked with lists not allowed, so a line naming this list
   // file (with or without "@") is only an ordinary file name.
+  // The conversions must not write over the list while it is read.
+  CurrentListFile = listName;
   std::string line;
   while (ReadFileLine(list, &line)) {
     if (Settings.DebugOn) ConsoleWrite("DEBUG: @ line: " + line + "\n");
@@ -56,11 +60,13 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
     std::string entry = NormalizeSpec(line);
     if (!WalkSpec(&entry, false, true, include, exclude)) {
       CloseFile(list);
+      CurrentListFile.clear();
       return false;
     }
     ++*foundCount;
   }
   CloseFile(list);
+  CurrentListFile.clear();
   return true;
 }
 
