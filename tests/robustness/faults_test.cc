@@ -556,9 +556,14 @@ TEST_F(FaultTest, EscWhileATableIsWrittenEndsWith253) {
 }
 
 // Names that lead nowhere from the start: a list entry for a missing file,
-// and a named pipe and a dangling link among the matches of a wildcard.
+// and a named pipe, a dangling link and a name holding a backslash (which a
+// DOS path would read as a file in a subdirectory) among the matches of a
+// wildcard.
 TEST_F(FaultTest, NamesThatLeadNowhereAreNotConverted) {
   Write("A.HTM", kPage);
+  MakeDir("SUB");
+  Write("SUB/B.HTM", "<P>In the subdirectory.\n");
+  Write("SUB\\B.HTM", "<P>A backslash in the name.\n");
   Write("LIST.TXT", "GONE.HTM\nA.HTM\n");
   ASSERT_EQ(0, mkfifo(Path("P.HTM").c_str(), 0600));
   ASSERT_EQ(0, symlink(Path("NOWHERE").c_str(), Path("L.HTM").c_str()));
@@ -575,9 +580,11 @@ TEST_F(FaultTest, NamesThatLeadNowhereAreNotConverted) {
   EXPECT_EQ(0, matched.ExitCode) << matched.Stdout;
   EXPECT_FALSE(Contains(matched.Stdout, "P.HTM")) << matched.Stdout;
   EXPECT_FALSE(Contains(matched.Stdout, "L.HTM")) << matched.Stdout;
+  EXPECT_FALSE(Contains(matched.Stdout, "B.HTM")) << matched.Stdout;
   EXPECT_EQ(kPageOut, Read("A.OUT"));
-  EXPECT_EQ("A.HTM A.OUT L.HTM LIST.TXT P.HTM",
+  EXPECT_EQ("A.HTM A.OUT L.HTM LIST.TXT P.HTM SUB SUB\\B.HTM",
             sandbox::Joined(sandbox::List(work_)));
+  EXPECT_EQ("B.HTM", sandbox::Joined(sandbox::List(Path("SUB"))));
   ExpectNoTemporaryFiles();
 }
 
