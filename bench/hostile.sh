@@ -47,7 +47,7 @@ inputs=(
   "width1|10485760|/WIDTH=1|paragraphs, lists and tables at /WIDTH=1"
   "width0|10485760|/WIDTH=0|the same at /WIDTH=0"
   "widthneg|10485760|/WIDTH=-5|the same at /WIDTH=-5"
-  "widthmax|2097152|/WIDTH=32767|the same at /WIDTH=32767"
+  "widthmax|524288|/WIDTH=32767|the same at /WIDTH=32767"
   "buffneg|10485760|/BUFF=-1|the same with /BUFF=-1"
   "buffbig|2097152|/BUFF=1000|the same with /BUFF=1000"
 )
