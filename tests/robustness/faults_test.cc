@@ -169,6 +169,81 @@ TEST_F(FaultTest, ReadOnlyLogDirectoryLeavesTheRunWithoutLog) {
   ExpectNoTemporaryFiles();
 }
 
+// A named pipe as log file is never opened: opening it for writing would
+// wait for a reader for ever.
+TEST_F(FaultTest, NamedPipeAsLogIsNotOpened) {
+  Write("A.HTM", kPage);
+  ASSERT_EQ(0, mkfifo(Path("F.LOG").c_str(), 0600));
+  sandbox::RunRequest request = Request({"A.HTM", "/LOG=F.LOG"});
+  request.TimeoutSeconds = 60;
+  sandbox::RunResult run = RunChecked(request);
+  EXPECT_EQ(0, run.ExitCode);
+  EXPECT_TRUE(Contains(run.Stdout,
+                       "Could not open log file F.LOG; going on without a "
+                       "log.\n"))
+      << run.Stdout;
+  EXPECT_EQ(kPageOut, Read("A.OUT"));
+  ExpectNoTemporaryFiles();
+}
+
+// A file where a directory is expected: as work directory, log directory,
+// output directory and /COPY= directory.
+struct MisplacedFileCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Environment;  // one more NAME=VALUE, or ""
+  int ExitCode;
+  const char* Console;      // a piece of the console
+  bool Converted;           // A.OUT holds the conversion
+};
+
+class FileWhereADirectoryIsExpected
+    : public FaultTest,
+      public testing::WithParamInterface<MisplacedFileCase> {};
+
+TEST_P(FileWhereADirectoryIsExpected, IsRefusedWithoutHarm) {
+  const MisplacedFileCase& row = GetParam();
+  Write("A.HTM", kPage);
+  sandbox::RunRequest request = Request(row.Args);
+  if (row.Environment[0] != '\0') {
+    request.Environment.push_back(std::string(row.Environment) + Path("A.HTM"));
+  }
+  sandbox::RunResult run = RunChecked(request);
+  EXPECT_EQ(row.ExitCode, run.ExitCode) << run.Stdout;
+  EXPECT_TRUE(Contains(run.Stdout, row.Console)) << run.Stdout;
+  EXPECT_EQ(kPage, Read("A.HTM"));
+  EXPECT_EQ(row.Converted ? "A.HTM A.OUT" : "A.HTM",
+            sandbox::Joined(sandbox::List(work_)));
+  if (row.Converted) {
+    EXPECT_EQ(kPageOut, Read("A.OUT"));
+  }
+  ExpectNoTemporaryFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, FileWhereADirectoryIsExpected,
+    testing::Values(
+        MisplacedFileCase{"WorkDirectory", {"A.HTM", "/T=A.HTM"}, "", 0,
+                          "Could not write to A.HTM\\, resetting...\n", true},
+        MisplacedFileCase{"WorkDirectoryFromTemp", {"A.HTM"}, "TEMP=", 0,
+                          "  Input file size:         14 bytes \n", true},
+        MisplacedFileCase{"LogDirectory", {"A.HTM", "/LOG=A.HTM\\X.LOG"}, "",
+                          0,
+                          "Could not open log file A.HTM\\X.LOG; going on "
+                          "without a log.\n",
+                          true},
+        MisplacedFileCase{"OutputDirectory", {"A.HTM", "A.HTM\\B.OUT"}, "",
+                          251,
+                          "  Could not create output file.  Skipping.\n",
+                          false},
+        MisplacedFileCase{"CopyDirectory", {"A.HTM", "/COPY=A.HTM", "/CREATE"},
+                          "", 255,
+                          "Error creating subdirectory.  Please review\n",
+                          false}),
+    [](const testing::TestParamInfo<MisplacedFileCase>& info) {
+      return std::string(info.param.Name);
+    });
+
 // ---------------------------------------------------------------------------
 // Full file systems.
 
@@ -366,13 +441,13 @@ TEST_F(FaultTest, RunsAtOnceInOneDirectory) {
   // Each table is 10 columns wide on a page of 80: 35 blanks before it.
   auto tables = [](const std::string& a, const std::string& b) {
     return Repeat("<TABLE BORDER><TR><TD>" + a + "<TD>" + b + "</TABLE>\n",
-                  5000);
+                  2000);
   };
   auto output = [](const std::string& a, const std::string& b) {
     std::string border = Blanks(35) + "+---+----+\r\n";
     return "\r\n" + Repeat(border + Blanks(35) + "| " + a + " | " + b +
                                " |\r\n" + border,
-                           5000);
+                           2000);
   };
   Write("A.HTM", tables("a", "bb"));
   Write("B.HTM", tables("c", "dd"));

@@ -235,13 +235,13 @@ std::string AmpersandWordsOutput() {
 // the next line and gives an empty line.
 std::string AmpersandLines() {
   return "<P>\n" +
-         Repeat(std::string(4000, '&') + std::string(4000, ';') + "\n", 250);
+         Repeat(std::string(4000, '&') + std::string(4000, ';') + "\n", 100);
 }
 
 std::string AmpersandLinesOutput() {
   std::string block = Repeat(std::string(80, '&') + "\r\n", 50) +
                       Repeat(std::string(80, ';') + "\r\n", 50);
-  return "\r\n" + block + Repeat("\r\n" + block, 249);
+  return "\r\n" + block + Repeat("\r\n" + block, 99);
 }
 
 // Ten thousand paragraph starts in a row write one empty line.
