@@ -197,6 +197,10 @@ struct MisplacedFileCase {
   bool Converted;           // A.OUT holds the conversion
 };
 
+void PrintTo(const MisplacedFileCase& row, std::ostream* out) {
+  *out << row.Name;
+}
+
 class FileWhereADirectoryIsExpected
     : public FaultTest,
       public testing::WithParamInterface<MisplacedFileCase> {};
@@ -492,6 +496,8 @@ void DanglingLink(const std::string& path) {
   symlink((path + ".nowhere").c_str(), path.c_str());
 }
 
+void PrintTo(const VanishCase& row, std::ostream* out) { *out << row.Name; }
+
 class VanishingInput : public FaultTest,
                        public testing::WithParamInterface<VanishCase> {};
 
@@ -548,6 +554,8 @@ struct SignalCase {
   const char* Name;
   int Signal;  // sent to the run; SIGPIPE comes from closing the pipe
 };
+
+void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.Name; }
 
 class SignalledRun : public FaultTest,
                      public testing::WithParamInterface<SignalCase> {};
