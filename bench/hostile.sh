@@ -2,10 +2,11 @@
 # Hostile inputs at full size: every input is generated at size N and 2N and
 # converted by the real program under /usr/bin/time.  The table shows the
 # user and system processor seconds and the peak resident memory of both
-# runs, and the ratio of the two user times (the wall clock of a shared
-# machine is too noisy, and system time mostly measures the file system).  A
-# ratio above 2.2 (worse than linear) or a peak above 8 MiB is flagged with
-# "!".  Usage:
+# sizes, and the ratio of the two user times (the wall clock of a shared
+# machine is too noisy, and system time mostly measures the file system).
+# Each size is run HOSTILE_RUNS times (default 3) and the smallest times and
+# the largest peak are kept.  A ratio above 2.2 (worse than linear) or a peak
+# above 8 MiB is flagged with "!".  Usage:
 #   bench/hostile.sh [path/to/kalmotex] [only-this-input ...]
 # Without a binary the Release build in build-bench/ is made and used.
 # Never run by the test command.
@@ -34,16 +35,16 @@ inputs=(
   "comment|52428800||a comment that never closes, then lines of text"
   "nul|52428800||lines of 100 NUL and 100 byte-26 characters"
   "eofmarks|52428800||lines of byte-26 characters between words"
-  "blockquote|100000||nested <BLOCKQUOTE>, one per line, N deep"
-  "list|100000||nested <UL><LI>, one per line, N deep"
-  "deflist|100000||nested <DL><DT><DD>, one per line, N deep"
-  "table|100000||nested <TABLE><TR><TD>, one per line, N deep"
+  "blockquote|400000||nested <BLOCKQUOTE>, one per line, N deep"
+  "list|400000||nested <UL><LI>, one per line, N deep"
+  "deflist|400000||nested <DL><DT><DD>, one per line, N deep"
+  "table|400000||nested <TABLE><TR><TD>, one per line, N deep"
   "row|10000||one table row of N cells"
-  "spans|20000||N cells with COLSPAN=250 ROWSPAN=250, 10 per row"
+  "spans|100000||N cells with COLSPAN=250 ROWSPAN=250, 10 per row"
   "bigcell|2000||N tables, each with one cell of 4096 characters"
   "amp|52428800||lines made of & and ; only"
   "ampline|8000||2000 lines of N/2 & followed by N/2 ; (line length N)"
-  "paras|1000000||N <P> in a row, 5000 on a line"
+  "paras|4000000||N <P> in a row, 5000 on a line"
   "width1|10485760|/WIDTH=1|paragraphs, lists and tables at /WIDTH=1"
   "width0|10485760|/WIDTH=0|the same at /WIDTH=0"
   "widthneg|10485760|/WIDTH=-5|the same at /WIDTH=-5"
@@ -130,13 +131,24 @@ else:
 EOF
 }
 
+runs=${HOSTILE_RUNS:-3}
+
 # Prints "userSeconds systemSeconds peakKiB exitcode" of one conversion.
-measure() {  # file options
+measure_once() {  # file options
   local status=0
   (cd "$work" && env -i PATH=/usr/bin:/bin TMPDIR="$work/tmp" \
       /usr/bin/time -o "$work/time" -f '%U %S %M' "$kx" "$1" $2 \
       >"$work/console" 2>&1) || status=$?
   tail -1 "$work/time" | awk -v s="$status" '{ print $1, $2, $3, s }'
+}
+
+# The best of $runs conversions: smallest times, largest peak, last status.
+measure() {  # file options
+  local i
+  for ((i = 0; i < runs; i++)); do measure_once "$1" "$2"; done |
+    awk 'NR == 1 || $1 < u { u = $1 } NR == 1 || $2 < y { y = $2 }
+         $3 > m { m = $3 } $4 != 0 { s = $4 }
+         END { print u, y, m, (s == "" ? 0 : s) }'
 }
 
 printf '%-10s %9s %7s %7s %7s %7s %8s %8s %6s  %s\n' input N 'usr(N)' \
