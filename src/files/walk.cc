@@ -49,10 +49,10 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
     ReadSettings(1);
     return true;
   }
-  // Entries are walked with lists not allowed, so a line naming this list
-  // file (with or without "@") is only an ordinary file name.
   // The conversions must not write over the list while it is read.
   CurrentListFile = listName;
+  // Entries are walked with lists not allowed, so a line naming this list
+  // file (with or without "@") is only an ordinary file name.
   std::string line;
   while (ReadFileLine(list, &line)) {
     if (Settings.DebugOn) ConsoleWrite("DEBUG: @ line: " + line + "\n");
