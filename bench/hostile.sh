@@ -6,7 +6,11 @@
 # machine is too noisy, and system time mostly measures the file system).
 # Each size is run HOSTILE_RUNS times (default 3) and the smallest times and
 # the largest peak are kept.  A ratio above 2.2 (worse than linear) or a peak
-# above 8 MiB is flagged with "!".  Usage:
+# above 8 MiB is flagged with "!".  With HOSTILE_INSTRUCTIONS=1 (and
+# valgrind installed) each input is also converted at N/8 and N/4 under
+# callgrind, and the ratio of the two instruction counts, which no other
+# load on the machine disturbs, is shown as "Ir"; above 2.2 it is flagged.
+# Usage:
 #   bench/hostile.sh [path/to/kalmotex] [only-this-input ...]
 # Without a binary the Release build in build-bench/ is made and used.
 # Never run by the test command.
@@ -142,6 +146,13 @@ measure_once() {  # file options
   tail -1 "$work/time" | awk -v s="$status" '{ print $1, $2, $3, s }'
 }
 
+# The instructions the program executes for one conversion.
+instructions() {  # file options
+  (cd "$work" && env -i PATH=/usr/bin:/bin TMPDIR="$work/tmp" \
+      valgrind --tool=callgrind --callgrind-out-file=/dev/null "$kx" "$1" $2 \
+      2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+}
+
 # The best of $runs conversions: smallest times, largest peak, last status.
 measure() {  # file options
   local i
@@ -167,6 +178,16 @@ for entry in "${inputs[@]}"; do
   if [ "$m1" -gt 8192 ] || [ "$m2" -gt 8192 ]; then flag+="!memory "; fi
   if [ "$s1" != 0 ] || [ "$s2" != 0 ]; then flag+="!exit=$s1/$s2 "; fi
   if [ -n "$(ls -A "$work/tmp")" ]; then flag+="!leftover "; fi
+  if [ -n "${HOSTILE_INSTRUCTIONS:-}" ]; then
+    rm -f "$work"/*.HTM "$work"/*.OUT
+    generate "$name" "$((size / 8))" "$work/A.HTM"
+    generate "$name" "$((size / 4))" "$work/B.HTM"
+    i1=$(instructions A.HTM "$options")
+    i2=$(instructions B.HTM "$options")
+    iratio=$(awk -v a="$i1" -v b="$i2" 'BEGIN { printf "%.2f", b / a }')
+    flag+="Ir=$iratio "
+    if awk -v r="$iratio" 'BEGIN { exit !(r > 2.2) }'; then flag+="!Ir "; fi
+  fi
   printf '%-10s %9s %7s %7s %7s %7s %8s %8s %6s  %s\n' "$name" "$size" \
     "$t1" "$t2" "$y1" "$y2" "$m1" "$m2" "$ratio" "${flag:-ok} ($what)"
   rm -f "$work"/*.HTM "$work"/*.OUT
