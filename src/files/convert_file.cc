@@ -28,6 +28,10 @@ const char kUnresolvedTable[] =
     "  NOTE: Unresolved <TABLE> reference.  Skipping ref.";
 const char kSameFile[] =
     "Fatal Error:  Input file and output file are the same.  Skipping.";
+const char kOutputIsLog[] =
+    "Fatal Error:  Output file and log file are the same.  Skipping.";
+const char kOutputIsList[] =
+    "Fatal Error:  Output file and list file are the same.  Skipping.";
 const char kCannotOpenInput[] = "  Could not open input file.  Skipping.";
 const char kCannotCreateOutput[] =
     "  Could not create output file.  Skipping.";
@@ -73,6 +77,12 @@ bool SkipSilently(const std::string& path) {
   if (EndsWith(path, Settings.OutputExtension)) return true;
   const std::string& log = Settings.LogFile;
   return !log.empty() && (path == log || SameFile(path, log));
+}
+
+// True when out names the file other (a file, not a device).
+bool WritesOver(const std::string& out, const std::string& other) {
+  return !other.empty() && !IsDeviceName(out) &&
+         (out == other || SameFile(out, other));
 }
 
 // "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
@@ -211,6 +221,17 @@ bool ConvertFile(const std::string& path) {
   // Two spellings can name one file: an input is never opened for writing.
   if (path == out || SameFile(path, out)) {
     GiveUp(kSameFile);
+    return true;
+  }
+  // The log stays open for appending all run long, and a list file is read
+  // while its entries are converted: an output written over either would
+  // destroy it and get its lines mixed into the output.
+  if (WritesOver(out, Settings.LogFile)) {
+    GiveUp(kOutputIsLog);
+    return true;
+  }
+  if (WritesOver(out, CurrentListFile)) {
+    GiveUp(kOutputIsList);
     return true;
   }
   OsFile* input = OpenFileRead(path);

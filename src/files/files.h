@@ -89,6 +89,7 @@ void ClassifyInput(const std::string& block);
 // Per-file conversion driver.
 
 extern std::string CurrentInputFile;  // the file being converted
+extern std::string CurrentListFile;   // the @ list file being walked, or ""
 extern int FilesConverted;            // files converted to the end in this run
 extern bool EscAborted;               // the last file was ended by Esc
 

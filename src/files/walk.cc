@@ -10,6 +10,8 @@
 #include "files/files.h"
 #include "platform/platform.h"
 
+std::string CurrentListFile;
+
 namespace {
 
 bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
@@ -47,6 +49,8 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
     ReadSettings(1);
     return true;
   }
+  // The conversions must not write over the list while it is read.
+  CurrentListFile = listName;
   // Entries are walked with lists not allowed, so a line naming this list
   // file (with or without "@") is only an ordinary file name.
   std::string line;
@@ -56,11 +60,13 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
     std::string entry = NormalizeSpec(line);
     if (!WalkSpec(&entry, false, true, include, exclude)) {
       CloseFile(list);
+      CurrentListFile.clear();
       return false;
     }
     ++*foundCount;
   }
   CloseFile(list);
+  CurrentListFile.clear();
   return true;
 }
 

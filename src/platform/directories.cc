@@ -13,8 +13,10 @@ namespace {
 
 // The attribute byte of an entry, or -1 for entries that a DOS directory
 // could not hold (named pipes, sockets, devices, dangling links): those are
-// never found, so that nothing ever waits on them.
+// never found, so that nothing ever waits on them.  Nor is a name holding
+// "\": in a DOS path it would name a file in a subdirectory instead.
 int AttributesOf(const std::string& name, const struct stat& info) {
+  if (name.find('\\') != std::string::npos) return -1;
   int attributes = 0;
   if (S_ISDIR(info.st_mode)) {
     attributes |= AttrDirectory;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "diag/diag.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "render/note_record.h"
@@ -14,6 +15,10 @@ namespace {
 
 // The notes file while the current input is converted; nullptr otherwise.
 OsFile* NotesChannel = nullptr;
+
+// A write to the notes file failed (a full disk): the list at the end of the
+// file lacks notes that the text refers to, which the user is told.
+bool NotesWriteFailed = false;
 
 // Longest note number read back from a record.
 constexpr size_t MaxNumberDigits = 9;
@@ -71,20 +76,30 @@ bool ParseNoteRecord(const std::string& line, int* number, std::string* text) {
 
 void RecordNote(const std::string& text) {
   RenderState.NoteCount += 1;
-  if (NotesChannel != nullptr) {
-    WriteFileLine(NotesChannel, FormatNoteRecord(RenderState.NoteCount, text));
+  if (NotesChannel != nullptr &&
+      !WriteFileLine(NotesChannel,
+                     FormatNoteRecord(RenderState.NoteCount, text))) {
+    NotesWriteFailed = true;
   }
 }
 
 bool OpenNotesFile() {
   CloseFile(NotesChannel);
+  NotesWriteFailed = false;
   NotesChannel = OpenFileCreate(NotesFile, true);
   return NotesChannel != nullptr;
 }
 
 void FinishSiteNotes() {
-  CloseFile(NotesChannel);
+  if (NotesChannel != nullptr && !CloseFile(NotesChannel)) {
+    NotesWriteFailed = true;
+  }
   NotesChannel = nullptr;
+  if (NotesWriteFailed) {
+    NotesWriteFailed = false;
+    Warn(std::string(1, '\0') +
+         "  Cannot write the site notes file.  Some site notes are missing.");
+  }
   if (!AnyNoteMode()) return;
   OsFile* notes =
       RenderState.NoteCount > 0 ? OpenFileRead(NotesFile) : nullptr;
