@@ -5,6 +5,7 @@
 // The rest of the line still to be scanned is the part from an index on, so
 // that consuming it from the front costs nothing; a tag that never closes is
 // gathered by appending only.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,6 +29,20 @@ const ScannerHooks* Hooks = nullptr;
 
 // A comment that grows beyond this is taken for a mismatched one.
 const size_t kMaxCommentText = 4096;
+
+// A tag keeps at most this much of its text: its name and attributes stand
+// at its front, and a "<" that never meets its ">" would otherwise gather
+// the whole rest of the file.
+const size_t kMaxTagText = 1024 * 1024;
+
+// Appends count bytes of line from pos to the tag being gathered, as far as
+// the tag's limit allows.
+void AppendToTag(const std::string& line, size_t pos, size_t count) {
+  size_t room = Scanner.TagText.size() < kMaxTagText
+                    ? kMaxTagText - Scanner.TagText.size()
+                    : 0;
+  Scanner.TagText.append(line, pos, std::min(count, room));
+}
 
 const char kMismatchedComment[] =
     "  NOTE: Mismatched <!-- comment -->; skipping.";
@@ -152,12 +167,13 @@ bool BeginsWithNoCase(const std::string& text, size_t pos,
 void ContinueTag(const std::string& line, size_t* pos) {
   size_t close = line.find('>', *pos);
   if (close == std::string::npos) {
-    Scanner.TagText += ' ';
-    Scanner.TagText.append(line, *pos, std::string::npos);
+    if (Scanner.TagText.size() < kMaxTagText) Scanner.TagText += ' ';
+    AppendToTag(line, *pos, line.size() - *pos);
     *pos = line.size();
     return;
   }
-  Scanner.TagText.append(line, *pos, close + 1 - *pos);
+  AppendToTag(line, *pos, close - *pos);
+  Scanner.TagText += '>';
   TrimLeadingBlanks(&Scanner.TagText);
   *pos = close + 1;
   Scanner.InTag = false;

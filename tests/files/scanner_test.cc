@@ -170,6 +170,31 @@ TEST(ScannerBlankRunsTest, EveryOffsetAndLength) {
   }
 }
 
+// A tag that runs over a great many lines keeps its first megabyte (the
+// name and the first attributes) and its ">"; the text after it is scanned
+// as usual.  (A "<" that never meets its ">" would otherwise hold the whole
+// rest of the file.)
+TEST(ScannerLongTagTest, KeepsTheFrontOfAVeryLongTag) {
+  std::vector<std::string> lines = {"<P><IMG ALT=\"start"};
+  const std::string filler(1000, 'w');
+  for (int i = 0; i < 3000; ++i) lines.push_back(filler);  // about 3 MB
+  lines.push_back("end\">after");
+  std::string events = Scan(lines, false);
+  // Each line break inside a tag gives a blank, and the gathered line is
+  // added after one more.
+  const std::string head =
+      "g:<P>|g:<IMG ALT=\"start  " + filler + "  " + filler;
+  ASSERT_EQ(head, events.substr(0, head.size()));
+  const size_t tagEnd = events.find(">|t:after|t: ", head.size());
+  ASSERT_NE(std::string::npos, tagEnd);
+  EXPECT_EQ(events.size(), tagEnd + std::string(">|t:after|t: ").size());
+  // The tag (after "g:<P>|g:") holds its first mebibyte, give or take the
+  // blank that stands for a line break, and its ">".
+  const size_t tagLength = tagEnd + 1 - std::string("g:<P>|g:").size();
+  EXPECT_GE(tagLength, 1024u * 1024u);
+  EXPECT_LE(tagLength, 1024u * 1024u + 2u);
+}
+
 TEST(ScannerLongLineTest, ManyUnknownTagsInOneLine) {
   std::string line = "<P>";
   for (int i = 0; i < 2000; ++i) line += "a<x";
