@@ -72,17 +72,21 @@ bool AnyNoteMode() {
          Settings.NoteMode[KindMap];
 }
 
+// True when the two names reach one file: spelled alike, or two spellings
+// of one file on disk.  An empty other name reaches nothing.
+bool SameFileNamed(const std::string& name, const std::string& other) {
+  return !other.empty() && (name == other || SameFile(name, other));
+}
+
 // The input is converted by nobody: the output extension, or the log file.
 bool SkipSilently(const std::string& path) {
   if (EndsWith(path, Settings.OutputExtension)) return true;
-  const std::string& log = Settings.LogFile;
-  return !log.empty() && (path == log || SameFile(path, log));
+  return SameFileNamed(path, Settings.LogFile);
 }
 
 // True when out names the file other (a file, not a device).
 bool WritesOver(const std::string& out, const std::string& other) {
-  return !other.empty() && !IsDeviceName(out) &&
-         (out == other || SameFile(out, other));
+  return !IsDeviceName(out) && SameFileNamed(out, other);
 }
 
 // "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
@@ -219,7 +223,7 @@ bool ConvertFile(const std::string& path) {
   ReportPair(path, out);
 
   // Two spellings can name one file: an input is never opened for writing.
-  if (path == out || SameFile(path, out)) {
+  if (SameFileNamed(path, out)) {
     GiveUp(kSameFile);
     return true;
   }

@@ -11,17 +11,23 @@
 
 class ShortNameTable {
  public:
-  // Fills the table from names[0..count).  At most 200 names; each is found
-  // again by Find as its index.
-  ShortNameTable(const std::string_view* names, size_t count)
-      : names_(names) {
+  // Fills the table with nameOf(0) .. nameOf(count - 1), each found again
+  // by Find as its index.  At most 200 names; the names' bytes must outlive
+  // the table.
+  template <typename NameOf>
+  ShortNameTable(size_t count, NameOf nameOf) {
     slots_.fill(kEmpty);
-    for (size_t i = 0; i < count && i < 200; ++i) {
-      size_t slot = Hash(names[i]);
+    for (size_t i = 0; i < count && i < kMaxNames; ++i) {
+      names_[i] = nameOf(i);
+      size_t slot = Hash(names_[i]);
       while (slots_[slot] != kEmpty) slot = (slot + 1) & kMask;
       slots_[slot] = static_cast<uint8_t>(i);
     }
   }
+
+  // The table of names[0..count).
+  ShortNameTable(const std::string_view* names, size_t count)
+      : ShortNameTable(count, [names](size_t i) { return names[i]; }) {}
 
   // The index of name, or -1 when it is not one of the names.
   int Find(std::string_view name) const {
@@ -35,6 +41,7 @@ class ShortNameTable {
   }
 
  private:
+  static constexpr size_t kMaxNames = 200;
   static constexpr uint8_t kEmpty = 255;
   static constexpr size_t kMask = 255;
 
@@ -55,7 +62,7 @@ class ShortNameTable {
     return true;
   }
 
-  const std::string_view* names_;
+  std::array<std::string_view, kMaxNames> names_;
   std::array<uint8_t, 256> slots_;
 };
 

@@ -116,19 +116,6 @@ constexpr bool NamesShort() {
 }
 static_assert(NamesShort(), "the lookup below builds names of at most 15 bytes");
 
-// The rows' names in table order, and a table finding a row by its name.
-struct DispatchIndex {
-  std::string_view names[std::size(kDispatchTable)];
-  ShortNameTable table;
-  DispatchIndex() : names(), table(Fill(names), std::size(kDispatchTable)) {}
-  static const std::string_view* Fill(std::string_view* names) {
-    for (size_t i = 0; i < std::size(kDispatchTable); ++i) {
-      names[i] = kDispatchTable[i].name;
-    }
-    return names;
-  }
-};
-
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
 void EchoTag(const std::string& tagText) {
   size_t length = std::min(tagText.size(), kEchoLength);
@@ -142,7 +129,8 @@ void EchoTag(const std::string& tagText) {
 
 bool HandleTag(const std::string& tagText) {
   if (Settings.Debug1) EchoTag(tagText);
-  static const DispatchIndex index;
+  static const ShortNameTable rows(
+      std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
   // The tag's name as TagName gives it ("<" NAME ">", upper case), built
   // here in a small buffer: no row's name is longer than 15 bytes.
   constexpr size_t kLongestRowName = 15;
@@ -154,7 +142,7 @@ bool HandleTag(const std::string& tagText) {
     char c = i == blank ? '>' : tagText[i];
     name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  const int found = index.table.Find(std::string_view(name, length));
+  const int found = rows.Find(std::string_view(name, length));
   if (found < 0) return true;
   const DispatchRow* row = &kDispatchTable[found];
   if (row->handler != nullptr) {

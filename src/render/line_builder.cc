@@ -114,23 +114,23 @@ void EmitTextRun(const std::string& text) {
 void AddText(const std::string& text) {
   if (text.empty()) return;
   RenderStateRecord& state = RenderState;
-  if (!state.InTable && text.find('&') == std::string::npos) {
-    // Nothing to decode: the text joins the line as it is.
-    state.LineBuffer += text;
-    WrapLine();
-    return;
-  }
-  std::string decoded = DecodeEntities(text);
+  // Text without "&" has nothing to decode and joins the line as it is.
+  std::string decoded;
+  const bool plain = text.find('&') == std::string::npos;
+  if (!plain) decoded = DecodeEntities(text);
+  const std::string* piece = plain ? &text : &decoded;
+  std::string trimmed;
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
         (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
-      decoded = TrimLeft(decoded);
+      trimmed = TrimLeft(*piece);
+      piece = &trimmed;
     }
     if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
       LowerTableDepthForLargeCell();
     }
   }
-  state.LineBuffer += decoded;
+  state.LineBuffer += *piece;
   if (!state.InTable) WrapLine();
 }
 

@@ -144,17 +144,9 @@ int CellAlignment(const std::string& tagText, int defaultAlign) {
 }
 
 int TagTextIndex(std::string_view tagName) {
-  struct Index {
-    std::string_view names[22];
-    ShortNameTable table;
-    Index() : names(), table(Fill(names), 22) {}
-    static const std::string_view* Fill(std::string_view* names) {
-      for (int i = 0; i < 22; ++i) names[i] = TagTextNames[i];
-      return names;
-    }
-  };
-  static const Index index;
-  return index.table.Find(tagName);
+  static const ShortNameTable names(
+      22, [](size_t i) { return std::string_view(TagTextNames[i]); });
+  return names.Find(tagName);
 }
 
 void AppendTagText(std::string_view tagName) {

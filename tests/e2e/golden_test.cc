@@ -50,6 +50,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dir_entries.h"
+
 namespace {
 
 const char kCasesDir[] = KALMOTEX_TEST_DATA "/e2e/cases";
@@ -79,16 +81,7 @@ bool ReadWholeFile(const std::string& path, std::string* contents) {
 
 // Names in a directory (without "." and ".."), sorted bytewise.
 std::vector<std::string> ListDirectory(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  return DirEntries(path);
 }
 
 // Relative names of every regular file below root, sorted.

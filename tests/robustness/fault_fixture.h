@@ -69,6 +69,18 @@ class FaultTest : public testing::Test {
     return request;
   }
 
+  // A run with a full disk at dir: a tmpfs of kib KiB is mounted there for
+  // the run, and what the run left in it is copied to SNAP (made here).
+  sandbox::RunRequest FullDiskRequest(std::vector<std::string> args,
+                                      const std::string& dir, int kib) {
+    MakeDir("SNAP");
+    sandbox::RunRequest request = Request(std::move(args));
+    request.Mounts = {{sandbox::MountKind::Tmpfs, dir, kib}};
+    request.SnapshotFrom = dir;
+    request.SnapshotTo = Path("SNAP");
+    return request;
+  }
+
   // Runs and checks that the program ended by itself with an exit code.
   sandbox::RunResult RunChecked(const sandbox::RunRequest& request) {
     sandbox::RunResult run = sandbox::Run(request);

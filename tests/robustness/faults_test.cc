@@ -164,12 +164,8 @@ TEST_F(FaultTest, FullOutputDiskLosesOnlyTheFileThatDidNotFit) {
   Write("BIG.HTM", big);
   Write("SMALL.HTM", kPage);
   MakeDir("OUT");
-  MakeDir("SNAP");
-  sandbox::RunRequest request = Request({"(BIG.HTM SMALL.HTM)", "/COPY=OUT"});
-  request.Mounts = {{sandbox::MountKind::Tmpfs, Path("OUT"), 64}};
-  request.SnapshotFrom = Path("OUT");
-  request.SnapshotTo = Path("SNAP");
-  sandbox::RunResult run = RunChecked(request);
+  sandbox::RunResult run = RunChecked(
+      FullDiskRequest({"(BIG.HTM SMALL.HTM)", "/COPY=OUT"}, Path("OUT"), 64));
   SKIP_IF_MOUNT_REFUSED(run);
   // The second file fits once the first one's partial output is gone.
   EXPECT_EQ(0, run.ExitCode) << run.Stdout;
@@ -195,12 +191,7 @@ TEST_F(FaultTest, FullWorkDirectorySkipsTheTable) {
   }
   std::string page = "<P>start\n<TABLE BORDER>\n" + rows + "</TABLE>\n<P>end\n";
   Write("A.HTM", page);
-  MakeDir("SNAP");
-  sandbox::RunRequest request = Request({"A.HTM"});
-  request.Mounts = {{sandbox::MountKind::Tmpfs, tmp_, 16}};
-  request.SnapshotFrom = tmp_;
-  request.SnapshotTo = Path("SNAP");
-  sandbox::RunResult run = RunChecked(request);
+  sandbox::RunResult run = RunChecked(FullDiskRequest({"A.HTM"}, tmp_, 16));
   SKIP_IF_MOUNT_REFUSED(run);
   EXPECT_EQ(0, run.ExitCode);
   EXPECT_TRUE(Contains(run.Stdout,
@@ -222,12 +213,8 @@ TEST_F(FaultTest, FullWorkDirectoryLosesSiteNotesWithANote) {
             ".htm\">link</A>.\n";
   }
   Write("A.HTM", page);
-  MakeDir("SNAP");
-  sandbox::RunRequest request = Request({"A.HTM", "/A=FSITEFN"});
-  request.Mounts = {{sandbox::MountKind::Tmpfs, tmp_, 16}};
-  request.SnapshotFrom = tmp_;
-  request.SnapshotTo = Path("SNAP");
-  sandbox::RunResult run = RunChecked(request);
+  sandbox::RunResult run =
+      RunChecked(FullDiskRequest({"A.HTM", "/A=FSITEFN"}, tmp_, 16));
   SKIP_IF_MOUNT_REFUSED(run);
   EXPECT_EQ(0, run.ExitCode);
   EXPECT_TRUE(Contains(run.Stdout,

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "dir_entries.h"
+
 namespace sandbox {
 
 // How a directory is changed inside the private namespace.
@@ -99,16 +101,7 @@ inline bool WriteFile(const std::string& path, const std::string& contents) {
 
 // Names in a directory without "." and "..", sorted bytewise.
 inline std::vector<std::string> List(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  return DirEntries(path);
 }
 
 inline std::string Joined(const std::vector<std::string>& names) {
