@@ -88,6 +88,11 @@ struct SettingsRecord {
   bool DebugOn = false;    // any of the three
   std::string LogFile;     // /LOG, /LOG=file
   bool UseColor = true;    // /COLOR; false with /MONO
+
+  // Today's pages and Linux files.
+  bool Utf8 = false;       // /UTF8: decode to UTF-8, widths in display columns
+  bool Html5 = false;      // /HTML5: self-closing tags and the HTML5 elements
+  bool LineFeedOnly = false;  // /LF: output lines end with "\n" alone
 };
 
 extern SettingsRecord Settings;

@@ -84,6 +84,9 @@ std::string OptionSummary() {
     third += "/COPY=" + s.CopyPath + " ";
   }
   third += "/ATTR=" + s.AttrSpec + " ";
+  if (s.Utf8) third += "/UTF8 ";
+  if (s.Html5) third += "/HTML5 ";
+  if (s.LineFeedOnly) third += "/LF ";
 
   return first + "\n" + second + "\n" + third + "\n";
 }

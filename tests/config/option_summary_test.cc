@@ -54,6 +54,19 @@ TEST(OptionSummary, EverySwitchTurned) {
       OptionSummary());
 }
 
+TEST(OptionSummary, TodaysWordsCloseTheThirdLineInOrder) {
+  SetSummaryDefaults();
+  Settings.LineFeedOnly = true;
+  Settings.Utf8 = true;
+  const std::string summary = OptionSummary();
+  EXPECT_EQ("         /BORDER=T /BUFF=1 /Cc:\\work\\ /ATTR=-H-S /UTF8 /LF \n",
+            summary.substr(summary.find(kDefaultSecondLine) +
+                           sizeof kDefaultSecondLine - 1));
+  Settings.Html5 = true;
+  EXPECT_NE(std::string::npos,
+            OptionSummary().find("/ATTR=-H-S /UTF8 /HTML5 /LF \n"));
+}
+
 // ---------------------------------------------------------------------------
 // The first line's reference items.
 

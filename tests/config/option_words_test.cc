@@ -154,6 +154,9 @@ std::string ChangedFields() {
   AddNumber("Debug3", s.Debug3, standard.Debug3, &view);
   AddString("LogFile", s.LogFile, standard.LogFile, &view);
   AddNumber("UseColor", s.UseColor, standard.UseColor, &view);
+  AddNumber("Utf8", s.Utf8, standard.Utf8, &view);
+  AddNumber("Html5", s.Html5, standard.Html5, &view);
+  AddNumber("LineFeedOnly", s.LineFeedOnly, standard.LineFeedOnly, &view);
   return view;
 }
 
@@ -268,6 +271,10 @@ const ApplyCase kApplyCases[] = {
     {"PlainTables", "/-TABLE", "PlainTables=1"},
     {"TablesAgain", "/-TAB /TABLE", ""},
     {"Warnings", "/WARNINGS", "Warnings=1"},
+    // Today's pages and Linux line ends.
+    {"TodaysWords", "/UTF8 /HTML5 /LF", "Utf8=1 Html5=1 LineFeedOnly=1"},
+    {"TodaysWordsUndone", "/UTF8 /HTML5 /LF /-UTF8 /-HTML5 /-LF", ""},
+    {"TodaysWordsExactOnly", "/UTF8X", "fails [Unexpected parameter \"/UTF8X\"\n]"},
     {"WarningsOff", "/WARN /-WARNINGS", ""},
     {"Debug", "/DEBUG", "Debug2=1"},
     {"DebugOne", "/DEBUG1", "Debug1=1"},
