@@ -27,7 +27,8 @@ std::string TimeOfDayText();
 // "yyyy Mmm dd hh:mm:ss", now (2002 Aug 10 14:03:22).
 std::string DateStamp();
 
-// Opens the log for appending.  Returns false when it cannot be opened.
+// Opens the log for appending; its lines end like those of the output files
+// (a line feed alone with /LF).  Returns false when it cannot be opened.
 bool OpenLogChannel(const std::string& name);
 
 // True while a log is open.

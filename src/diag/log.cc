@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/config.h"
 #include "diag/diag.h"
 #include "platform/platform.h"
 
@@ -46,6 +47,7 @@ std::string DateStamp() {
 bool OpenLogChannel(const std::string& name) {
   CloseLogChannel();
   LogChannel = OpenFileAppend(name);
+  SetFileLineEnd(LogChannel, Settings.LineFeedOnly);
   return LogChannel != nullptr;
 }
 

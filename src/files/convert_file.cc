@@ -249,6 +249,7 @@ bool ConvertFile(const std::string& path) {
     GiveUp(kCannotCreateOutput);
     return true;
   }
+  SetFileLineEnd(OutputFile, Settings.LineFeedOnly);
   if (AnyNoteMode() && !OpenNotesFile()) {
     CloseFile(input);
     CloseFile(OutputFile);
@@ -264,6 +265,7 @@ bool ConvertFile(const std::string& path) {
   }
   ResetRenderState();
   ResetScanner();
+  ResetTableState();
   StartRow();
   OpenReader(input, Settings.FilterOn);
 

@@ -98,7 +98,8 @@ extern bool EscAborted;               // the last file was ended by Esc
 bool ConvertFile(const std::string& path);
 
 // True when text (beginning with "<") begins with a known tag name, with or
-// without "/", or with a comment opener.
+// without "/", or with a comment opener.  Under /HTML5 today's elements are
+// known too, and a name may end in a self-closing mark ("<br/>").
 bool IsKnownTag(const std::string& text);
 
 // Expands tabs to the next column 1 + 8k and resolves backspace overstrikes.

@@ -47,7 +47,13 @@ void AppendToTag(const std::string& line, size_t pos, size_t count) {
 const char kMismatchedComment[] =
     "  NOTE: Mismatched <!-- comment -->; skipping.";
 
+// The content of an element that /HTML5 drops (STYLE, SVG, TEMPLATE): its
+// text and line ends reach nobody; its tags still go to the dispatcher, which
+// watches for the element's end tag.
+bool ContentDropped() { return RenderState.DroppedDepth > 0; }
+
 void SendText(const std::string& text) {
+  if (ContentDropped()) return;
   if (Hooks != nullptr && Hooks->TextRun != nullptr) {
     Hooks->TextRun(text);
   } else {
@@ -73,6 +79,7 @@ void SendTag(const std::string& tagText) {
 }
 
 void SendLineEnd(EndMode mode) {
+  if (ContentDropped()) return;
   if (Hooks != nullptr && Hooks->LineEnd != nullptr) {
     Hooks->LineEnd(mode);
   } else {

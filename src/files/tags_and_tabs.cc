@@ -4,8 +4,10 @@
 #include <iterator>
 #include <string_view>
 
+#include "config/config.h"
 #include "files/files.h"
 #include "files/name_table.h"
+#include "render/render.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr std::string_view kKnownTagNames[] = {
     "STYLE", "SUB",     "SUP",   "TAB",    "TABLE",  "TD",     "TEXTAREA",
     "TH",    "TITLE",   "TR",    "TT",     "U",      "UL",     "WBR"};
 
-// The longest name in the list.
+// The longest name in the list, and of today's elements (FIGCAPTION).
 constexpr size_t kLongestKnownTag = 10;
 
 const int kTabStop = 8;
@@ -107,6 +109,12 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
     return true;
   }
   if (tooLong) return false;
+  // Under /HTML5 the self-closing mark of "<br/>" is no part of the name.
+  const bool html5 = Settings.Html5;
+  if (html5 && end < text.size() && text[end] == '>' && end - first > 1 &&
+      text[end - 1] == '/') {
+    --end;
+  }
   const size_t length = end - first;
   // A name holding "^" ("H1^H2") is known when it names a run of the list.
   const bool hasMark = std::find(text.begin() + static_cast<std::ptrdiff_t>(first),
@@ -117,7 +125,9 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
     char upper[kLongestKnownTag];
     for (size_t i = 0; i < length; ++i) upper[i] = UpperChar(text[first + i]);
     static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
-    return table.Find(std::string_view(upper, length)) >= 0;
+    const std::string_view name(upper, length);
+    if (table.Find(name) >= 0) return true;
+    return html5 && Html5ElementGroup(name) != ElementGroup::Unknown;
   }
   std::string probe = "^";
   for (size_t i = first; i < end; ++i) probe += UpperChar(text[i]);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -24,6 +25,7 @@ struct OsFile {
   size_t ReadPosition = 0;   // next byte of ReadAhead to hand out
   size_t ReadEnd = 0;        // end of the valid bytes in ReadAhead
   bool AtEnd = false;        // a read met the end of the file or an error
+  std::string_view LineEnd = "\r\n";  // what WriteFileLine ends a line with
 };
 
 namespace {
@@ -262,7 +264,16 @@ bool WriteFileText(OsFile* file, const std::string& text) {
 
 bool WriteFileLine(OsFile* file, const std::string& text) {
   bool written = WriteFileBytes(file, text.data(), text.size());
-  return WriteFileBytes(file, "\r\n", 2) && written;
+  const std::string_view lineEnd = FileLineEnd(file);
+  return WriteFileBytes(file, lineEnd.data(), lineEnd.size()) && written;
+}
+
+void SetFileLineEnd(OsFile* file, bool lineFeedOnly) {
+  if (file != nullptr) file->LineEnd = lineFeedOnly ? "\n" : "\r\n";
+}
+
+std::string_view FileLineEnd(const OsFile* file) {
+  return file == nullptr ? std::string_view("\r\n") : file->LineEnd;
 }
 
 bool CloseFile(OsFile* file) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -62,8 +63,16 @@ bool ReadFileLine(OsFile* file, std::string* line);
 bool WriteFileText(OsFile* file, const std::string& text);
 bool WriteFileBytes(OsFile* file, const char* bytes, size_t count);
 
-// Appends text followed by carriage return and line feed.
+// Appends text followed by the file's line end (FileLineEnd).
 bool WriteFileLine(OsFile* file, const std::string& text);
+
+// Chooses the line end of a file opened for writing: a line feed alone when
+// lineFeedOnly is true, otherwise carriage return and line feed, which every
+// file has until this is called.  nullptr is allowed and does nothing.
+void SetFileLineEnd(OsFile* file, bool lineFeedOnly);
+
+// The line end of file: "\r\n" or "\n" (SetFileLineEnd); "\r\n" for nullptr.
+std::string_view FileLineEnd(const OsFile* file);
 
 // Flushes and closes; nullptr is allowed and does nothing, and so is a file
 // that CloseAllFiles already closed.  Returns false when any write to the

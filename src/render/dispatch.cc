@@ -1,5 +1,6 @@
 // The tag dispatcher: one table from tag name to handler.  Tags
-// without a row (FONT, DIV, comments, cell ends ...) are ignored.
+// without a row (FONT, DIV, comments, cell ends ...) are ignored, or, under
+// /HTML5, handled by the group of their element.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -129,24 +130,40 @@ void EchoTag(const std::string& tagText) {
 
 bool HandleTag(const std::string& tagText) {
   if (Settings.Debug1) EchoTag(tagText);
+  // Under /HTML5 the self-closing mark is no part of the tag: "<BR/>" is BR.
+  const bool selfClosed = Settings.Html5 && HasSelfClosingMark(tagText);
+  std::string withoutMark;
+  if (selfClosed) {
+    withoutMark.assign(tagText, 0, tagText.size() - 2);
+    withoutMark += '>';
+  }
+  const std::string& tag = selfClosed ? withoutMark : tagText;
   static const ShortNameTable rows(
       std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
   // The tag's name as TagName gives it ("<" NAME ">", upper case), built
   // here in a small buffer: no row's name is longer than 15 bytes.
   constexpr size_t kLongestRowName = 15;
-  size_t blank = tagText.find(' ');
-  size_t length = blank == std::string::npos ? tagText.size() : blank + 1;
+  size_t blank = tag.find(' ');
+  size_t length = blank == std::string::npos ? tag.size() : blank + 1;
   if (length > kLongestRowName) return true;
   char name[kLongestRowName];
   for (size_t i = 0; i < length; ++i) {
-    char c = i == blank ? '>' : tagText[i];
+    char c = i == blank ? '>' : tag[i];
     name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  const int found = rows.Find(std::string_view(name, length));
-  if (found < 0) return true;
+  const std::string_view tagName(name, length);
+  if (RenderState.DroppedDepth > 0) {
+    FollowDroppedContent(tagName, selfClosed);
+    return true;
+  }
+  const int found = rows.Find(tagName);
+  if (found < 0) {
+    if (Settings.Html5) HandleHtml5Tag(tagName, selfClosed);
+    return true;
+  }
   const DispatchRow* row = &kDispatchTable[found];
   if (row->handler != nullptr) {
-    row->handler(tagText);
+    row->handler(tag);
   } else {
     AppendTagText(row->tagText);
   }

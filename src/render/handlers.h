@@ -4,6 +4,7 @@
 #define KALMOTEX_RENDER_HANDLERS_H_
 
 #include <string>
+#include <string_view>
 
 // Tags and attributes: BASE sets RenderState.BaseHref from its HREF=.
 void HandleBase(const std::string& tag);
@@ -70,5 +71,14 @@ void HandleCellStart(const std::string& tag);
 void HandleRowTag(const std::string& tag);
 void HandleCaptionStart(const std::string& tag);
 void HandleCaptionEnd(const std::string& tag);
+
+// Today's HTML (/HTML5).  tagName is the upper-case name as the dispatcher
+// builds it ("<DIV>", "</SVG>"); selfClosed tells that the tag ended in a
+// self-closing mark.  HandleHtml5Tag acts on an element of ElementGroup for a
+// tag that has no dispatch row; FollowDroppedContent takes every tag while
+// RenderState.DroppedDepth is above 0 and counts only the dropped element's
+// own start and end tags.
+void HandleHtml5Tag(std::string_view tagName, bool selfClosed);
+void FollowDroppedContent(std::string_view tagName, bool selfClosed);
 
 #endif  // KALMOTEX_RENDER_HANDLERS_H_

@@ -235,6 +235,7 @@ void WriteLine(const std::string& line) {
   const size_t length = last == std::string::npos ? 0 : last + 1;
   const char* shown = line.data();
   size_t shownLength = length;
+  const std::string_view lineEnd = FileLineEnd(OutputFile);
   std::string replaced;
   if (std::memchr(line.data(), CellLineBreak, length) != nullptr) {
     bool drop = !state.InCaption && Settings.SqueezeSpaces;
@@ -242,7 +243,7 @@ void WriteLine(const std::string& line) {
     for (size_t i = 0; i < length; ++i) {
       char c = line[i];
       if (c == CellLineBreak || c == CellRuleMark) {
-        if (!drop) replaced += "\r\n";
+        if (!drop) replaced += lineEnd;
       } else {
         replaced += c;
       }
@@ -251,7 +252,7 @@ void WriteLine(const std::string& line) {
     shownLength = replaced.size();
   }
   WriteFileBytes(OutputFile, shown, shownLength);
-  WriteFileBytes(OutputFile, "\r\n", 2);
+  WriteFileBytes(OutputFile, lineEnd.data(), lineEnd.size());
   state.BulletPending = false;
   state.LinePrefixed = false;
   if (Settings.Debug2) {

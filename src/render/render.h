@@ -80,6 +80,10 @@ struct RenderStateRecord {
   int CurrentColumn = 0;         // column of the last cell stored in the row
   bool FirstCellOfRow = false;   // no cell stored since the row started
   bool ColumnLimitWarned = false;  // the 50-column warning was given
+
+  // Today's elements (/HTML5).
+  std::string_view DroppedElement;  // element whose content is dropped
+  int DroppedDepth = 0;          // its start tags open; 0: nothing dropped
 };
 
 extern RenderStateRecord RenderState;
@@ -144,6 +148,27 @@ extern const char* const TagTextNames[22];
 
 // Index of a TagTexts name, -1 when it is not one of the 22.
 int TagTextIndex(std::string_view tagName);
+
+// ---------------------------------------------------------------------------
+// Today's HTML (/HTML5).
+
+// What /HTML5 makes of an element that the dispatch table does not hold.
+enum class ElementGroup {
+  Unknown,  // not one of them: the tag is treated as without /HTML5
+  Block,    // start and end tag each finish the pending line
+  TagOnly,  // the tag is dropped, its content kept
+  Dropped,  // dropped with everything up to its matching end tag
+  Foreign,  // as Dropped, but a start tag ending in "/>" is the whole element
+};
+
+// The group of an element name (upper case, without "<", "/" and ">"):
+// "DIV" gives Block, "SVG" Foreign, "FONT" Unknown.
+ElementGroup Html5ElementGroup(std::string_view name);
+
+// True when tagText ends with a "/" right before its ">" that marks a
+// self-closing tag ("<BR/>", '<IMG SRC="x" />'); false when that "/" ends
+// an unquoted attribute value ('<A HREF=/x/>', '<A HREF= />').
+bool HasSelfClosingMark(const std::string& tagText);
 
 // ---------------------------------------------------------------------------
 // Tag dispatch.

@@ -1,6 +1,8 @@
 // The table model: assigns every stored cell its column, keeping the columns
 // that cells of earlier rows still hold through their row spans, and spools
 // the cell to the table file.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "diag/diag.h"
@@ -49,6 +51,11 @@ void WarnColumnLimit() {
 }
 
 }  // namespace
+
+void ResetTableState() {
+  TableLayout = TableLayoutRecord();
+  std::fill(std::begin(RowSpanLeft), std::end(RowSpanLeft), 0);
+}
 
 void StartRow() {
   RenderStateRecord& rs = RenderState;

@@ -29,6 +29,12 @@ void StoreCell();
 // Begins a new row: current column back to ColumnBase, row spans counted down.
 void StartRow();
 
+// Gives the table model and the table layout the state the run starts with:
+// no row span held, and no column span, alignment or cell text left from a
+// table of an earlier file.  Called at the start of every input file, so that
+// a file converts alike whatever was converted before it.
+void ResetTableState();
+
 // Record number coding: 0..250 to a byte that is never 10..13 or 26.
 unsigned char EncodeSmallNumber(int n);
 int DecodeSmallNumber(unsigned char b);
@@ -85,8 +91,8 @@ void WriteTableRows(const std::string& tableFile);
 // lines, then the border line that follows it.
 void EmitTableRow();
 
-// The table being laid out, one record for the run.  Per-column arrays are
-// indexed 1..50.
+// The table being laid out, one record that every input file starts afresh
+// (ResetTableState).  Per-column arrays are indexed 1..50.
 struct TableLayoutRecord {
   int NaturalWidth[MaxTableColumns + 1] = {};  // widest line, then + allowance
   int MinimumWidth[MaxTableColumns + 1] = {};  // longest word, then + allowance
@@ -97,7 +103,7 @@ struct TableLayoutRecord {
   std::string BorderTemplate;  // a border code 1..5 per character position
   int BorderStyleOffset = 1;   // 1, 6, 11 or 16 in each border row
   int NumericAlign = 2;        // alignment of numeric first pieces of rows
-  int ColumnSpan[MaxTableColumns + 1] = {};  // last span seen; never cleared
+  int ColumnSpan[MaxTableColumns + 1] = {};  // last span seen in this file
 
   // The row being written by the output pass.
   std::string CellText[MaxTableColumns + 1];      // remaining cell texts
@@ -109,7 +115,8 @@ struct TableLayoutRecord {
 
 extern TableLayoutRecord TableLayout;
 
-// Row spans still held per column (1..50); cleared by PrepareTable only.
+// Row spans still held per column (1..50); cleared by PrepareTable and at the
+// start of every file.
 extern int RowSpanLeft[MaxTableColumns + 1];
 
 // Fits the column widths to target: from TableLayout.NaturalWidth and

@@ -1,0 +1,177 @@
+// Today's HTML (/HTML5): the self-closing mark of a tag and the elements that
+// the dispatch table does not hold: blocks that end lines, tags dropped with
+// their content kept, and elements dropped together with their content.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "config/config.h"
+#include "files/name_table.h"
+#include "render/handlers.h"
+#include "render/render.h"
+
+namespace {
+
+// One element name (upper case) and its group.
+struct Html5Element {
+  std::string_view name;
+  ElementGroup group;
+};
+
+// Sorted by name (byte order), which also proves that no name is listed
+// twice.
+constexpr Html5Element kHtml5Elements[] = {
+    {"ABBR", ElementGroup::TagOnly},       {"ACRONYM", ElementGroup::TagOnly},
+    {"ARTICLE", ElementGroup::Block},      {"ASIDE", ElementGroup::Block},
+    {"AUDIO", ElementGroup::TagOnly},      {"BDI", ElementGroup::TagOnly},
+    {"BDO", ElementGroup::TagOnly},        {"BUTTON", ElementGroup::TagOnly},
+    {"CANVAS", ElementGroup::TagOnly},     {"COL", ElementGroup::TagOnly},
+    {"COLGROUP", ElementGroup::TagOnly},   {"DATA", ElementGroup::TagOnly},
+    {"DEL", ElementGroup::TagOnly},        {"DETAILS", ElementGroup::Block},
+    {"DIALOG", ElementGroup::Block},       {"DIV", ElementGroup::Block},
+    {"EMBED", ElementGroup::TagOnly},      {"FIELDSET", ElementGroup::Block},
+    {"FIGCAPTION", ElementGroup::Block},   {"FIGURE", ElementGroup::Block},
+    {"FOOTER", ElementGroup::Block},       {"HEAD", ElementGroup::TagOnly},
+    {"HEADER", ElementGroup::Block},       {"HGROUP", ElementGroup::Block},
+    {"IFRAME", ElementGroup::TagOnly},     {"INS", ElementGroup::TagOnly},
+    {"LABEL", ElementGroup::TagOnly},      {"LEGEND", ElementGroup::Block},
+    {"LINK", ElementGroup::TagOnly},       {"MAIN", ElementGroup::Block},
+    {"MARK", ElementGroup::TagOnly},       {"META", ElementGroup::TagOnly},
+    {"METER", ElementGroup::TagOnly},      {"NAV", ElementGroup::Block},
+    {"NOSCRIPT", ElementGroup::TagOnly},   {"OBJECT", ElementGroup::TagOnly},
+    {"OUTPUT", ElementGroup::TagOnly},     {"PARAM", ElementGroup::TagOnly},
+    {"PICTURE", ElementGroup::TagOnly},    {"PROGRESS", ElementGroup::TagOnly},
+    {"Q", ElementGroup::TagOnly},          {"RB", ElementGroup::TagOnly},
+    {"RP", ElementGroup::TagOnly},         {"RT", ElementGroup::TagOnly},
+    {"RUBY", ElementGroup::TagOnly},       {"SECTION", ElementGroup::Block},
+    {"SOURCE", ElementGroup::TagOnly},     {"STYLE", ElementGroup::Dropped},
+    {"SUMMARY", ElementGroup::Block},      {"SVG", ElementGroup::Foreign},
+    {"TBODY", ElementGroup::TagOnly},      {"TEMPLATE", ElementGroup::Dropped},
+    {"TFOOT", ElementGroup::TagOnly},      {"THEAD", ElementGroup::TagOnly},
+    {"TIME", ElementGroup::TagOnly},       {"TRACK", ElementGroup::TagOnly},
+    {"VAR", ElementGroup::TagOnly},        {"VIDEO", ElementGroup::TagOnly},
+};
+
+constexpr bool NamesStrictlySorted() {
+  for (size_t i = 1; i < std::size(kHtml5Elements); ++i) {
+    if (!(kHtml5Elements[i - 1].name < kHtml5Elements[i].name)) return false;
+  }
+  return true;
+}
+static_assert(NamesStrictlySorted(), "element table must be sorted by name");
+
+constexpr bool NamesFitDispatcher() {
+  for (const Html5Element& element : kHtml5Elements) {
+    if (element.name.size() + 3 > 15) return false;
+  }
+  return true;
+}
+static_assert(NamesFitDispatcher(),
+              "the dispatcher builds end tag names of at most 15 bytes");
+
+// The row of an element name, or nullptr.
+const Html5Element* FindElement(std::string_view name) {
+  static const ShortNameTable table(
+      std::size(kHtml5Elements), [](size_t i) { return kHtml5Elements[i].name; });
+  const int found = table.Find(name);
+  return found < 0 ? nullptr : &kHtml5Elements[found];
+}
+
+// The element name inside a tag name: "<DIV>" and "</DIV>" give "DIV".
+std::string_view ElementOf(std::string_view tagName, bool* isEnd) {
+  *isEnd = tagName.size() > 1 && tagName[1] == '/';
+  const size_t first = *isEnd ? 2 : 1;
+  if (tagName.size() < first + 1) return std::string_view();
+  return tagName.substr(first, tagName.size() - first - 1);
+}
+
+// A block's start or end tag finishes the pending line.  In a table cell the
+// line ends in a cell line break, and a cell line that holds no text yet is
+// not ended again: blocks that follow each other leave no empty line between
+// them, in a cell as on the page.
+void FinishBlockLine() {
+  RenderStateRecord& state = RenderState;
+  if (!state.InTableCell) {
+    EndLine(EndMode::Plain, false);
+    return;
+  }
+  std::string& cell = state.LineBuffer;
+  const size_t lastBreak = cell.rfind(CellLineBreak);
+  const size_t lineStart = lastBreak == std::string::npos ? 0 : lastBreak + 1;
+  if (cell.find_first_not_of(' ', lineStart) != std::string::npos) {
+    cell += CellLineBreak;
+  }
+}
+
+// A start tag of an element that is dropped with its content.  Inside a
+// script the tag is script text, not markup.  A self-closed foreign element
+// ("<svg ... />") is whole already and drops nothing more.
+void StartDroppedContent(const Html5Element& element, bool selfClosed) {
+  RenderStateRecord& state = RenderState;
+  if (state.InScript) return;
+  if (selfClosed && element.group == ElementGroup::Foreign) return;
+  state.DroppedElement = element.name;
+  state.DroppedDepth = 1;
+}
+
+}  // namespace
+
+ElementGroup Html5ElementGroup(std::string_view name) {
+  const Html5Element* element = FindElement(name);
+  return element == nullptr ? ElementGroup::Unknown : element->group;
+}
+
+bool HasSelfClosingMark(const std::string& tagText) {
+  const size_t size = tagText.size();
+  if (size < 3 || tagText[size - 1] != '>' || tagText[size - 2] != '/') {
+    return false;
+  }
+  // The word that ends at the "/": when it holds an "=", or is preceded by an
+  // "=" and blanks, the "/" ends an unquoted attribute value ('HREF=/x/').
+  size_t wordStart = size - 2;
+  while (wordStart > 0) {
+    const char c = tagText[wordStart - 1];
+    if (c == ' ' || c == '"' || c == '\'') break;
+    if (c == '=') return false;
+    --wordStart;
+  }
+  size_t before = wordStart;
+  while (before > 0 && tagText[before - 1] == ' ') --before;
+  return !(before < wordStart && before > 0 && tagText[before - 1] == '=');
+}
+
+void HandleHtml5Tag(std::string_view tagName, bool selfClosed) {
+  bool isEnd = false;
+  const Html5Element* element = FindElement(ElementOf(tagName, &isEnd));
+  if (element == nullptr) return;
+  switch (element->group) {
+    case ElementGroup::Block:
+      FinishBlockLine();
+      break;
+    case ElementGroup::Dropped:
+    case ElementGroup::Foreign:
+      if (!isEnd) StartDroppedContent(*element, selfClosed);
+      break;
+    case ElementGroup::TagOnly:
+    case ElementGroup::Unknown:
+      break;
+  }
+}
+
+void FollowDroppedContent(std::string_view tagName, bool selfClosed) {
+  RenderStateRecord& state = RenderState;
+  bool isEnd = false;
+  if (ElementOf(tagName, &isEnd) != state.DroppedElement) return;
+  if (isEnd) {
+    state.DroppedDepth -= 1;
+    if (state.DroppedDepth == 0) state.DroppedElement = std::string_view();
+    return;
+  }
+  const Html5Element* element = FindElement(state.DroppedElement);
+  if (selfClosed && element != nullptr &&
+      element->group == ElementGroup::Foreign) {
+    return;
+  }
+  state.DroppedDepth += 1;
+}
