@@ -34,6 +34,9 @@ void RecordTag(const std::string& tag) {
   for (char c : tag) name += static_cast<char>(std::toupper(c));
   if (name == "<PRE>") RenderState.InPre = true;
   if (name == "</PRE>") RenderState.InPre = false;
+  // Stands for an element whose content /HTML5 drops.
+  if (name == "<STYLE>") RenderState.DroppedDepth = 1;
+  if (name == "</STYLE>") RenderState.DroppedDepth = 0;
 }
 
 void RecordLineEnd(EndMode mode) {
@@ -139,6 +142,11 @@ const ScanCase kScanCases[] = {
      "g:<PRE>|g:<B>|t:x|g:</B>|e:plain"},
     {"PreEndAfterBlanks", {"<PRE>", "x", "  </pre>y"}, false,
      "g:<PRE>|t:x|e:plain|g:</pre>|t:y|t: "},
+    // Dropped content: its text and line ends reach nobody, its tags do.
+    {"DroppedContentOverLines", {"<P>a<STYLE>x", "y <B>", "</STYLE>b"},
+     false, "g:<P>|t:a|g:<STYLE>|g:<B>|g:</STYLE>|t:b|t: "},
+    {"DroppedContentInPre", {"<PRE>", "a<STYLE>", "", "x", "</STYLE>"},
+     false, "g:<PRE>|t:a|g:<STYLE>|g:</STYLE>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config.h"
 #include "files/files.h"
 
 namespace {
@@ -96,10 +97,45 @@ const TagCase kTagCases[] = {
     {"Empty", "", false},
     {"NameFoundAsPartOfTheList", "<B^BASE>", true},
     {"VeryLongName", "<" + std::string(5000, 'A') + ">", false},
+    {"TodaysElementWithoutOption", "<ARTICLE>", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, IsKnownTagTest, testing::ValuesIn(kTagCases),
+    [](const testing::TestParamInfo<TagCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+// Under /HTML5: today's elements, and a name ending in a self-closing mark.
+class IsKnownTagHtml5Test : public testing::TestWithParam<TagCase> {
+ protected:
+  void SetUp() override { Settings.Html5 = true; }
+  void TearDown() override { Settings.Html5 = false; }
+};
+
+TEST_P(IsKnownTagHtml5Test, Recognises) {
+  EXPECT_EQ(GetParam().Known, IsKnownTag(GetParam().Text));
+}
+
+const TagCase kHtml5TagCases[] = {
+    {"Block", "<ARTICLE>", true},
+    {"LongestName", "<figcaption>", true},
+    {"ClosingForeign", "</svg>", true},
+    {"TagOnlyWithAttribute", "<abbr title=x>", true},
+    {"Dropped", "<Template>", true},
+    {"OlderNameStillKnown", "<BLINK>", true},
+    {"SelfClosingBreak", "<BR/>", true},
+    {"SelfClosingEndTag", "</br/>", true},
+    {"SelfClosingUnknown", "<MAP/>", false},
+    {"SlashNotBeforeBracket", "<BR/x>", false},
+    {"SlashAtEndOfText", "<BR/", false},
+    {"SlashAlone", "<//>", false},
+    {"NotAnElement", "<DIALOGS>", false},
+    {"Comment", "<!-- x -->", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IsKnownTagHtml5Test, testing::ValuesIn(kHtml5TagCases),
     [](const testing::TestParamInfo<TagCase>& info) {
       return std::string(info.param.Name);
     });

@@ -110,6 +110,27 @@ TEST_F(PlatformFiles, WriteLineEndsWithCrLfAndTextWithNothing) {
   EXPECT_EQ(std::string("first\r\nsecond\0!\r\n", 17), tree_.Read("OUT.TXT"));
 }
 
+TEST_F(PlatformFiles, LineEndChosenPerFile) {
+  OsFile* unix = OpenFileCreate(tree_.Dos("LF.TXT"), false);
+  OsFile* dos = OpenFileCreate(tree_.Dos("CRLF.TXT"), false);
+  ASSERT_NE(nullptr, unix);
+  ASSERT_NE(nullptr, dos);
+  EXPECT_EQ("\r\n", FileLineEnd(unix));
+  SetFileLineEnd(unix, true);
+  EXPECT_EQ("\n", FileLineEnd(unix));
+  EXPECT_EQ("\r\n", FileLineEnd(dos));
+  EXPECT_TRUE(WriteFileLine(unix, "one"));
+  EXPECT_TRUE(WriteFileLine(dos, "one"));
+  SetFileLineEnd(unix, false);
+  EXPECT_TRUE(WriteFileLine(unix, "two"));
+  EXPECT_TRUE(CloseFile(unix));
+  EXPECT_TRUE(CloseFile(dos));
+  EXPECT_EQ("one\ntwo\r\n", tree_.Read("LF.TXT"));
+  EXPECT_EQ("one\r\n", tree_.Read("CRLF.TXT"));
+  SetFileLineEnd(nullptr, true);
+  EXPECT_EQ("\r\n", FileLineEnd(nullptr));
+}
+
 TEST_F(PlatformFiles, BigWritesReadBackInBlocks) {
   std::string text;
   for (int i = 0; i < 30000; ++i) text += static_cast<char>('a' + i % 26);

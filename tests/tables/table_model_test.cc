@@ -194,4 +194,24 @@ TEST_F(TableModelLimits, PrepareTableClearsRowSpans) {
   for (int c = 1; c <= MaxTableColumns; ++c) EXPECT_EQ(0, RowSpanLeft[c]) << c;
 }
 
+// What one file's tables leave behind never reaches the next file.
+TEST_F(TableModelLimits, ResetTableStateGivesTheStartOfTheRun) {
+  BeginTable();
+  Cell("a", 3, 5);
+  TableLayout.ColumnSpan[2] = 3;
+  TableLayout.ColumnAlign[2] = AlignRight;
+  TableLayout.CellText[4] = "left";
+  TableLayout.LastColumn = 4;
+  TableLayout.BorderStyleOffset = 11;
+  ResetTableState();
+  for (int c = 0; c <= MaxTableColumns; ++c) {
+    EXPECT_EQ(0, RowSpanLeft[c]) << c;
+    EXPECT_EQ(0, TableLayout.ColumnSpan[c]) << c;
+    EXPECT_EQ(0, TableLayout.ColumnAlign[c]) << c;
+    EXPECT_EQ("", TableLayout.CellText[c]) << c;
+  }
+  EXPECT_EQ(0, TableLayout.LastColumn);
+  EXPECT_EQ(1, TableLayout.BorderStyleOffset);
+}
+
 }  // namespace
