@@ -9,6 +9,16 @@
 #include <cstdint>
 #include <string_view>
 
+// True when the names of rows (each with a field name) stand in strictly
+// increasing byte order, which also proves that no name is listed twice.
+template <typename Row, size_t N>
+constexpr bool NamesStrictlySorted(const Row (&rows)[N]) {
+  for (size_t i = 1; i < N; ++i) {
+    if (!(rows[i - 1].name < rows[i].name)) return false;
+  }
+  return true;
+}
+
 class ShortNameTable {
  public:
   // Fills the table with nameOf(0) .. nameOf(count - 1), each found again

@@ -101,13 +101,8 @@ constexpr DispatchRow kDispatchTable[] = {
     {"<UL>", HandleListStart, nullptr},
 };
 
-constexpr bool NamesStrictlySorted() {
-  for (size_t i = 1; i < std::size(kDispatchTable); ++i) {
-    if (!(kDispatchTable[i - 1].name < kDispatchTable[i].name)) return false;
-  }
-  return true;
-}
-static_assert(NamesStrictlySorted(), "dispatch table must be sorted by name");
+static_assert(NamesStrictlySorted(kDispatchTable),
+              "dispatch table must be sorted by name");
 
 constexpr bool NamesShort() {
   for (const DispatchRow& row : kDispatchTable) {

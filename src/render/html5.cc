@@ -53,13 +53,8 @@ constexpr Html5Element kHtml5Elements[] = {
     {"VAR", ElementGroup::TagOnly},        {"VIDEO", ElementGroup::TagOnly},
 };
 
-constexpr bool NamesStrictlySorted() {
-  for (size_t i = 1; i < std::size(kHtml5Elements); ++i) {
-    if (!(kHtml5Elements[i - 1].name < kHtml5Elements[i].name)) return false;
-  }
-  return true;
-}
-static_assert(NamesStrictlySorted(), "element table must be sorted by name");
+static_assert(NamesStrictlySorted(kHtml5Elements),
+              "element table must be sorted by name");
 
 constexpr bool NamesFitDispatcher() {
   for (const Html5Element& element : kHtml5Elements) {
@@ -73,7 +68,8 @@ static_assert(NamesFitDispatcher(),
 // The row of an element name, or nullptr.
 const Html5Element* FindElement(std::string_view name) {
   static const ShortNameTable table(
-      std::size(kHtml5Elements), [](size_t i) { return kHtml5Elements[i].name; });
+      std::size(kHtml5Elements),
+      [](size_t i) { return kHtml5Elements[i].name; });
   const int found = table.Find(name);
   return found < 0 ? nullptr : &kHtml5Elements[found];
 }

@@ -63,11 +63,16 @@ struct TagCase {
   const char* Name;
   std::string Text;
   bool Known;
+  bool Html5 = false;  // /HTML5 given
 };
 
-class IsKnownTagTest : public testing::TestWithParam<TagCase> {};
+class IsKnownTagTest : public testing::TestWithParam<TagCase> {
+ protected:
+  void TearDown() override { Settings.Html5 = false; }
+};
 
 TEST_P(IsKnownTagTest, Recognises) {
+  Settings.Html5 = GetParam().Html5;
   EXPECT_EQ(GetParam().Known, IsKnownTag(GetParam().Text));
 }
 
@@ -98,44 +103,26 @@ const TagCase kTagCases[] = {
     {"NameFoundAsPartOfTheList", "<B^BASE>", true},
     {"VeryLongName", "<" + std::string(5000, 'A') + ">", false},
     {"TodaysElementWithoutOption", "<ARTICLE>", false},
+    // Under /HTML5: today's elements, and a name ending in a self-closing
+    // mark.
+    {"Block", "<ARTICLE>", true, true},
+    {"LongestName", "<figcaption>", true, true},
+    {"ClosingForeign", "</svg>", true, true},
+    {"TagOnlyWithAttribute", "<abbr title=x>", true, true},
+    {"Dropped", "<Template>", true, true},
+    {"OlderNameStillKnown", "<BLINK>", true, true},
+    {"SelfClosingBreak", "<BR/>", true, true},
+    {"SelfClosingEndTag", "</br/>", true, true},
+    {"SelfClosingUnknown", "<MAP/>", false, true},
+    {"SlashNotBeforeBracket", "<BR/x>", false, true},
+    {"SlashAtEndOfText", "<BR/", false, true},
+    {"SlashAlone", "<//>", false, true},
+    {"NotAnElement", "<DIALOGS>", false, true},
+    {"Comment", "<!-- x -->", true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, IsKnownTagTest, testing::ValuesIn(kTagCases),
-    [](const testing::TestParamInfo<TagCase>& info) {
-      return std::string(info.param.Name);
-    });
-
-// Under /HTML5: today's elements, and a name ending in a self-closing mark.
-class IsKnownTagHtml5Test : public testing::TestWithParam<TagCase> {
- protected:
-  void SetUp() override { Settings.Html5 = true; }
-  void TearDown() override { Settings.Html5 = false; }
-};
-
-TEST_P(IsKnownTagHtml5Test, Recognises) {
-  EXPECT_EQ(GetParam().Known, IsKnownTag(GetParam().Text));
-}
-
-const TagCase kHtml5TagCases[] = {
-    {"Block", "<ARTICLE>", true},
-    {"LongestName", "<figcaption>", true},
-    {"ClosingForeign", "</svg>", true},
-    {"TagOnlyWithAttribute", "<abbr title=x>", true},
-    {"Dropped", "<Template>", true},
-    {"OlderNameStillKnown", "<BLINK>", true},
-    {"SelfClosingBreak", "<BR/>", true},
-    {"SelfClosingEndTag", "</br/>", true},
-    {"SelfClosingUnknown", "<MAP/>", false},
-    {"SlashNotBeforeBracket", "<BR/x>", false},
-    {"SlashAtEndOfText", "<BR/", false},
-    {"SlashAlone", "<//>", false},
-    {"NotAnElement", "<DIALOGS>", false},
-    {"Comment", "<!-- x -->", true},
-};
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, IsKnownTagHtml5Test, testing::ValuesIn(kHtml5TagCases),
     [](const testing::TestParamInfo<TagCase>& info) {
       return std::string(info.param.Name);
     });

@@ -68,16 +68,35 @@ const GroupCase kGroupCases[] = {
     {"/DIV", kUnknown}, {"<DIV>", kUnknown}, {"", kUnknown},
 };
 
+// Row names: the element's name, its blanks and signs made "_", after the
+// row number (which keeps the empty and the odd names apart).
+std::string GroupRowName(const ::testing::TestParamInfo<GroupCase>& info) {
+  std::string name = "N" + std::to_string(info.index) + "_";
+  for (const char* c = info.param.name; *c != '\0'; ++c) {
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, Html5Group, ::testing::ValuesIn(kGroupCases),
-                         [](const ::testing::TestParamInfo<GroupCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             name += std::isalnum(static_cast<unsigned char>(*c))
-                                         ? *c
-                                         : '_';
-                           }
-                           return "N" + std::to_string(info.index) + "_" + name;
-                         });
+                         GroupRowName);
+
+// Every element of a group is a tag to the scanner, also inside a line, in
+// either case, but only under /HTML5 (DIV and STYLE were known before).
+TEST(Html5GroupNames, AreKnownTags) {
+  for (const GroupCase& row : kGroupCases) {
+    if (row.group == ElementGroup::Unknown) continue;
+    std::string lower = row.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(c));
+    const bool before = lower == "div" || lower == "style";
+    Settings.Html5 = true;
+    EXPECT_TRUE(IsKnownTag("<" + lower + " x=1>")) << row.name;
+    EXPECT_TRUE(IsKnownTag(std::string("</") + row.name + ">")) << row.name;
+    Settings.Html5 = false;
+    EXPECT_EQ(before, IsKnownTag(std::string("<") + row.name + ">"))
+        << row.name;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // The self-closing mark.
