@@ -1,12 +1,10 @@
 // Today's HTML (/HTML5): the self-closing mark of a tag and the elements that
 // the dispatch table does not hold: blocks that end lines, tags dropped with
 // their content kept, and elements dropped together with their content.
-#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
 
-#include "config/config.h"
 #include "files/name_table.h"
 #include "render/handlers.h"
 #include "render/render.h"
