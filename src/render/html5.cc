@@ -63,6 +63,10 @@ constexpr bool NamesFitDispatcher() {
 static_assert(NamesFitDispatcher(),
               "the dispatcher builds end tag names of at most 15 bytes");
 
+// Nesting of the dropped element beyond this is no longer counted; the
+// count cannot run out of range however many start tags a file holds.
+constexpr int kMaxDroppedDepth = 1 << 30;
+
 // The row of an element name, or nullptr.
 const Html5Element* FindElement(std::string_view name) {
   static const ShortNameTable table(
@@ -83,7 +87,9 @@ std::string_view ElementOf(std::string_view tagName, bool* isEnd) {
 // A block's start or end tag finishes the pending line.  In a table cell the
 // line ends in a cell line break, and a cell line that holds no text yet is
 // not ended again: blocks that follow each other leave no empty line between
-// them, in a cell as on the page.
+// them, in a cell as on the page.  Elsewhere in a table (before the first
+// cell, in a caption) the line is finished as on the page, so that stray
+// text comes out before the table.
 void FinishBlockLine() {
   RenderStateRecord& state = RenderState;
   if (!state.InTableCell) {
@@ -167,5 +173,5 @@ void FollowDroppedContent(std::string_view tagName, bool selfClosed) {
       element->group == ElementGroup::Foreign) {
     return;
   }
-  state.DroppedDepth += 1;
+  if (state.DroppedDepth < kMaxDroppedDepth) state.DroppedDepth += 1;
 }
