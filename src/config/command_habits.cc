@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "config/config.h"
+#include "files/files.h"
 
 namespace {
 
-std::string Upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 bool HoldsWord(const std::string& commandText, const char* word) {
-  return (" " + Upper(commandText) + " ").find(std::string(" ") + word + " ") !=
+  return (" " + UpperCase(commandText) + " ").find(std::string(" ") + word + " ") !=
          std::string::npos;
 }
 
@@ -29,7 +22,7 @@ bool HoldsWord(const std::string& commandText, const char* word) {
 void FindFreeWords(const std::string& commandText, std::string* input,
                    std::string* output) {
   std::vector<std::string> words;
-  SplitOptionWords(PrepareQuotedValues(Upper(commandText)), &words);
+  SplitOptionWords(PrepareQuotedValues(UpperCase(commandText)), &words);
   int taken = 0;
   for (int slot = 1; slot < OptionSlots; ++slot) {
     const std::string& word = words[slot];
