@@ -12,8 +12,8 @@
 namespace {
 
 bool HoldsWord(const std::string& commandText, const char* word) {
-  return (" " + UpperCase(commandText) + " ").find(std::string(" ") + word + " ") !=
-         std::string::npos;
+  const std::string scan = " " + UpperCase(commandText) + " ";
+  return scan.find(std::string(" ") + word + " ") != std::string::npos;
 }
 
 // The free words of the command line as the option parser will take them:

@@ -35,8 +35,8 @@ std::string FileBytes(const std::string& path) {
 }
 
 // The command line that runs tool (found on PATH) with arguments.
-std::vector<std::string> ToolCommand(const std::string& tool,
-                                     const std::vector<std::string>& arguments) {
+std::vector<std::string> ToolCommand(
+    const std::string& tool, const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\"",
                                       tool};
   command.insert(command.end(), arguments.begin(), arguments.end());

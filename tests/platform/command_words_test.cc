@@ -65,7 +65,8 @@ TEST(DosWords, AbsolutePathNeedsAnExistingDirectory) {
   ASSERT_TRUE(tree.Ok());
   tree.MakeDir("Web");
   // Found whatever the case, as name resolution finds it.
-  EXPECT_EQ(tree.Dos("web\\a.htm"), DosCommandWord(tree.Path("web/a.htm"), true));
+  EXPECT_EQ(tree.Dos("web\\a.htm"),
+            DosCommandWord(tree.Path("web/a.htm"), true));
   const std::string missing = tree.Path("none/a.htm");
   EXPECT_EQ(missing, DosCommandWord(missing, true));
 }
