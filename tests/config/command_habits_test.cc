@@ -57,7 +57,7 @@ TEST(Habits, UsageWordsInAnyCase) {
 // A directory named "mono" in a path must not take the colours off the
 // help screens.
 TEST(Habits, PathHoldingMonoLeavesTheHelpInColour) {
-  std::vector<std::string> words = {"kalmotex", "mono/a.htm", "/?"};
+  std::vector<std::string> words = {"kalmotex", "x/mono/a.htm", "/?"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
