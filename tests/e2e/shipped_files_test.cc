@@ -116,6 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.label);
     });
 
+TEST(ShippedInitFileSource, IsWhatItsScriptMakes) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  CommandRun run = RunCommand(
+      ToolCommand("python3", {kSourceDir + "/tools/make_init_file.py",
+                              tree.Path("KALMOTEX.INI")}),
+      {kToolPath}, tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.Err;
+  EXPECT_TRUE(FileBytes(kShippedInit) == tree.Read("KALMOTEX.INI"))
+      << "data/KALMOTEX.INI differs from what tools/make_init_file.py makes";
+}
+
 TEST(ShippedManPage, FormatsWithoutWarnings) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
