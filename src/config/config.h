@@ -11,6 +11,10 @@
 // built-in choice applies.  Distinct from the empty string.
 inline const std::string UnsetMarker(1, '\0');
 
+// The command-line word for standard input (as the input) and standard
+// output (as the output name).
+inline const std::string StandardStreamWord("-");
+
 // Reference kinds indexing NoteMode and FullAddress.
 constexpr int KindLink = 1;
 constexpr int KindImage = 2;
@@ -115,6 +119,12 @@ std::string GatherOptionText(const std::string& defaultInitName);
 // program's directory and the PATH entries; "" when there is none.
 std::string FindOnPath(const std::string& name);
 
+// Full name of the first file called name in the places of an installed
+// program, after FindOnPath: $XDG_CONFIG_HOME/kalmotex (~/.config/kalmotex
+// when that is unset, empty or relative), then share\kalmotex beside the
+// program's own directory.  Long names are kept; "" when there is none.
+std::string FindInDataPlaces(const std::string& name);
+
 // Applies one option text (already gathered and upper-cased) to Settings as
 // ReadSettings does after gathering: split, apply, checks, derived fields,
 // summary and loaders.  Returns false after printing an error message, and
@@ -138,6 +148,10 @@ constexpr int OptionSlots = 26;
 // and every ")" at the end of an unquoted word becomes a word ")".  A ")"
 // that would need a slot beyond 25 is dropped.
 void SplitOptionWords(const std::string& text, std::vector<std::string>* words);
+
+// text with each "=" before a double quote or an apostrophe turned into a
+// blank, so that /RULE="* *" splits into /RULE and the word "* *".
+std::string PrepareQuotedValues(const std::string& text);
 
 // Turns each "=" before a double quote or an apostrophe into a blank (so
 // /RULE="* *" gives /RULE and the word "* *"), splits the text and applies
@@ -172,10 +186,33 @@ void ComputeFinalSettings();
 std::string RepeatRule(const std::string& rule, int width);
 
 // ---------------------------------------------------------------------------
+// The command line's own requests (looked at before the banner).
+
+// What a command line asks of the standard streams and the usage words.
+struct CommandHabits {
+  bool ReadsStandardInput = false;    // the input is "-"
+  bool WritesStandardOutput = false;  // input "-" without an output name, or
+                                      // the output name "-" or "CON:"
+  bool AsksForVersion = false;        // the word --version (any case)
+};
+
+// Reads *habits from the command tail: the free words are found as the
+// option parser finds them (the first is the input, the second the output).
+void ReadCommandHabits(const std::string& commandText, CommandHabits* habits);
+
+// True when the command tail holds the word --help or -h (any case): the
+// help screens, ending with exit code 0.
+bool AsksForUsage(const std::string& commandText);
+
+// Exit code of the help screens: 255, or 0 when the command line asked for
+// them with --help or -h.
+extern int HelpExitCode;
+
+// ---------------------------------------------------------------------------
 // Pieces of the option sources.
 
-// "/MONO /?" or "/?" when the command-line text holds the word /? or /HELP
-// (with /MONO or /-COLOR anywhere for the first), "" otherwise.
+// "/MONO /?" or "/?" when the command-line text holds the word /?, /HELP,
+// --HELP or -H (with /MONO or /-COLOR anywhere for the first), "" otherwise.
 std::string HelpRequest(const std::string& commandText);
 
 // The value of the program's environment variable with every "," outside
@@ -205,7 +242,7 @@ std::string ExpandReferences(const std::string& text,
 // byte and stays as the four characters written.
 std::string DecodeCharCodes(const std::string& text);
 
-// Prints the syntax help pages and ends the run with 255.
+// Prints the syntax help pages and ends the run with HelpExitCode.
 [[noreturn]] void ShowHelp();
 
 // Prints the character code table and ends the process with 255.

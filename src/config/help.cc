@@ -7,6 +7,8 @@
 #include "driver/driver.h"
 #include "platform/platform.h"
 
+int HelpExitCode = ExitHelp;
+
 namespace {
 
 constexpr int kEscKey = 27;
@@ -201,7 +203,7 @@ void ShowHelp() {
   PrintLines(kPageThree);
   PausePrompt("-- more --", -1);
   PrintLines(kPageFour);
-  ExitProgram(ExitHelp);
+  ExitProgram(HelpExitCode);
 }
 
 void ShowCodeTable() {

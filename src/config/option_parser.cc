@@ -572,18 +572,21 @@ void SplitOptionWords(const std::string& text,
   (*words)[0] = rest;
 }
 
-bool ApplyOptionWords(const std::string& optionText) {
+std::string PrepareQuotedValues(const std::string& optionText) {
   std::string text = optionText;
-  // /RULE="* *" becomes /RULE and the quoted word "* *".  The splitter
-  // takes an apostrophe for a quote as well, so /LOG='A.LOG' likewise
-  // becomes /LOG and the word A.LOG.
+  // The splitter takes an apostrophe for a quote as well, so /LOG='A.LOG'
+  // likewise becomes /LOG and the word A.LOG.
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '=' && (text[i + 1] == '"' || text[i + 1] == '\'')) {
       text[i] = ' ';
     }
   }
+  return text;
+}
+
+bool ApplyOptionWords(const std::string& optionText) {
   std::vector<std::string> words;
-  SplitOptionWords(text, &words);
+  SplitOptionWords(PrepareQuotedValues(optionText), &words);
   for (int index = 1; index < OptionSlots; ++index) {
     if (words[index].empty()) continue;
     const OptionResult result = ApplyWord(&words, &index);

@@ -1,8 +1,10 @@
 // Where the option words come from: the init file, the environment variable
 // named after the program and the command line, joined in that order, with
 // %NAME% references to environment variables expanded.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "files/files.h"
@@ -76,6 +78,7 @@ void ResolveInitFile(const std::string& defaultInitName, bool showMessages) {
   }
   std::string completed;
   int16_t status = 0;
+  const std::string chosenName = initFile;
   if (initFile.find_first_of("\\:") != std::string::npos) {
     EXTFSPEC(initFile, "", &completed, &status);
     if (completed.empty() || !FileExists(completed)) {
@@ -89,10 +92,13 @@ void ResolveInitFile(const std::string& defaultInitName, bool showMessages) {
   }
   const std::string found = FindOnPath(initFile);
   if (found.empty()) {
-    if (initFile != defaultInitName) {
-      ReportMissingInitFile(initFile, showMessages);
+    // Completing would cut the long names of these places to eight-plus-
+    // three, which may name another directory or none: the name stays as
+    // found.
+    initFile = FindInDataPlaces(initFile);
+    if (initFile.empty() && chosenName != defaultInitName) {
+      ReportMissingInitFile(chosenName, showMessages);
     }
-    initFile.clear();
     return;
   }
   EXTFSPEC(found, "", &completed, &status);
@@ -118,7 +124,10 @@ std::string ReadInitOptions(const std::string& section) {
 
 std::string HelpRequest(const std::string& commandText) {
   const std::string scan = "  " + Upper(commandText) + "  ";
-  if (!Holds(scan, " /? ") && !Holds(scan, " /HELP ")) return std::string();
+  if (!Holds(scan, " /? ") && !Holds(scan, " /HELP ") &&
+      !AsksForUsage(commandText)) {
+    return std::string();
+  }
   if (Holds(scan, "/MONO") || Holds(scan, "/-COLOR")) return "/MONO /?";
   return "/?";
 }
@@ -236,18 +245,51 @@ std::string FindOnPath(const std::string& name) {
   return std::string();
 }
 
+std::string FindInDataPlaces(const std::string& name) {
+  std::vector<std::string> places;
+  // A relative XDG_CONFIG_HOME is no place at all, as for every program
+  // that follows the base directory convention.
+  const std::string config = EnvironmentValue("XDG_CONFIG_HOME");
+  const std::string home = EnvironmentValue("HOME");
+  if (!config.empty() && config[0] == '/') {
+    places.push_back(config + "/kalmotex");
+  } else if (!home.empty() && home[0] == '/') {
+    places.push_back(home + "/.config/kalmotex");
+  }
+  // The program's own directory is bin/ of an installation: its data lies
+  // in share/kalmotex beside it.
+  const std::string program = OwnProgramPath();
+  const size_t programSlash = program.rfind('\\');
+  const size_t binSlash = programSlash == std::string::npos || programSlash == 0
+                              ? std::string::npos
+                              : program.rfind('\\', programSlash - 1);
+  if (binSlash != std::string::npos) {
+    places.push_back(program.substr(0, binSlash + 1) + "share\\kalmotex");
+  }
+  for (const std::string& place : places) {
+    std::string candidate = place + "/" + name;
+    std::replace(candidate.begin(), candidate.end(), '/', '\\');
+    if (candidate.compare(0, 2, "C:") != 0) candidate.insert(0, "C:");
+    if (FileExists(candidate)) return candidate;
+  }
+  return std::string();
+}
+
 std::string GatherOptionText(const std::string& defaultInitName) {
   const std::string command =
       TrimRightBlanks(TrimLeftBlanks(Upper(CommandTail())));
   const std::string help = HelpRequest(command);
-  if (!help.empty()) return help;
+  if (!help.empty()) {
+    if (AsksForUsage(command)) HelpExitCode = 0;
+    return help;
+  }
 
   std::string scan = " " + command + " ";
   const std::string programName =
       defaultInitName.substr(0, defaultInitName.find('.'));
   std::string variable = EnvironmentValue(programName);
   if (!variable.empty()) {
-    variable = VariableOptionText(variable);
+    variable = DosOptionWords(VariableOptionText(variable));
     scan += variable + " ";
   }
   const std::string upperScan = Upper(scan);

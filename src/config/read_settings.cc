@@ -24,16 +24,19 @@ bool FinishSettings() {
     return false;
   }
   DeriveSiteBrackets();
+  bool typed = false;
   if (Settings.InputSpec.empty()) {
     ConsoleWrite("Enter filespec to process? ");
     ConsoleFlush();
-    std::string typed;
-    ReadTypedLine(&typed);
-    Settings.InputSpec = typed;
+    ReadTypedLine(&Settings.InputSpec);
     if (Settings.InputSpec.empty()) return false;
+    typed = true;
   }
+  // "-" given as a word is standard input; typed at the prompt it is only a
+  // file name.
+  const bool standardInput = !typed && Settings.InputSpec == StandardStreamWord;
   if (Settings.InputSpec.find('.') == std::string::npos &&
-      Settings.InputSpec[0] != '@') {
+      Settings.InputSpec[0] != '@' && !standardInput) {
     Settings.InputSpec += ".HTM";
   }
   if (IsMultipleInput(Settings.InputSpec) && !Settings.OutputSpec.empty()) {

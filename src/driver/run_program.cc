@@ -44,12 +44,25 @@ void DeleteIfPresent(const std::string& name) {
   if (!name.empty() && FileExists(name)) DeleteFileNamed(name);
 }
 
+// Acts on what the command line asks of the standard streams before the
+// first console line: a run whose text goes to standard output speaks on
+// standard error, and a document on standard input is never read for keys.
+// --version ends the run after the banner.
+void TakeCommandHabits() {
+  CommandHabits habits;
+  ReadCommandHabits(CommandTail(), &habits);
+  if (habits.WritesStandardOutput) UseErrorStreamForConsole();
+  if (habits.ReadsStandardInput) DetachKeyboard();
+  ConsoleWrite(BannerLine() + "\n");
+  if (habits.AsksForVersion) ExitProgram(0);
+}
+
 }  // namespace
 
 std::string BannerLine() { return "KALMOTEX (/? for help)   Rev 2026-12-12"; }
 
 void RunProgram() {
-  ConsoleWrite(BannerLine() + "\n");
+  TakeCommandHabits();
   GETCOLOR(&SavedForeground, &SavedBackground);
   ReadSettings(0);
   PrepareWorkDir();

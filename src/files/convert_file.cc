@@ -40,6 +40,11 @@ const char kCannotCreateNotes[] =
 const char kCannotWriteOutput[] =
     "  Could not write output file; it was removed.";
 
+// The name of standard output as an output file.
+const char kConsoleName[] = "CON:";
+// The work file that holds standard input while it is converted.
+const char kSpoolFileName[] = "{KALMOTE.STD";
+
 // A note that is always shown (its first byte 0 marks it).
 std::string Note(const char* text) { return std::string(1, '\0') + text; }
 
@@ -173,12 +178,47 @@ void DropFile(OsFile* input, const std::string& out) {
   FlushWarnings();
 }
 
+// Standard input copied into a work file, so that its size is known and it
+// is read like any other input.  Returns the work file open for reading, or
+// nullptr when standard input could not be read or copied (nothing is left
+// behind then).
+OsFile* SpoolStandardInput(const std::string& spoolName) {
+  // The document arrives where the keys would: none are read from it.
+  DetachKeyboard();
+  OsFile* source = OpenStandardInput();
+  if (source == nullptr) return nullptr;
+  OsFile* spool = OpenFileCreate(spoolName, true);
+  bool copied = spool != nullptr;
+  char block[ReadBlockSize];
+  while (copied) {
+    const long got = ReadFileBytes(source, block, sizeof block);
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    copied = WriteFileBytes(spool, block, static_cast<size_t>(got));
+  }
+  CloseFile(source);
+  if (spool != nullptr) copied = CloseFile(spool) && copied;
+  if (!copied) {
+    if (spool != nullptr) DeleteFileNamed(spoolName);
+    return nullptr;
+  }
+  return OpenFileRead(spoolName);
+}
+
 }  // namespace
 
 std::string OutputNameFor(const std::string& path) {
   const std::string& spec = Settings.OutputSpec;
   bool beside = Settings.CopyPath == UnsetMarker;
   std::string out;
+  // "-" names standard output; so does no name at all for standard input,
+  // wherever /COPY= would put files.
+  if (spec == StandardStreamWord ||
+      (spec.empty() && path == StandardStreamWord)) {
+    return kConsoleName;
+  }
   if (spec.empty()) {
     out = beside ? path : Settings.CopyPath + LastComponent(path);
     int slash = 0;
@@ -217,13 +257,16 @@ std::string FileSizeField(int64_t size) {
 
 bool ConvertFile(const std::string& path) {
   EscAborted = false;
-  if (SkipSilently(path)) return true;
+  const bool fromStandardInput = path == StandardStreamWord;
+  if (!fromStandardInput && SkipSilently(path)) return true;
   CurrentInputFile = path;
   const std::string out = OutputNameFor(path);
   ReportPair(path, out);
 
   // Two spellings can name one file: an input is never opened for writing.
-  if (SameFileNamed(path, out)) {
+  // Standard input may be redirected from the very file named as output.
+  if (fromStandardInput ? !IsDeviceName(out) && SameAsStandardInput(out)
+                        : SameFileNamed(path, out)) {
     GiveUp(kSameFile);
     return true;
   }
@@ -238,7 +281,9 @@ bool ConvertFile(const std::string& path) {
     GiveUp(kOutputIsList);
     return true;
   }
-  OsFile* input = OpenFileRead(path);
+  const std::string spool = Settings.TempDir + kSpoolFileName;
+  OsFile* input =
+      fromStandardInput ? SpoolStandardInput(spool) : OpenFileRead(path);
   if (input == nullptr) {
     GiveUp(kCannotOpenInput);
     return true;
@@ -274,6 +319,7 @@ bool ConvertFile(const std::string& path) {
   while (result > 0) {
     if (FileKind == 3) {
       DropFile(input, out);
+      if (fromStandardInput) DeleteFileNamed(spool);
       return true;
     }
     if (FileKind == 1) {
@@ -289,5 +335,6 @@ bool ConvertFile(const std::string& path) {
     return false;
   }
   FinishFile(input, out);
+  if (fromStandardInput) DeleteFileNamed(spool);
   return true;
 }

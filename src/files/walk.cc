@@ -122,7 +122,12 @@ bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
   int foundCount = 0;
   if (Settings.DebugOn) ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
   bool goOn = true;
-  if (listsAllowed && !spec->empty() && (*spec)[0] == '@') {
+  if (listsAllowed && *spec == StandardStreamWord) {
+    // Standard input is one file of its own, never searched for; inside a
+    // list "-" is only a file name.
+    foundCount = 1;
+    goOn = HandFileOn(*spec);
+  } else if (listsAllowed && !spec->empty() && (*spec)[0] == '@') {
     goOn = WalkListFile(*spec, include, exclude, &foundCount);
   } else if (listsAllowed && !spec->empty() && (*spec)[0] == '(') {
     goOn = WalkFileList(spec, include, exclude, &foundCount);

@@ -1,4 +1,5 @@
-// The console: standard output through stdio.  Whether it is a terminal,
+// The console: standard output (standard error while the converted text
+// goes to standard output) through stdio.  Whether it is a terminal,
 // whether colours are allowed and whether the terminal speaks UTF-8 is
 // decided once, here; on a terminal the cursor is tracked from this layer's
 // own output, so that figures can be put back at a remembered place without
@@ -26,13 +27,23 @@ struct ConsoleState {
 
 ConsoleState g_console;
 
+// The console stream: standard output, or standard error while the
+// converted text goes to standard output.
+bool g_consoleOnErrorStream = false;
+
+FILE* ConsoleStream() { return g_consoleOnErrorStream ? stderr : stdout; }
+
+int ConsoleDescriptor() {
+  return g_consoleOnErrorStream ? STDERR_FILENO : STDOUT_FILENO;
+}
+
 // Set while the terminal shows colours other than its own; read by the
 // signal handler.
 volatile sig_atomic_t g_colorsChanged = 0;
 
 void ReadWindowSize(CursorTrack* cursor) {
   struct winsize size;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+  if (ioctl(ConsoleDescriptor(), TIOCGWINSZ, &size) == 0) {
     cursor->Width = size.ws_col;
     cursor->Height = size.ws_row;
   }
@@ -51,7 +62,7 @@ std::string CharacterLocale() {
 ConsoleState& Console() {
   if (!g_console.Decided) {
     g_console.Decided = true;
-    g_console.Screen = isatty(STDOUT_FILENO) == 1;
+    g_console.Screen = isatty(ConsoleDescriptor()) == 1;
     const char* noColor = getenv("NO_COLOR");
     g_console.ColorAllowed =
         g_console.Screen && (noColor == nullptr || noColor[0] == '\0');
@@ -63,7 +74,7 @@ ConsoleState& Console() {
 
 // Writes control text that does not move the tracked cursor.
 void Emit(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fwrite(text.data(), 1, text.size(), ConsoleStream());
 }
 
 // The sequence that takes the cursor from where it is tracked to row and
@@ -143,7 +154,7 @@ void ResetConsoleColorsNow() {
   if (!g_colorsChanged) return;
   g_colorsChanged = 0;
   static const char kReset[] = "\x1b[0m";
-  ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  ssize_t ignored = write(ConsoleDescriptor(), kReset, sizeof kReset - 1);
   (void)ignored;
 }
 
@@ -154,9 +165,17 @@ void ForgetConsoleState() {
 
 bool OutputIsScreen() { return Console().Screen; }
 
+void UseErrorStreamForConsole() {
+  std::fflush(stdout);
+  g_consoleOnErrorStream = true;
+  g_console = ConsoleState();
+}
+
+bool ConsoleOnErrorStream() { return g_consoleOnErrorStream; }
+
 void ConsoleWrite(const std::string& text) {
   ConsoleState& console = Console();
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fwrite(text.data(), 1, text.size(), ConsoleStream());
   if (console.Screen) TrackConsoleText(text, &console.Cursor);
 }
 
@@ -228,4 +247,4 @@ void ConsoleWriteRow(int row, const std::string& text) {
 
 void ConsoleResetFont() {}
 
-void ConsoleFlush() { std::fflush(stdout); }
+void ConsoleFlush() { std::fflush(ConsoleStream()); }

@@ -145,9 +145,18 @@ OsFile* OpenFileRead(const std::string& name) {
   return NewDescriptorFile(OpenChecked(path, O_RDONLY, false), false);
 }
 
+// Standard output as a file of its own, for the converted text while the
+// console speaks on standard error.  A duplicate descriptor, so that closing
+// the file leaves standard output itself alone.
+OsFile* OpenStandardOutput() {
+  return NewDescriptorFile(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3), true);
+}
+
 OsFile* OpenFileCreate(const std::string& name, bool noFollow) {
   DosName parsed = ParseDosName(name);
-  if (parsed.Kind == NameKind::Console) return NewConsoleFile();
+  if (parsed.Kind == NameKind::Console) {
+    return ConsoleOnErrorStream() ? OpenStandardOutput() : NewConsoleFile();
+  }
   if (parsed.Kind == NameKind::Null) {
     return NewDescriptorFile(OpenChecked("/dev/null", O_WRONLY, true), true);
   }
@@ -176,6 +185,19 @@ OsFile* OpenFileAppend(const std::string& name) {
   }
   return NewDescriptorFile(
       OpenChecked(path, O_WRONLY | O_CREAT | O_APPEND, true), true);
+}
+
+OsFile* OpenStandardInput() {
+  return NewDescriptorFile(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3), false);
+}
+
+bool SameAsStandardInput(const std::string& name) {
+  std::string path;
+  struct stat input;
+  struct stat named;
+  return ResolveDosName(name, ResolveMode::Existing, &path) &&
+         fstat(STDIN_FILENO, &input) == 0 && stat(path.c_str(), &named) == 0 &&
+         input.st_dev == named.st_dev && input.st_ino == named.st_ino;
 }
 
 int64_t FileLength(OsFile* file) {

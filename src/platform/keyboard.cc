@@ -208,4 +208,10 @@ bool ReadTypedLine(std::string* line) {
   return TakeTypedLine(StandardInput(), line);
 }
 
+void DetachKeyboard() {
+  KeySource* source = StandardInput();
+  source->Terminal = false;
+  source->Ended = true;
+}
+
 void QueueTestKeys(const std::string& keys) { g_testKeys += keys; }

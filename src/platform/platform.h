@@ -39,11 +39,22 @@ struct OsFile;
 // cannot (missing, a directory, a named pipe...).
 OsFile* OpenFileRead(const std::string& name);
 
-// Creates a file, or empties it when it exists, for writing.  With noFollow
+// Creates a file, or empties it when it exists, for writing.  "CON:" is
+// standard output: written through the console, or straight to standard
+// output once the console has moved to standard error.  With noFollow
 // the final component is never followed when it is a symbolic link (temporary
 // files); the open then fails.  Returns nullptr on failure, also for names
 // holding "*" or "?" and for anything but a regular file or a device.
 OsFile* OpenFileCreate(const std::string& name, bool noFollow);
+
+// Opens standard input for reading as a file of its own (closing it leaves
+// standard input alone).  nullptr when standard input is closed.  Its
+// length is unknown: read it to its end.
+OsFile* OpenStandardInput();
+
+// True when name resolves to the very file that standard input reads
+// (device and inode), so that it is never opened for writing.
+bool SameAsStandardInput(const std::string& name);
 
 // Opens a file for appending, creating it when missing.  nullptr on failure.
 OsFile* OpenFileAppend(const std::string& name);
@@ -170,9 +181,25 @@ void RemovePrivateDirectory();
 // Records argv; must be called first by main.
 void SetCommandLine(int argc, char** argv);
 
-// The command tail: argv[1..] joined with single blanks; an argument holding
-// a blank and no double quote is wrapped in double quotes.  Case unchanged.
+// The command tail: argv[1..], each in DOS form (DosCommandWord with
+// absolute paths), joined with single blanks; an argument holding a blank
+// and no double quote is wrapped in double quotes.  Case unchanged.
 std::string CommandTail();
+
+// One command-line word with its paths in DOS form: in a word that does not
+// begin with "/" (a file specification, an output name, a list entry, an
+// @list name) every "/" becomes "\"; so does every "/" in the value of
+// /COPY=, /LOG=, /T= and /FILTER= (any case).  With absolutePaths, a word
+// beginning with "/" whose part before its last "/" is not empty and names
+// an existing directory is a path: it becomes "C:" and the word with "\"
+// separators ("/srv/web/a.htm" gives "C:\srv\web\a.htm").  Every other
+// word keeps its "/".  A leading double quote or apostrophe is passed over.
+std::string DosCommandWord(const std::string& word, bool absolutePaths);
+
+// The blank-separated words of text (a blank inside double quotes does not
+// separate) each through DosCommandWord without absolute paths; the blanks
+// stay as they are.  For the words of the environment variable.
+std::string DosOptionWords(const std::string& text);
 
 // Value of an environment variable, "" when unset.  When no variable has
 // exactly that name, the first one whose name equals it ignoring ASCII case
@@ -183,8 +210,14 @@ std::string EnvironmentValue(const std::string& name);
 // "" when it cannot be told.
 std::string OwnProgramPath();
 
-// True when standard output is a terminal.
+// True when the console stream is a terminal: standard output, or
+// standard error after UseErrorStreamForConsole.
 bool OutputIsScreen();
+
+// Moves every console message to standard error, because standard output
+// carries the converted text; what depends on a terminal (colours, cursor
+// work, paging) is decided from standard error from then on.
+void UseErrorStreamForConsole();
 
 // Ends the process at once with code: flushes the console, closes files,
 // removes the private directory and restores the terminal (its keyboard
@@ -267,6 +300,11 @@ void DiscardWaitingKeys();
 // empty.  Returns false at the end of input.  On a terminal the line is
 // typed in the terminal's own mode, with echo and editing.
 bool ReadTypedLine(std::string* line);
+
+// Standard input holds the document being converted: from now on no key is
+// ever read from it, as at the end of input (polls find no key, a wait
+// ends at once, a typed line is empty).
+void DetachKeyboard();
 
 // Test hook: keys handed out by PollKey, WaitKey and ReadTypedLine before
 // standard input is looked at.

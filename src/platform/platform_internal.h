@@ -131,6 +131,9 @@ bool LocaleIsUtf8(const std::string& locale);
 // signal handler.
 void ResetConsoleColorsNow();
 
+// True once UseErrorStreamForConsole was called.
+bool ConsoleOnErrorStream();
+
 // Forgets what was decided about standard output, so that it is looked at
 // again (tests that put a pipe or a terminal there in a child process).
 void ForgetConsoleState();

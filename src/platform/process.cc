@@ -150,6 +150,14 @@ void InstallExitCleanup() {
 }
 
 void SetCommandLine(int argc, char** argv) {
+  // A standard stream that the caller closed gets the null device, so that
+  // no file this run opens can take its number and be mistaken for it.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (opened >= 0 && opened != fd) close(opened);
+    }
+  }
   g_arguments.clear();
   for (int i = 0; i < argc; ++i) {
     g_arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
@@ -160,7 +168,7 @@ void SetCommandLine(int argc, char** argv) {
 std::string CommandTail() {
   std::string tail;
   for (size_t i = 1; i < g_arguments.size(); ++i) {
-    const std::string& argument = g_arguments[i];
+    const std::string argument = DosCommandWord(g_arguments[i], true);
     if (i > 1) tail += ' ';
     // The shell took the quotes off a word with blanks; they go back on so
     // that the word stays one word for the option parser.

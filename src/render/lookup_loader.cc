@@ -205,6 +205,13 @@ bool LoadFilters(const std::string& fileName, const std::string& section) {
   std::string name;
   int16_t status = 0;
   EXTFSPEC(fileName, "", &name, &status);
+  // A full name found with its long components (the init file in a data
+  // place) stays as it is: cut to eight-plus-three it may name nothing, or
+  // another file, when two long names there share a short alias.
+  if (!FileExists(name) && fileName.compare(0, 3, "C:\\") == 0 &&
+      FileExists(fileName)) {
+    name = fileName;
+  }
   if (!FileExists(name)) {
     ConsoleWrite("Could not find filter file: " + name + "\n");
     return false;

@@ -10,6 +10,7 @@
 //   expected/ files that must exist afterwards with exactly these bytes
 //   exit      expected exit code in decimal (absent: 0)
 //   console   expected standard output (optional)
+//   stderr    expected standard error (optional), masked like the console
 //   env       NAME=VALUE lines added to the minimal environment (optional)
 //   stdin     bytes fed to standard input (absent: empty input)
 //   absent    names that must not exist afterwards, one per line (optional)
@@ -530,6 +531,13 @@ TEST_P(Golden, Run) {
     std::string gotConsole = MaskWorkDir(MaskClock(run.Stdout), dosWork);
     EXPECT_TRUE(wantConsole == gotConsole)
         << "console: " << DescribeDifference(wantConsole, gotConsole);
+  }
+
+  std::string wantStderr;
+  if (ReadWholeFile(caseDir + "/stderr", &wantStderr)) {
+    std::string gotStderr = MaskWorkDir(MaskClock(run.Stderr), dosWork);
+    EXPECT_TRUE(wantStderr == gotStderr)
+        << "stderr: " << DescribeDifference(wantStderr, gotStderr);
   }
 
   std::vector<std::string> leftOver = ListDirectory(tmpDir);

@@ -1,0 +1,173 @@
+// The shipped files: the init file made from the HTML5 entity list (loaded
+// whole, and its code page alternatives), the manual page (no formatter
+// warnings) and an installation under a prefix of its own, whose program
+// finds its init file with no path compiled in.
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/command_run.h"
+#include "platform/temp_tree.h"
+
+namespace {
+
+const std::string kSourceDir = KALMOTEX_TEST_DATA "/..";
+const std::string kShippedInit = kSourceDir + "/data/KALMOTEX.INI";
+const std::string kManPage = kSourceDir + "/doc/kalmotex.1";
+
+// 2125 named references that end with ";", and the numeric forms: 96
+// characters 160-255 in three spellings each (&#160; &#xA0; &#xa0;) and 22
+// punctuation characters in 52 spellings (a hexadecimal form without letters
+// is written once).
+const char kEntityCount[] = " 2465 entity lookups";
+
+// The bytes of a file, "" when it cannot be read.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The command line that runs tool (found on PATH) with arguments.
+std::vector<std::string> ToolCommand(
+    const std::string& tool, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\"",
+                                      tool};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+const char kToolPath[] = "PATH=/usr/local/bin:/usr/bin:/bin";
+
+std::string Directory(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
+}
+
+// The DOS form of an absolute Linux path.
+std::string DosForm(const std::string& path) {
+  std::string dos = "C:";
+  for (char c : path) dos += c == '/' ? '\\' : c;
+  return dos;
+}
+
+bool ExitedWith(const CommandRun& run, int code) {
+  return !run.TimedOut && WIFEXITED(run.Status) &&
+         WEXITSTATUS(run.Status) == code;
+}
+
+// A page with entities of every kind: a letter, a dash, a Greek letter, a
+// mathematical sign, a symbol, numeric forms, the low line, and an
+// ampersand that must not be decoded twice.
+const char kSamplePage[] =
+    "<html><body><p>a&eacute;b &mdash; &alpha; &le; &copy; &#8364; &#xE9; "
+    "&lowbar; &amp;lt;</p></body></html>\n";
+
+struct CodePageCase {
+  const char* label;
+  const char* option;
+  std::string text;  // the line the sample page gives
+};
+
+class ShippedInitFile : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(ShippedInitFile, LoadsWholeAndDecodesPerCodePage) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string init = FileBytes(kShippedInit);
+  ASSERT_FALSE(init.empty());
+  tree.Write("KALMOTEX.INI", init);
+  tree.Write("T.HTM", kSamplePage);
+  // The file's own option line is switched off again: this is the table
+  // of the code pages alone.
+  CommandRun run = RunCommand(
+      {KALMOTEX_BINARY, "/-UTF8", "/-HTML5", "/-LF", GetParam().option,
+       "T.HTM"},
+      {"PATH=/usr/bin:/bin", "HOME=" + tree.Path()}, tree.Path(),
+      CommandInput());
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.Out << run.Err;
+  EXPECT_NE(std::string::npos,
+            run.Out.find(std::string("KALMOTEX.INI ") + GetParam().option +
+                         "..." + kEntityCount + "\n"))
+      << run.Out;
+  EXPECT_EQ("\r\n" + GetParam().text + "\r\n\r\n", tree.Read("T.OUT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShippedInitFile,
+    testing::Values(
+        // ASCII: plain stand-ins, "?" where there is none.
+        CodePageCase{"Ascii", "/CP1", "aeb -- ? <= (c) EUR e _ &lt;"},
+        // Code page 437 has e acute (130), alpha (224) and the sign (243);
+        // for the dash, copyright and euro the ASCII stand-ins come.
+        CodePageCase{"CodePage437", "/CP2",
+                     "a\x82" "b -- \xE0 \xF3 (c) EUR \x82 _ &lt;"},
+        // windows-1252 has e acute (233), the dash (151), the copyright
+        // (169) and the euro (128); alpha and the sign are the stand-ins,
+        // never the code page 437 bytes.
+        CodePageCase{"Windows1252", "/CP3",
+                     "a\xE9" "b \x97 ? <= \xA9 \x80 \xE9 _ &lt;"}),
+    [](const testing::TestParamInfo<CodePageCase>& info) {
+      return std::string(info.param.label);
+    });
+
+TEST(ShippedInitFileSource, IsWhatItsScriptMakes) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  CommandRun run = RunCommand(
+      ToolCommand("python3", {kSourceDir + "/tools/make_init_file.py",
+                              tree.Path("KALMOTEX.INI")}),
+      {kToolPath}, tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.Err;
+  EXPECT_TRUE(FileBytes(kShippedInit) == tree.Read("KALMOTEX.INI"))
+      << "data/KALMOTEX.INI differs from what tools/make_init_file.py makes";
+}
+
+TEST(ShippedManPage, FormatsWithoutWarnings) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  CommandRun run =
+      RunCommand(ToolCommand("groff", {"-man", "-ww", "-z", kManPage}),
+                 {kToolPath}, tree.Path(), CommandInput());
+  EXPECT_TRUE(ExitedWith(run, 0)) << run.Err;
+  EXPECT_EQ("", run.Err);
+}
+
+TEST(Installation, ProgramFindsItsOwnInitFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string prefix = tree.Path("prefix");
+  CommandRun install = RunCommand(
+      ToolCommand("cmake", {"--install", Directory(KALMOTEX_BINARY),
+                            "--prefix", prefix}),
+      {kToolPath}, tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(install, 0)) << install.Out << install.Err;
+  EXPECT_EQ(FileBytes(kManPage), tree.Read("prefix/share/man/man1/kalmotex.1"));
+  EXPECT_EQ(FileBytes(kShippedInit),
+            tree.Read("prefix/share/kalmotex/KALMOTEX.INI"));
+
+  // Run from elsewhere, with nothing on PATH and an empty home: only the
+  // installation's own share/kalmotex holds an init file.
+  tree.MakeDir("work");
+  tree.MakeDir("home");
+  tree.Write("work/T.HTM", kSamplePage);
+  CommandRun run = RunCommand(
+      {prefix + "/bin/kalmotex", "/-UTF8", "/-HTML5", "/-LF", "/CP3", "T.HTM"},
+      {"PATH=/usr/bin:/bin", "HOME=" + tree.Path("home")}, tree.Path("work"),
+      CommandInput());
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.Out << run.Err;
+  EXPECT_NE(std::string::npos,
+            run.Out.find(": Reading " + DosForm(prefix) +
+                         "\\share\\kalmotex\\KALMOTEX.INI /CP3..." +
+                         kEntityCount + "\n"))
+      << run.Out;
+  EXPECT_EQ("\r\na\xE9" "b \x97 ? <= \xA9 \x80 \xE9 _ &lt;\r\n\r\n",
+            tree.Read("work/T.OUT"));
+}
+
+}  // namespace
