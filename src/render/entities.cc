@@ -55,10 +55,14 @@ struct PendingReplacement {
 };
 
 // The replacement of name: the entity table's, else, under /UTF8, the text
-// of the HTML5 reference of that name.
+// of the HTML5 reference of that name.  The HTML5 list is asked only for
+// names with ";", as the table holds them: its legacy forms without ";" are
+// reached by the same ";" retry as the table's names, so that a table entry
+// is never overruled by one of them ("&copy " keeps the table's "&copy;").
 bool LookUpName(const std::string& name, std::string* replacement) {
   if (FindEntity(name, replacement)) return true;
-  return Settings.Utf8 && FindHtml5Entity(name, replacement);
+  return Settings.Utf8 && !name.empty() && name.back() == ';' &&
+         FindHtml5Entity(name, replacement);
 }
 
 bool IsPrefixCharacter(char c) {
