@@ -1,8 +1,9 @@
-// Decodes fuzzer-made bytes as /UTF8 reads an input, and decodes the
-// character references of the result.  The first byte chooses where the
-// blocks are cut; the rest is the input.  Checks that the decoded text is
-// valid UTF-8, that the cuts do not change it, and that every reference
-// decodes without running away.
+// Decodes fuzzer-made bytes as /UTF8 reads an input, reads them through the
+// reader under /UTF8, and decodes the character references of the result.
+// The first byte chooses where the blocks are cut; the rest is the input.
+// Checks that the decoded text and every line are valid UTF-8, that the cuts
+// do not change the text, and that every reference decodes without running
+// away.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 
 #include "config/config.h"
 #include "files/files.h"
+#include "fuzz_support.h"
+#include "platform/platform.h"
 #include "render/render.h"
 
 namespace {
@@ -64,8 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!IsValidUtf8(whole)) abort();
   if (DecodeInBlocks(input, inputSize, 1024, blockSize) != whole) abort();
 
-  Settings = SettingsRecord();
+  ResetForNextInput();
   Settings.Utf8 = true;
+  WriteWholeFile("D.HTM", input, inputSize);
+  OsFile* file = OpenFileRead("D.HTM");
+  if (file == nullptr) abort();
+  OpenReader(file, false);
+  std::string line;
+  while (ReadLine(&line) > 0) {
+    if (line.size() >= static_cast<size_t>(MaxLineLength)) abort();
+    if (!IsValidUtf8(line)) abort();
+  }
+  CloseFile(file);
+
   UseBuiltInEntities();
   const std::string decoded = DecodeEntities(whole);
   // A reference never grows into more than a few bytes per character.
