@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "render/entity_table.h"
+#include "render/html5_entities.h"
 #include "render/render.h"
 
 namespace {
@@ -135,5 +136,20 @@ INSTANTIATE_TEST_SUITE_P(Names, Html5ListTest, ::testing::ValuesIn(kHtml5Cases),
                          [](const auto& info) {
                            return std::string(info.param.Name);
                          });
+
+// The binary search finds every name of the generated list, which holds
+// each name once and in byte order.
+TEST(Html5ListOrderTest, EveryNameFound) {
+  for (size_t i = 0; i < Html5EntityCount; ++i) {
+    const Html5Entity& entity = Html5Entities[i];
+    if (i > 0) {
+      EXPECT_LT(std::string(Html5Entities[i - 1].Name), entity.Name) << i;
+    }
+    std::string text;
+    EXPECT_TRUE(FindHtml5Entity(std::string("&") + entity.Name, &text))
+        << entity.Name;
+    EXPECT_EQ(entity.Text, text) << entity.Name;
+  }
+}
 
 }  // namespace
