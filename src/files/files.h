@@ -49,6 +49,69 @@ std::string Trim(const std::string& text);
 // ASCII upper case of text.
 std::string UpperCase(const std::string& text);
 
+// Appends the UTF-8 form of codePoint (at most 10FFFF, surrogates excluded
+// by the caller) to *out.
+void AppendUtf8(uint32_t codePoint, std::string* out);
+
+// ---------------------------------------------------------------------------
+// Input decoding (/UTF8): the bytes of an input turned into UTF-8 text,
+// block by block, before the reader classifies and cuts them.
+
+struct CharsetConverter;
+
+// How the bytes of an input are read.
+enum class InputCharset {
+  Utf8,         // UTF-8; a byte outside a valid sequence is read as windows-1252
+  Utf16Le,      // UTF-16, low byte first
+  Utf16Be,      // UTF-16, high byte first
+  Windows1252,  // one byte per character (also ISO-8859-1 and US-ASCII)
+  System,       // another charset, through the system's converter
+};
+
+// Decoding state of one input; a new input starts from InputDecoder().
+struct InputDecoder {
+  InputCharset Charset = InputCharset::Utf8;  // chosen by StartInputDecoder
+  CharsetConverter* Converter = nullptr;      // open converter for System
+  size_t MarkLeft = 0;     // bytes of a byte-order mark still to be dropped
+  std::string Carry;       // bytes of a character cut by the end of a block
+  std::string Work;        // Carry and the next block joined (reused space)
+};
+
+// The Unicode code point of byte as windows-1252 reads it; the five bytes it
+// leaves undefined (81 8D 8F 90 9D) give FFFD.
+uint32_t Windows1252CodePoint(unsigned char byte);
+
+// Finds the next charset named by "<meta charset=X>" or by "<meta
+// http-equiv=Content-Type content="...; charset=X">" (any case, quotes
+// optional, comments passed over) in the first 1024 bytes of
+// bytes[0..count), searching from *from (0 at first) on; a tag that does not
+// end within those bytes counts for nothing.  Stores the name in *name and
+// the place behind its tag in *from.  Returns false when there is no more.
+bool NextMetaCharset(const char* bytes, size_t count, size_t* from,
+                     std::string* name);
+
+// Chooses from the first block of an input (raw bytes) how it is read: a
+// UTF-8 byte-order mark gives UTF-8 and a UTF-16 mark (FF FE, FE FF) UTF-16
+// of that byte order, the mark being dropped; else the charset of a meta
+// tag when it is known (ISO-8859-1, Latin-1 and US-ASCII read as
+// windows-1252; a name that is not a plain charset name, one the system
+// does not know, or one that does not read ASCII as ASCII is passed over);
+// else UTF-8.
+void StartInputDecoder(const char* firstBlock, size_t count,
+                       InputDecoder* decoder);
+
+// Appends the UTF-8 text of the next block to *out.  The bytes of a
+// character cut by the block's end wait for the next block; when last, they
+// are decoded as they are (a cut UTF-8 sequence as windows-1252 bytes, a cut
+// UTF-16 unit or an unpaired surrogate as FFFD).  Bytes that are not
+// characters never stop the decoding: they give windows-1252 characters
+// (UTF-8) or FFFD (the other charsets).
+void DecodeInputBlock(const char* block, size_t count, bool last,
+                      InputDecoder* decoder, std::string* out);
+
+// Releases what the decoder holds (the system's converter).
+void EndInputDecoder(InputDecoder* decoder);
+
 // ---------------------------------------------------------------------------
 // Input reader.
 
@@ -71,6 +134,9 @@ constexpr int MaxLineLength = 24000;
 constexpr int ReadBlockSize = 4096;
 
 // Starts reading file (translated through FilterTable when translate).
+// With Settings.Utf8 every block, after the filter table, is decoded to
+// UTF-8 (StartInputDecoder on the first block), so that classification, the
+// line-length limit and the lines see the decoded text.
 void OpenReader(OsFile* file, bool translate);
 
 // Reads the next line without its line end.  Returns a code above 0 for a

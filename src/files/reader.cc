@@ -47,6 +47,8 @@ struct ReaderState {
   size_t BufferPos = 0;       // 1-based position of the next character; 0: empty
   size_t Scanned = 0;         // characters from BufferPos on known to hold no CR or LF
   bool TranslateOn = false;   // blocks go through FilterTable
+  bool DecodeOn = false;      // blocks are decoded to UTF-8 (/UTF8)
+  InputDecoder Decoder;       // decoding state while DecodeOn
   int LineEnd = LineEndNone;  // kind of line end of the line just handed out
   int ProgressRow = 0;        // console position of the progress figure;
   int ProgressColumn = 0;     // column 0 means no figure
@@ -126,7 +128,18 @@ int RefillBuffer() {
   } else {
     Reader.ReadBuffer.clear();
   }
-  Reader.ReadBuffer.append(BlockBytes, static_cast<size_t>(got));
+  if (Reader.DecodeOn) {
+    if (Reader.BytesRead == 0) {
+      StartInputDecoder(BlockBytes, static_cast<size_t>(got), &Reader.Decoder);
+    }
+    // A short read ends the data (below), so it is the last block too.
+    const bool last = got < wanted || Reader.BytesLeft == got;
+    DecodeInputBlock(BlockBytes, static_cast<size_t>(got), last,
+                     &Reader.Decoder, &Reader.ReadBuffer);
+    if (last) EndInputDecoder(&Reader.Decoder);
+  } else {
+    Reader.ReadBuffer.append(BlockBytes, static_cast<size_t>(got));
+  }
   Reader.BufferPos = 1;
   if (Reader.ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
     ConsoleWrite(
@@ -148,6 +161,8 @@ int RefillBuffer() {
 }  // namespace
 
 void OpenReader(OsFile* file, bool translate) {
+  // A file left unfinished (Esc, a line too long) may hold a converter.
+  EndInputDecoder(&Reader.Decoder);
   Reader = ReaderState();
   Reader.File = file;
   int64_t length = file != nullptr ? FileLength(file) : -1;
@@ -157,6 +172,7 @@ void OpenReader(OsFile* file, bool translate) {
   }
   Reader.FileSize = Reader.BytesLeft = length;
   Reader.TranslateOn = translate;
+  Reader.DecodeOn = Settings.Utf8;
   if (ConsoleCursorColumn() > 1) {
     Reader.ProgressRow = ConsoleCursorRow();
     Reader.ProgressColumn = ConsoleCursorColumn();

@@ -38,3 +38,28 @@ std::string UpperCase(const std::string& text) {
   }
   return upper;
 }
+
+void AppendUtf8(uint32_t codePoint, std::string* out) {
+  if (codePoint < 0x80) {
+    *out += static_cast<char>(codePoint);
+    return;
+  }
+  char bytes[4];
+  size_t length = 0;
+  if (codePoint < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+    length = 2;
+  } else if (codePoint < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+    length = 3;
+  } else {
+    bytes[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    length = 4;
+  }
+  // Continuation bytes carry six bits each, the last one the lowest six.
+  for (size_t i = length - 1; i >= 1; --i) {
+    bytes[i] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    codePoint >>= 6;
+  }
+  out->append(bytes, length);
+}

@@ -104,6 +104,27 @@ int16_t DeleteFileNamed(const std::string& name);
 bool SameFile(const std::string& first, const std::string& second);
 
 // ---------------------------------------------------------------------------
+// Charsets: the system's converters to UTF-8 (iconv).
+
+// An open converter from one charset to UTF-8.
+struct CharsetConverter;
+
+// Opens a converter from the named charset to UTF-8.  Returns nullptr when
+// the system does not know the name.  The caller checks the name's
+// characters first; this layer hands it on as it is.
+CharsetConverter* OpenCharsetConverter(const std::string& charset);
+
+// Converts bytes[0..count) to UTF-8, appending to *out, and stores in *used
+// how many bytes were taken.  Returns 0 when all were taken, 1 when the
+// bytes end inside a character (*used stops before it), 2 when the bytes at
+// *used are not a character of the charset.
+int ConvertCharset(CharsetConverter* converter, const char* bytes,
+                   size_t count, size_t* used, std::string* out);
+
+// Closes a converter; nullptr is allowed and does nothing.
+void CloseCharsetConverter(CharsetConverter* converter);
+
+// ---------------------------------------------------------------------------
 // Drives and directories.
 
 // Makes a directory (mode 0777 less the umask).  Returns 0 when done, 1 when

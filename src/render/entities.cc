@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/config.h"
 #include "files/files.h"
 #include "render/entity_table.h"
 #include "render/render.h"
@@ -53,6 +54,17 @@ struct PendingReplacement {
   std::string Replacement;
 };
 
+// The replacement of name: the entity table's, else, under /UTF8, the text
+// of the HTML5 reference of that name.  The HTML5 list is asked only for
+// names with ";", as the table holds them: its legacy forms without ";" are
+// reached by the same ";" retry as the table's names, so that a table entry
+// is never overruled by one of them ("&copy " keeps the table's "&copy;").
+bool LookUpName(const std::string& name, std::string* replacement) {
+  if (FindEntity(name, replacement)) return true;
+  return Settings.Utf8 && !name.empty() && name.back() == ';' &&
+         FindHtml5Entity(name, replacement);
+}
+
 bool IsPrefixCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
          (c >= '0' && c <= '9') || c == '#';
@@ -83,28 +95,34 @@ void CollectEntity(const std::string& text, size_t at, size_t limit,
 bool ReplaceEntityAt(const std::string& text, size_t at,
                      std::vector<PendingReplacement>* pending,
                      std::string* out, size_t* used) {
-  const size_t limit = std::max(EntityTable.LongestName, LongestPrefix + 1) + 2;
+  size_t longest = std::max(EntityTable.LongestName, LongestPrefix + 1);
+  if (Settings.Utf8) longest = std::max(longest, Html5EntityNameLimit());
   std::string raw;
   std::string key;
-  CollectEntity(text, at, limit, &raw, &key);
+  CollectEntity(text, at, longest + 2, &raw, &key);
   std::string replacement;
-  if (FindEntity(key, &replacement)) {
+  if (LookUpName(key, &replacement)) {
     *out += replacement;
     *used = raw.size();
     return true;
   }
+  // A number the table does not name stands for its character; it is read
+  // where it stands, so its digits never meet the prefix rule below.
+  if (Settings.Utf8 && DecodeNumericReference(text, at, out, used)) {
+    return true;
+  }
   // An entity written without its ";", or a numeric one written without
   // "#" ("&65;" for "&#65;"): every occurrence goes.
-  bool found = raw.back() != ';' && FindEntity(raw + ";", &replacement);
+  bool found = raw.back() != ';' && LookUpName(raw + ";", &replacement);
   if (!found && raw.size() > 1 && raw[1] >= '0' && raw[1] <= '9') {
-    found = FindEntity("&#" + raw.substr(1), &replacement);
+    found = LookUpName("&#" + raw.substr(1), &replacement);
   }
   size_t length = raw.size();
   // An entity run together with the text after it: the longest name is not
   // known, so the shortest prefix that names an entity wins.
   for (size_t m = 3; !found && m < raw.size() && m <= LongestPrefix; ++m) {
     if (!IsPrefixCharacter(raw[m - 1])) break;
-    found = FindEntity(raw.substr(0, m) + ";", &replacement);
+    found = LookUpName(raw.substr(0, m) + ";", &replacement);
     length = m;
   }
   if (!found) return false;

@@ -107,6 +107,22 @@ std::string CodePageAlternative(const std::string& text) {
   return text;
 }
 
+// Under /UTF8 the fourth alternative of "_" cp1 "_" cp2 "_" cp3 "_" utf8 "_"
+// is the replacement.  Stores it in *replacement; returns false when text
+// lists alternatives but no fourth one, so that the line names nothing.
+bool Utf8Alternative(const std::string& text, std::string* replacement) {
+  if (text.size() <= 2 || text.front() != '_' || text.back() != '_') {
+    *replacement = text;
+    return true;
+  }
+  int start = 0;
+  int length = 0;
+  EXTRACT(text, "_", 5, &start, &length);
+  if (length <= 0) return false;
+  *replacement = text.substr(start - 1, length);
+  return true;
+}
+
 // "<INPUT> = 20<+@>": the maximum field width as a leading number (5 when
 // there is none), then the template.
 std::string InputTemplateOf(const std::string& text) {
@@ -173,7 +189,12 @@ bool ApplyLookupLine(const std::string& line) {
     PrintError(line, "Invalid lookup; must be \"&code; = whatever\"");
     return false;
   }
-  AddEntity(left, CodePageAlternative(right));
+  if (!Settings.Utf8) {
+    AddEntity(left, CodePageAlternative(right));
+    return true;
+  }
+  std::string replacement;
+  if (Utf8Alternative(right, &replacement)) AddEntity(left, replacement);
   return true;
 }
 

@@ -202,6 +202,24 @@ bool FindEntity(const std::string& name, std::string* replacement);
 // Puts the built-in five entities back and empties the rest (tests, start).
 void UseBuiltInEntities();
 
+// Looks name ("&copy;", or "&copy" for a legacy name HTML5 accepts without
+// ";") up in the HTML5 named character references; stores its UTF-8 text in
+// *text.  Returns false when the list has no such name.
+bool FindHtml5Entity(const std::string& name, std::string* text);
+
+// Length of the longest name FindHtml5Entity knows, "&" included.
+size_t Html5EntityNameLimit();
+
+// Decodes the numeric character reference "&#N", "&#xH" or "&#XH" at
+// text[at] (the "&"), with its ";" when one follows: appends the UTF-8 text
+// to *out and stores the number of characters used in *used.  The number
+// ends where the next character cannot continue it.  0, surrogates and
+// numbers above 10FFFF give FFFD; 128 to 159 are read as windows-1252;
+// the controls give a blank (tab, line feed, form feed, carriage return) or
+// FFFD (the others and 127).  Returns false when no digit follows.
+bool DecodeNumericReference(const std::string& text, size_t at,
+                            std::string* out, size_t* used);
+
 // ---------------------------------------------------------------------------
 // Site notes.
 

@@ -344,6 +344,50 @@ const ValueCase kTemplates[] = {
     {"FractionRounded", 1, "<INPUT> = 12.6<+>", "\x0d.6<+>"},
 };
 
+// Under /UTF8 the fourth alternative, whatever the code page; a line
+// without one names nothing, so a later line or the HTML5 list answers.
+const ValueCase kUtf8Alternatives[] = {
+    {"FourthAlternative", 1, "&x; = _(c)_\\184_\\169_\xC2\xA9_", "\xC2\xA9"},
+    {"FourthAsDecimalCodes", 1, "&x; = _a_b_c_\\226\\130\\172_",
+     "\xE2\x82\xAC"},
+    {"CodePageIgnored", 3, "&x; = _a_b_c_d_", "d"},
+    {"FourthMissingPassesOver", 1, "&x; = _a_b_c_", "(none)"},
+    {"FourthEmptyPassesOver", 3, "&x; = _a_b_c__", "(none)"},
+    {"PassedOverLetsLaterLineAnswer", 1, "&x; = _a_b_c_\n&x; = _p_q_r_s_", "s"},
+    {"NoAlternativesKept", 1, "&x; = plain", "plain"},
+};
+
+class Utf8AlternativeTest : public LookupLoaderTest,
+                            public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(Utf8AlternativeTest, ChoosesFourth) {
+  Settings.Utf8 = true;
+  Settings.CodePage = GetParam().CodePage;
+  std::string console;
+  ASSERT_TRUE(Lookup(Write("U.INI", GetParam().Line + "\n"), &console));
+  EXPECT_EQ(GetParam().Expected, Entity("&x;"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Utf8AlternativeTest,
+                         ::testing::ValuesIn(kUtf8Alternatives),
+                         [](const auto& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// A passed-over line still counts as read, and the HTML5 list gives the
+// text the table no longer holds.
+TEST_F(LookupLoaderTest, Utf8PassedOverLineLeavesNameToHtml5List) {
+  Settings.Utf8 = true;
+  std::string console;
+  const std::string file =
+      Write("H.INI", "&eacute; = _e_\\130_\\233_\n&lt; = <\n");
+  ASSERT_TRUE(Lookup(file, &console));
+  EXPECT_EQ("12:34:56: Reading " + file + " /CP1... 2 entity lookups\n",
+            console);
+  EXPECT_EQ("(none)", Entity("&eacute;"));
+  EXPECT_EQ("\xC3\xA9 <", DecodeEntities("&eacute; &lt;"));
+}
+
 class InputTemplateTest : public LookupLoaderTest,
                           public ::testing::WithParamInterface<ValueCase> {};
 
