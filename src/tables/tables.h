@@ -46,11 +46,11 @@ void LayoutTable(const std::string& tableFile);
 // Tabs of each cell line expanded to the stops 9, 17, 25, ...
 std::string ExpandCellTabs(const std::string& text);
 
-// Longest line and longest word of a cell text (blanks around the whole
-// text ignored; blanks at the start of a line count to its first word; cell
-// rules take no room).
+// Longest line, longest word and widest single character of a cell text, in
+// columns (blanks around the whole text ignored; blanks at the start of a
+// line count to its first word; cell rules take no room).
 void MeasureCellText(const std::string& text, int* longestLine,
-                     int* longestWord);
+                     int* longestWord, int* widestChar);
 
 // One border line of the current table, TableWidth characters: row 1 top
 // edge, 2 content background, 3 rule after the first row, 4 rule between
@@ -91,6 +91,7 @@ struct TableLayoutRecord {
   int NaturalWidth[MaxTableColumns + 1] = {};  // widest line, then + allowance
   int MinimumWidth[MaxTableColumns + 1] = {};  // longest word, then + allowance
   int ColumnWidth[MaxTableColumns + 1] = {};   // final widths; 0 hidden
+  int WidestChar[MaxTableColumns + 1] = {};    // widest character of a column
   int FirstColumn = 0;         // lowest column with text; 0 for none
   int LastColumn = 0;          // highest column with text
   int TableWidth = 0;          // target width, then the sum of ColumnWidth

@@ -28,7 +28,8 @@ TEST_P(MeasureCell, GivesLongestLineAndWord) {
   const MeasureCase& c = GetParam();
   int line = -1;
   int word = -1;
-  MeasureCellText(c.text, &line, &word);
+  int widest = -1;
+  MeasureCellText(c.text, &line, &word, &widest);
   EXPECT_EQ(c.line, line);
   EXPECT_EQ(c.word, word);
 }
