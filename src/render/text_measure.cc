@@ -195,8 +195,8 @@ void SetColumnMark(std::string_view text, size_t columns, ColumnMark* mark) {
   mark->Columns = columns >= tail ? columns - tail : 0;
 }
 
-bool HoldsNoBreakSpace(std::string_view text) {
-  return Settings.Utf8 && text.find(kNoBreakSpace) != std::string_view::npos;
+bool Utf8HoldsNoBreakSpace(std::string_view text) {
+  return text.find(kNoBreakSpace) != std::string_view::npos;
 }
 
 void Utf8BlankNoBreakSpaces(std::string* text) {

@@ -24,6 +24,7 @@ size_t Utf8FitColumns(std::string_view text, size_t columns, size_t* used);
 size_t Utf8CharLength(std::string_view text);
 size_t Utf8PreviousCharStart(std::string_view text, size_t end);
 void Utf8BlankNoBreakSpaces(std::string* text);
+bool Utf8HoldsNoBreakSpace(std::string_view text);
 size_t Utf8CodePointColumns(std::string_view text, size_t* length);
 
 // Columns that text takes.
@@ -104,7 +105,9 @@ inline void BlankNoBreakSpaces(std::string* text) {
 
 // True when text holds a no-break space that BlankNoBreakSpaces would
 // change.
-bool HoldsNoBreakSpace(std::string_view text);
+inline bool HoldsNoBreakSpace(std::string_view text) {
+  return Settings.Utf8 && Utf8HoldsNoBreakSpace(text);
+}
 
 // A text the program itself writes (border characters, the rule, the site
 // brackets, tag texts, symbols, the input template) as it goes to the
