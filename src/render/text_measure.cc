@@ -31,20 +31,28 @@ size_t WidthOfCodePoint(utf8proc_int32_t codePoint) {
   return width > 2 ? 2 : static_cast<size_t>(width);
 }
 
-// Reads the code point at text[at] (at < text.size()).  A byte that does not
-// start a valid sequence (overlong, surrogate, beyond U+10FFFF, cut short,
-// a stray continuation byte) is a character of one byte and one column.
-CodePoint ReadCodePoint(std::string_view text, size_t at) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return {1, 1};
+// Decodes the valid UTF-8 sequence at text[at] (at < text.size()) into
+// *codePoint; returns its length, or 0 when the bytes there are no valid
+// sequence (overlong, surrogate, beyond U+10FFFF, cut short, a stray
+// continuation byte).
+size_t DecodeSequence(std::string_view text, size_t at,
+                      utf8proc_int32_t* codePoint) {
   size_t available = text.size() - at;
   if (available > kLongestSequence) available = kLongestSequence;
-  utf8proc_int32_t codePoint = 0;
   utf8proc_ssize_t length = utf8proc_iterate(
       reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-      static_cast<utf8proc_ssize_t>(available), &codePoint);
-  if (length <= 0) return {1, 1};
-  return {static_cast<size_t>(length), WidthOfCodePoint(codePoint)};
+      static_cast<utf8proc_ssize_t>(available), codePoint);
+  return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+// Reads the code point at text[at] (at < text.size()).  A byte that does not
+// start a valid sequence is a character of one byte and one column.
+CodePoint ReadCodePoint(std::string_view text, size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
+  utf8proc_int32_t codePoint = 0;
+  size_t length = DecodeSequence(text, at, &codePoint);
+  if (length == 0) return {1, 1};
+  return {length, WidthOfCodePoint(codePoint)};
 }
 
 // Bytes of the run of plain ASCII at the start of text, eight at a time.
@@ -83,14 +91,10 @@ bool IsValidUtf8(std::string_view text) {
       ++at;
       continue;
     }
-    size_t available = text.size() - at;
-    if (available > kLongestSequence) available = kLongestSequence;
     utf8proc_int32_t codePoint = 0;
-    utf8proc_ssize_t length = utf8proc_iterate(
-        reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-        static_cast<utf8proc_ssize_t>(available), &codePoint);
-    if (length <= 0) return false;
-    at += static_cast<size_t>(length);
+    size_t length = DecodeSequence(text, at, &codePoint);
+    if (length == 0) return false;
+    at += length;
   }
   return true;
 }

@@ -9,18 +9,18 @@
 
 #include "config/config.h"
 #include "render/render.h"
+#include "utf8_samples.h"
 
 namespace {
 
-// Sample characters, written as their UTF-8 bytes.
-const std::string kEAcute = "\xC3\xA9";           // é, U+00E9, width 1
-const std::string kCombAcute = "\xCC\x81";        // U+0301, width 0
-const std::string kZhong = "\xE4\xB8\xAD";        // 中, U+4E2D, width 2
-const std::string kFullA = "\xEF\xBC\xA1";        // Ａ, U+FF21, width 2
-const std::string kZeroSpace = "\xE2\x80\x8B";    // U+200B, width 0
-const std::string kGrin = "\xF0\x9F\x98\x80";     // U+1F600, width 2
-const std::string kNbsp = "\xC2\xA0";             // U+00A0, width 1
-const std::string kC1 = "\xC2\x85";               // U+0085, a control
+using utf8_samples::kEAcute;
+using utf8_samples::kMark;
+using utf8_samples::kZhong;
+using utf8_samples::kFullA;
+using utf8_samples::kZeroSpace;
+using utf8_samples::kGrin;
+using utf8_samples::kNbsp;
+using utf8_samples::kC1;
 
 class TextMeasureTest : public ::testing::Test {
  protected:
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnsCase{"Ascii", "abc def", 7, 7},
         ColumnsCase{"LongAsciiRun", std::string(37, 'x'), 37, 37},
         ColumnsCase{"AccentedLetter", "caf" + kEAcute, 5, 4},
-        ColumnsCase{"CombiningMarkTakesNothing", "e" + kCombAcute, 3, 1},
+        ColumnsCase{"CombiningMarkTakesNothing", "e" + kMark, 3, 1},
         ColumnsCase{"WideCharacter", kZhong + kZhong, 6, 4},
         ColumnsCase{"FullwidthLetter", kFullA, 3, 2},
         ColumnsCase{"ZeroWidthSpace", "a" + kZeroSpace + "b", 5, 2},
@@ -119,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"AsciiCut", "abcdef", 4, 4, 4},
         FitCase{"WideCrossingTheLimitStaysOut", "a" + kZhong + "b", 2, 1, 1},
         FitCase{"WideEndingAtTheLimit", "a" + kZhong + "b", 3, 4, 3},
-        FitCase{"CombiningMarkStaysWithItsBase", "ab" + kCombAcute + "c", 2, 4, 2},
+        FitCase{"CombiningMarkStaysWithItsBase", "ab" + kMark + "c", 2, 4, 2},
         FitCase{"ZeroWidthAfterTheLastCharacterIsTaken",
                 "a" + kZeroSpace + kZeroSpace + "b", 1, 7, 1},
-        FitCase{"OnlyCombiningMarksFitInNothing", kCombAcute + kCombAcute, 0, 4, 0},
+        FitCase{"OnlyCombiningMarksFitInNothing", kMark + kMark, 0, 4, 0},
         FitCase{"WideWiderThanTheLimit", kZhong, 1, 0, 0},
         FitCase{"StrayBytesOneColumnEach", "\xFF\xFE\xFD", 2, 2, 2},
         FitCase{"CutShortSequenceAtTheEnd", "ab\xE4\xB8", 3, 3, 3}),
@@ -141,7 +141,7 @@ TEST_F(TextMeasureTest, FitCountsBytesByDefault) {
 TEST_F(TextMeasureTest, TakeColumnsMovesOnWithACharacterWiderThanTheLimit) {
   Settings.Utf8 = true;
   EXPECT_EQ(3u, TakeColumns(kZhong + "x", 1));
-  EXPECT_EQ(5u, TakeColumns(kZhong + kCombAcute + "x", 1));
+  EXPECT_EQ(5u, TakeColumns(kZhong + kMark + "x", 1));
   EXPECT_EQ(0u, TakeColumns("", 1));
 }
 
@@ -169,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"Ascii", "abc", 3, 2, 1},
         BoundaryCase{"TwoByteCharacter", "a" + kEAcute, 3, 1, 1},
         BoundaryCase{"WideCharacter", kZhong + "a", 3, 0, 3},
-        BoundaryCase{"BaseWithTwoMarks", "ae" + kCombAcute + kCombAcute, 6, 1, 1},
-        BoundaryCase{"MarksOnTheFirstCharacter", "e" + kCombAcute + "x", 3, 0, 3},
-        BoundaryCase{"MarksWithoutBase", kCombAcute + kCombAcute, 4, 0, 4},
+        BoundaryCase{"BaseWithTwoMarks", "ae" + kMark + kMark, 6, 1, 1},
+        BoundaryCase{"MarksOnTheFirstCharacter", "e" + kMark + "x", 3, 0, 3},
+        BoundaryCase{"MarksWithoutBase", kMark + kMark, 4, 0, 4},
         BoundaryCase{"StrayContinuationByte", "a\x80", 2, 1, 1},
         BoundaryCase{"CompleteCharacterThenStrayByte", kZhong + "\xAD", 4, 3, 3},
         BoundaryCase{"CutShortSequence", "\xE4\xB8", 2, 1, 1},
@@ -208,7 +208,7 @@ TEST_F(TextMeasureTest, GrowingTextMeasuresOnlyWhatWasAppended) {
   ColumnMark mark;
   std::string text = "ab" + kZhong;
   EXPECT_EQ(4u, GrowingTextColumns(text, &mark));
-  text += kCombAcute + "c";
+  text += kMark + "c";
   EXPECT_EQ(5u, GrowingTextColumns(text, &mark));
   // A character cut in two by the end of the text is measured whole once
   // its last byte arrives.
