@@ -122,6 +122,11 @@ size_t Utf8FitColumns(std::string_view text, size_t columns, size_t* used) {
   size_t taken = 0;
   size_t at = 0;
   while (at < text.size()) {
+    // Plain ASCII, a column a byte, as far as the limit allows.
+    size_t ascii = AsciiRunLength(text.substr(at, columns - taken));
+    taken += ascii;
+    at += ascii;
+    if (at >= text.size()) break;
     CodePoint point = ReadCodePoint(text, at);
     if (point.Width > 0 && taken + point.Width > columns) break;
     taken += point.Width;
@@ -157,6 +162,22 @@ size_t Utf8PreviousCharStart(std::string_view text, size_t end) {
   return start;
 }
 
+void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
+                        std::string_view piece) {
+  size_t reached = 0;
+  size_t start = Utf8FitColumns(*line, column, &reached);
+  if (start >= line->size()) return;
+  // The columns of the line that the piece may cover: width, or fewer at
+  // the end of the line.
+  size_t room = 0;
+  size_t end = start + Utf8FitColumns(std::string_view(*line).substr(start),
+                                      width, &room);
+  size_t used = 0;
+  std::string fitted(piece.substr(0, Utf8FitColumns(piece, room, &used)));
+  fitted.append(room - used, ' ');
+  line->replace(start, end - start, fitted);
+}
+
 void PadToColumns(std::string* text, size_t columns) {
   if (!Settings.Utf8) {
     text->resize(columns, ' ');
@@ -172,16 +193,11 @@ size_t GrowingTextColumns(std::string_view text, ColumnMark* mark) {
   if (!Settings.Utf8) return text.size();
   if (mark->Bytes > text.size()) *mark = ColumnMark();
   size_t columns = mark->Columns + Utf8Columns(text.substr(mark->Bytes));
-  SetColumnMark(text, columns, mark);
+  Utf8SetColumnMark(text, columns, mark);
   return columns;
 }
 
-void SetColumnMark(std::string_view text, size_t columns, ColumnMark* mark) {
-  if (!Settings.Utf8) {
-    mark->Bytes = text.size();
-    mark->Columns = columns;
-    return;
-  }
+void Utf8SetColumnMark(std::string_view text, size_t columns, ColumnMark* mark) {
   // The text may end inside a sequence that bytes appended later complete:
   // the mark stays before its lead byte, so that the whole character is
   // measured then.  Any byte that is not a continuation byte begins a

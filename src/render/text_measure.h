@@ -26,6 +26,10 @@ size_t Utf8PreviousCharStart(std::string_view text, size_t end);
 void Utf8BlankNoBreakSpaces(std::string* text);
 bool Utf8HoldsNoBreakSpace(std::string_view text);
 size_t Utf8CodePointColumns(std::string_view text, size_t* length);
+void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
+                        std::string_view piece);
+struct ColumnMark;
+void Utf8SetColumnMark(std::string_view text, size_t columns, ColumnMark* mark);
 
 // Columns that text takes.
 inline size_t TextColumns(std::string_view text) {
@@ -82,6 +86,22 @@ inline size_t PreviousCharStart(std::string_view text, size_t end) {
 // them (never inside a character; the columns a cut leaves are blanks).
 void PadToColumns(std::string* text, size_t columns);
 
+// Writes piece, filled with blanks to width columns and cut to them, over
+// the columns column to column + width - 1 (counted from 0) of *line,
+// replacing what stands there and never going past the end of the line.
+inline void OverlayColumns(std::string* line, size_t column, size_t width,
+                           std::string_view piece) {
+  if (Settings.Utf8) {
+    Utf8OverlayColumns(line, column, width, piece);
+    return;
+  }
+  for (size_t i = 0; i < width; ++i) {
+    size_t at = column + i;
+    if (at >= line->size()) return;
+    (*line)[at] = i < piece.size() ? piece[i] : ' ';
+  }
+}
+
 // What has been measured of a text that grows only at its end (the line
 // under construction): its first Bytes bytes take Columns columns.
 struct ColumnMark {
@@ -93,8 +113,12 @@ struct ColumnMark {
 // on to what is now known.  A mark beyond the end of text counts as none.
 size_t GrowingTextColumns(std::string_view text, ColumnMark* mark);
 
-// Records in *mark that text takes columns columns.
-void SetColumnMark(std::string_view text, size_t columns, ColumnMark* mark);
+// Records in *mark that text takes columns columns (a byte count needs no
+// mark).
+inline void SetColumnMark(std::string_view text, size_t columns,
+                          ColumnMark* mark) {
+  if (Settings.Utf8) Utf8SetColumnMark(text, columns, mark);
+}
 
 // A no-break space (U+00A0) is an ordinary character of width 1 for every
 // layout step; only the output shows it as a plain blank.  Replaces each of

@@ -244,8 +244,14 @@ std::string ExpandCellTabs(const std::string& text) {
   return out;
 }
 
-void MeasureCellText(const std::string& text, int* longestLine,
-                     int* longestWord, int* widestChar) {
+namespace {
+
+// The walk of MeasureCellText.  With kColumns (/UTF8) a character beyond
+// plain ASCII takes its display width; without it every byte is a column
+// and the walk is the plain byte loop.
+template <bool kColumns>
+void MeasureCellColumns(const std::string& text, int* longestLine,
+                        int* longestWord, int* widestChar) {
   size_t begin = text.find_first_not_of(' ');
   size_t end = text.find_last_not_of(' ');
   int line = 0;
@@ -253,11 +259,10 @@ void MeasureCellText(const std::string& text, int* longestLine,
   bool seen = false;
   int bestLine = 0;
   int bestWord = 0;
-  int widest = 0;
+  int widest = 0;  // of the characters beyond plain ASCII
   if (begin != std::string::npos) {
-    for (size_t i = begin; i <= end;) {
+    for (size_t i = begin; i <= end; ++i) {
       char ch = text[i];
-      size_t length = 1;
       if (ch == ' ') {
         ++line;
         if (seen) {
@@ -272,25 +277,42 @@ void MeasureCellText(const std::string& text, int* longestLine,
         line = 0;
         word = 0;
         seen = false;
-      } else if (ch != CellRuleMark) {
-        int columns = 1;
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-          columns = static_cast<int>(CodePointColumns(
-              std::string_view(text.data() + i, end + 1 - i), &length));
-        }
+      } else if (ch == CellRuleMark) {
+        continue;
+      } else if (!kColumns || static_cast<unsigned char>(ch) < 0x80) {
+        ++line;
+        ++word;
+        seen = true;
+      } else {
+        size_t length = 1;
+        int columns = static_cast<int>(Utf8CodePointColumns(
+            std::string_view(text.data() + i, end + 1 - i), &length));
         line += columns;
         word += columns;
         if (columns > widest) widest = columns;
         seen = true;
+        i += length - 1;
       }
-      i += length;
     }
   }
   if (line > bestLine) bestLine = line;
   if (word > bestWord) bestWord = word;
+  // Any line that takes room holds a character of at least one column.
+  if (bestLine > 0 && widest < 1) widest = 1;
   *longestLine = bestLine;
   *longestWord = bestWord;
   *widestChar = widest;
+}
+
+}  // namespace
+
+void MeasureCellText(const std::string& text, int* longestLine,
+                     int* longestWord, int* widestChar) {
+  if (Settings.Utf8) {
+    MeasureCellColumns<true>(text, longestLine, longestWord, widestChar);
+  } else {
+    MeasureCellColumns<false>(text, longestLine, longestWord, widestChar);
+  }
 }
 
 std::string BorderLine(int row) {
@@ -320,7 +342,7 @@ std::string BorderLine(int row) {
     glyphs[code - 1] = ProgramText(std::string_view(chars + offset - 1 + code - 1, 1));
   }
   std::string line;
-  line.reserve(tl.BorderTemplate.size() * glyphs[1].size());
+  line.reserve(tl.BorderTemplate.size() * glyphs[0].size());
   for (char byte : tl.BorderTemplate) {
     int code = byte;
     if (code < 1 || code > 5) code = kCodeFill;

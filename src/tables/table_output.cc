@@ -200,47 +200,13 @@ void SqueezeCellText(std::string* text) {
   }
 }
 
-// A content line of a row, composed from the left: the row background
-// (BorderLine(2)) with the cell pieces over some of its columns.
-struct ComposedLine {
-  std::string Background;   // the background line
-  size_t BackgroundAt = 0;  // bytes of Background passed so far
-  size_t Column = 0;        // columns composed so far
-  size_t Columns = 0;       // columns of the whole line
-  std::string Line;         // the line so far
-};
-
-// Copies the background up to column toColumn (0-based, exclusive).
-void CopyBackground(ComposedLine* composed, size_t toColumn) {
-  if (toColumn > composed->Columns) toColumn = composed->Columns;
-  if (toColumn <= composed->Column) return;
-  std::string_view rest(composed->Background);
-  rest.remove_prefix(composed->BackgroundAt);
-  size_t bytes = FitColumns(rest, toColumn - composed->Column);
-  composed->Line.append(rest.data(), bytes);
-  composed->BackgroundAt += bytes;
-  composed->Column = toColumn;
-}
-
-// Writes piece, filled with blanks to width columns and cut to them, over
-// the line from the 1-based column pos on, never past the end of the line.
-// Pieces come from left to right and never overlap.
+// Writes piece, filled with blanks to width columns and cut to them, into
+// line from the 1-based column pos on, never past the end of line.
 void PlacePiece(const std::string& piece, long pos, int width,
-                ComposedLine* composed) {
+                std::string* line) {
   if (pos < 1 || width <= 0) return;
-  size_t start = static_cast<size_t>(pos - 1);
-  if (start < composed->Column || start >= composed->Columns) return;
-  CopyBackground(composed, start);
-  size_t room = composed->Columns - start;
-  if (room > static_cast<size_t>(width)) room = static_cast<size_t>(width);
-  size_t used = 0;
-  size_t bytes = FitColumns(piece, room, &used);
-  composed->Line.append(piece, 0, bytes);
-  composed->Line.append(room - used, ' ');
-  std::string_view rest(composed->Background);
-  rest.remove_prefix(composed->BackgroundAt);
-  composed->BackgroundAt += FitColumns(rest, room);
-  composed->Column = start + room;
+  OverlayColumns(line, static_cast<size_t>(pos - 1),
+                 static_cast<size_t>(width), piece);
 }
 
 // The border line written after a row, or 0 for none.
@@ -307,10 +273,7 @@ void EmitTableRow() {
 
   bool first = true;
   while (rest) {
-    ComposedLine line;
-    line.Background = BorderLine(2);
-    line.Columns = tl.BorderTemplate.size();
-    line.Line.reserve(line.Background.size());
+    std::string line = BorderLine(2);
     long pos = padding + 2;
     for (int c = 1; c <= last; ++c) {
       if (spanWidth[c] <= 0) continue;
@@ -328,9 +291,8 @@ void EmitTableRow() {
       pos += width + allowance;
     }
     rest = false;
-    if (line.Columns > 1) {
-      CopyBackground(&line, line.Columns);
-      WriteTableLine(line.Line);
+    if (tl.BorderTemplate.size() > 1) {
+      WriteTableLine(line);
       for (int c = 1; c <= last; ++c) {
         if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
       }

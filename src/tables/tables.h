@@ -119,8 +119,9 @@ extern int RowSpanLeft[MaxTableColumns + 1];
 // otherwise the minimum widths, grown one character per column per sweep
 // towards the natural widths until the sum reaches target, or (force only,
 // when even the minimum widths are too wide) shrunk one character per column
-// per sweep until it does, each column keeping one character of text
-// (TableLayout.FirstColumn, BarPadding and BorderCode give the floors).
+// per sweep until it does, each column keeping room for one character of
+// text, its widest (TableLayout.FirstColumn, WidestChar, BarPadding and
+// BorderCode give the floors).
 // Without force a table whose minimum widths do not fit keeps them.
 void FitColumnWidths(int lastColumn, int target, bool force);
 
