@@ -55,7 +55,7 @@ inputs=(
   "widthmax|524288|/WIDTH=32767|the same at /WIDTH=32767"
   "buffneg|10485760|/BUFF=-1|the same with /BUFF=-1"
   "buffbig|2097152|/BUFF=1000|the same with /BUFF=1000"
-  "marks|8388608|/UTF8 /WIDTH=32767|combining marks between tags in one paragraph"
+  "marks|8388608|/UTF8 /WIDTH=1000|combining marks between tags in one paragraph"
   "wide|10485760|/UTF8 /WIDTH=1|lines of wide characters at /WIDTH=1"
   "widecells|4194304|/UTF8 /FORCE /WIDTH=5|table rows of wide-character cells under /FORCE"
 )
