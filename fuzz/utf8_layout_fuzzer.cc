@@ -33,23 +33,27 @@ void CheckTextMeasure(std::string_view text) {
   ColumnMark mark;
   GrowingTextColumns(text.substr(0, text.size() / 2), &mark);
   Require(GrowingTextColumns(text, &mark) == columns);
-  // Cutting the text into lines of a few columns always moves on and never
-  // makes a piece wider than its room unless it holds one character only.
+  // Cutting the text into lines of a few columns, at least a character
+  // each, always moves on and never makes a piece wider than its room
+  // unless it holds one character only.
   const size_t room = text.empty() ? 1 : static_cast<unsigned char>(text[0]) % 5;
   size_t at = 0;
   while (at < text.size()) {
     std::string_view rest = text.substr(at);
-    size_t taken = TakeColumns(rest, room);
-    Require(taken > 0 && taken <= rest.size());
+    size_t used = 0;
+    size_t taken = FitColumns(rest, room, &used);
+    Require(taken <= rest.size() && used <= room);
+    Require(TextColumns(rest.substr(0, taken)) == used);
     size_t first = FirstCharLength(rest);
-    Require(taken >= first);
-    Require(TextColumns(rest.substr(0, taken)) <= room || taken == first);
+    Require(first > 0 && first <= rest.size());
+    if (taken < first) taken = first;
     Require(PreviousCharStart(text, at + taken) >= at);
     at += taken;
   }
-  std::string padded(text);
-  PadToColumns(&padded, room);
-  Require(TextColumns(padded) == room);
+  // A piece put over a line of blanks keeps the line's width.
+  std::string line(room + 2, ' ');
+  OverlayColumns(&line, 1, room, text);
+  Require(TextColumns(line) == room + 2);
 }
 
 }  // namespace

@@ -178,17 +178,6 @@ void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
   line->replace(start, end - start, fitted);
 }
 
-void PadToColumns(std::string* text, size_t columns) {
-  if (!Settings.Utf8) {
-    text->resize(columns, ' ');
-    return;
-  }
-  size_t used = 0;
-  size_t fit = Utf8FitColumns(*text, columns, &used);
-  text->resize(fit);
-  text->append(columns - used, ' ');
-}
-
 size_t GrowingTextColumns(std::string_view text, ColumnMark* mark) {
   if (!Settings.Utf8) return text.size();
   if (mark->Bytes > text.size()) *mark = ColumnMark();

@@ -67,24 +67,12 @@ inline size_t FirstCharLength(std::string_view text) {
   return Utf8CharLength(text);
 }
 
-// As FitColumns, but at least the first character, so that a character
-// wider than the whole limit still moves on.
-inline size_t TakeColumns(std::string_view text, size_t columns) {
-  size_t fit = FitColumns(text, columns);
-  if (fit == 0) fit = FirstCharLength(text);
-  return fit;
-}
-
 // Where the character that ends at byte end of text begins (0 < end <=
 // text.size()).
 inline size_t PreviousCharStart(std::string_view text, size_t end) {
   if (!Settings.Utf8) return end - 1;
   return Utf8PreviousCharStart(text, end);
 }
-
-// Appends blanks to *text up to columns columns; a longer text is cut to
-// them (never inside a character; the columns a cut leaves are blanks).
-void PadToColumns(std::string* text, size_t columns);
 
 // Writes piece, filled with blanks to width columns and cut to them, over
 // the columns column to column + width - 1 (counted from 0) of *line,

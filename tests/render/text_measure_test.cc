@@ -138,13 +138,6 @@ TEST_F(TextMeasureTest, FitCountsBytesByDefault) {
   EXPECT_EQ(3u, used);
 }
 
-TEST_F(TextMeasureTest, TakeColumnsMovesOnWithACharacterWiderThanTheLimit) {
-  Settings.Utf8 = true;
-  EXPECT_EQ(3u, TakeColumns(kZhong + "x", 1));
-  EXPECT_EQ(5u, TakeColumns(kZhong + kMark + "x", 1));
-  EXPECT_EQ(0u, TakeColumns("", 1));
-}
-
 struct BoundaryCase {
   const char* name;
   std::string text;
@@ -188,20 +181,47 @@ TEST_F(TextMeasureTest, BoundariesAreBytesByDefault) {
 // ---------------------------------------------------------------------------
 // Padding, growing texts, no-break spaces.
 
-TEST_F(TextMeasureTest, PadsAndCutsToColumns) {
-  std::string text = "ab";
-  PadToColumns(&text, 4);
-  EXPECT_EQ("ab  ", text);
-  PadToColumns(&text, 1);
-  EXPECT_EQ("a", text);
-  Settings.Utf8 = true;
-  text = kZhong + kZhong;
-  PadToColumns(&text, 3);
-  EXPECT_EQ(kZhong + " ", text);
-  text = kEAcute;
-  PadToColumns(&text, 3);
-  EXPECT_EQ(kEAcute + "  ", text);
+struct OverlayCase {
+  const char* name;
+  std::string line;
+  size_t column;
+  size_t width;
+  std::string piece;
+  std::string result;
+  bool utf8;
+};
+
+class OverlayTable : public TextMeasureTest,
+                     public ::testing::WithParamInterface<OverlayCase> {};
+
+TEST_P(OverlayTable, PutsThePieceOverItsColumns) {
+  const OverlayCase& c = GetParam();
+  Settings.Utf8 = c.utf8;
+  std::string line = c.line;
+  OverlayColumns(&line, c.column, c.width, c.piece);
+  EXPECT_EQ(c.result, line);
 }
+
+const std::string kBar = "\xE2\x94\x82";  // │
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlayTable,
+    ::testing::Values(
+        OverlayCase{"BytesPaddedWithBlanks", "|....|", 1, 4, "ab", "|ab  |", false},
+        OverlayCase{"BytesCutToTheWidth", "|....|", 1, 4, "abcdef", "|abcd|", false},
+        OverlayCase{"BytesNeverPastTheEnd", "|..", 1, 4, "abcd", "|ab", false},
+        OverlayCase{"BoxLineKeepsItsBars", kBar + "    " + kBar, 1, 4, kZhong,
+                    kBar + kZhong + "  " + kBar, true},
+        OverlayCase{"WideCharacterNotSplitAtTheWidth", kBar + "   " + kBar, 1, 3,
+                    kZhong + kZhong, kBar + kZhong + " " + kBar, true},
+        OverlayCase{"MarksGoWithTheirBase", "[..]", 1, 2, "e" + kMark + "x",
+                    "[e" + kMark + "x]", true},
+        OverlayCase{"Utf8NeverPastTheEnd", kBar + "..", 1, 4, kEAcute + "bcd",
+                    kBar + kEAcute + "b", true},
+        OverlayCase{"ColumnBeyondTheEndChangesNothing", "ab", 5, 2, "x", "ab", true}),
+    [](const ::testing::TestParamInfo<OverlayCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(TextMeasureTest, GrowingTextMeasuresOnlyWhatWasAppended) {
   Settings.Utf8 = true;
