@@ -55,6 +55,9 @@ inputs=(
   "widthmax|524288|/WIDTH=32767|the same at /WIDTH=32767"
   "buffneg|10485760|/BUFF=-1|the same with /BUFF=-1"
   "buffbig|2097152|/BUFF=1000|the same with /BUFF=1000"
+  "marks|8388608|/UTF8 /WIDTH=1000|combining marks between tags in one paragraph"
+  "wide|10485760|/UTF8 /WIDTH=1|lines of wide characters at /WIDTH=1"
+  "widecells|4194304|/UTF8 /FORCE /WIDTH=5|table rows of wide-character cells under /FORCE"
 )
 
 generate() {  # kind size file
@@ -125,6 +128,12 @@ elif kind == 'ampline':
     line = b'&' * (n // 2) + b';' * (n // 2) + b'\n'
     for i in range(2000):
         out.write(line)
+elif kind == 'marks':
+    fill(b'<P>a', b'\xcc\x81<B>' * 20 + b'\n')
+elif kind == 'wide':
+    fill(b'<P>', '\u4e2d\u6587\u5b57 '.encode() * 10 + b'\n')
+elif kind == 'widecells':
+    fill(b'<TABLE BORDER>', b'<TR><TD>' + '\u4e2d'.encode() * 30 + b'<TD>x\n')
 elif kind == 'paras':
     out.write(b'<P>x\n')
     for i in range(n // 5000):

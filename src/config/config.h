@@ -181,9 +181,15 @@ void ResolveRuleString();
 // the built-in symbols and input template.
 void ComputeFinalSettings();
 
-// The first width characters of rule repeated; "" for an empty rule or a
-// width of 0 or less.
+// rule repeated and cut to width columns, never inside a character; "" for
+// an empty rule (or one of zero-width characters only) or a width of 0 or
+// less.
 std::string RepeatRule(const std::string& rule, int width);
+
+// The texts of the lookup file that the program writes itself (the link and
+// image symbols, the input template after its width byte, the tag texts)
+// as they go to the output: under /UTF8 each becomes UTF-8 (ProgramText).
+void ConvertLookupTexts();
 
 // ---------------------------------------------------------------------------
 // The command line's own requests (looked at before the banner).

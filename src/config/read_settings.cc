@@ -56,7 +56,9 @@ bool FinishSettings() {
   ResolveRuleString();
   ConsoleWrite(OptionSummary());
   ComputeFinalSettings();
-  return LoadLookupTable(Settings.LookupFile);
+  if (!LoadLookupTable(Settings.LookupFile)) return false;
+  ConvertLookupTexts();
+  return true;
 }
 
 bool ApplyOptionText(const std::string& optionText) {

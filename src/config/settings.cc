@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "render/render.h"
 
 SettingsRecord Settings;
 
@@ -22,14 +23,15 @@ void SetDefaultSettings() {
 }
 
 void DeriveSiteBrackets() {
-  const std::string& brackets = Settings.SiteBrackets;
+  const std::string brackets = ProgramText(Settings.SiteBrackets);
   if (brackets.empty()) {
     Settings.SiteOpen = " ";
     Settings.SiteClose = " ";
     return;
   }
-  Settings.SiteOpen = std::string(" ") + brackets.front();
-  Settings.SiteClose = std::string(1, brackets.back()) + " ";
+  const size_t lastStart = PreviousCharStart(brackets, brackets.size());
+  Settings.SiteOpen = " " + brackets.substr(0, FirstCharLength(brackets));
+  Settings.SiteClose = brackets.substr(lastStart) + " ";
 }
 
 void CompleteFilterFile() {
@@ -53,19 +55,27 @@ void ResolveRuleString() {
 }
 
 std::string RepeatRule(const std::string& rule, int width) {
-  if (rule.empty() || width <= 0) return std::string();
+  const size_t ruleColumns = TextColumns(rule);
+  // A rule of zero-width characters alone can never fill a line.
+  if (ruleColumns == 0 || width <= 0) return std::string();
+  const size_t columns = static_cast<size_t>(width);
   std::string repeated;
-  repeated.reserve(static_cast<size_t>(width));
-  while (repeated.size() < static_cast<size_t>(width)) {
-    const size_t missing = static_cast<size_t>(width) - repeated.size();
-    repeated.append(rule, 0, missing < rule.size() ? missing : rule.size());
+  repeated.reserve(columns);
+  size_t filled = 0;
+  while (filled < columns) {
+    size_t used = 0;
+    repeated.append(rule, 0, FitColumns(rule, columns - filled, &used));
+    // Not even the first character of rule fits in what is left.
+    if (used == 0) break;
+    filled += used;
   }
   return repeated;
 }
 
 void ComputeFinalSettings() {
   Settings.DebugOn = Settings.Debug1 || Settings.Debug2 || Settings.Debug3;
-  Settings.RuleString = RepeatRule(Settings.RuleString, Settings.Width);
+  Settings.RuleString =
+      RepeatRule(ProgramText(Settings.RuleString), Settings.Width);
   Settings.PageWidth = Settings.Width;
   const int modes[4] = {0, Settings.LinkMode, Settings.ImageMode,
                         Settings.MapMode};
@@ -84,4 +94,14 @@ void ComputeDerivedSettings() {
   DeriveSiteBrackets();
   ResolveRuleString();
   ComputeFinalSettings();
+}
+
+void ConvertLookupTexts() {
+  Settings.LinkSymbol = ProgramText(Settings.LinkSymbol);
+  Settings.ImageSymbol = ProgramText(Settings.ImageSymbol);
+  std::string& pattern = Settings.InputTemplate;
+  if (!pattern.empty()) {
+    pattern = pattern.substr(0, 1) + ProgramText(pattern.substr(1));
+  }
+  for (std::string& text : Settings.TagTexts) text = ProgramText(text);
 }

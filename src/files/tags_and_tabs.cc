@@ -51,12 +51,23 @@ char UpperChar(char c) {
 std::string ExpandTabs(const std::string& line) {
   std::string out;
   out.reserve(line.size() + kTabStop);
-  for (char c : line) {
+  size_t column = 0;  // columns of out
+  for (size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    size_t length = 1;
     if (c == '\t') {
-      out.append(kTabStop - out.size() % kTabStop, ' ');
-    } else {
+      const size_t blanks = kTabStop - column % kTabStop;
+      out.append(blanks, ' ');
+      column += blanks;
+    } else if (static_cast<unsigned char>(c) < 0x80) {
       out += c;
+      ++column;
+    } else {
+      column += CodePointColumns(
+          std::string_view(line.data() + i, line.size() - i), &length);
+      out.append(line, i, length);
     }
+    i += length;
   }
   return out;
 }
@@ -65,7 +76,8 @@ std::string ExpandTabs(const std::string& line) {
 // then each backspace takes back the character before it (a blank, or the
 // character itself when a "_" follows: then the "_" goes instead).  A
 // backspace that reaches the start of the line ends the work and stays,
-// with everything after it.
+// with everything after it.  A character is taken back whole, with the
+// combining marks that belong to it.
 std::string ResolveBackspaces(const std::string& line) {
   std::string out;
   out.reserve(line.size());
@@ -85,7 +97,7 @@ std::string ResolveBackspaces(const std::string& line) {
     } else if (i + 1 < line.size() && line[i + 1] == '_') {
       ++i;
     } else {
-      out.pop_back();
+      out.resize(PreviousCharStart(out, out.size()));
     }
   }
   return out;

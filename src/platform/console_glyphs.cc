@@ -59,6 +59,8 @@ void AppendUtf8(uint16_t codePoint, std::string* out) {
 
 }  // namespace
 
+uint16_t CodePage437Glyph(unsigned char byte) { return kCodePage437[byte]; }
+
 void AppendGlyph(unsigned char byte, bool utf8, std::string* out) {
   if (utf8) {
     AppendUtf8(kCodePage437[byte], out);

@@ -296,6 +296,11 @@ void ConsoleClearToEndOfRow();
 // otherwise the text is written as an ordinary line.
 void ConsoleWriteRow(int row, const std::string& text);
 
+// The Unicode code point of the code page 437 glyph of byte: the console's
+// own character set, in which the program's built-in texts (the border and
+// line characters) are written.  Control codes give their pictures.
+uint16_t CodePage437Glyph(unsigned char byte);
+
 // Resets the display font: nothing to do here.
 void ConsoleResetFont();
 

@@ -190,8 +190,8 @@ void HandleRule(const std::string&) {
         Settings.RuleString;
     if (state.LineLimit < 0) {
       line.clear();
-    } else if (line.size() > static_cast<size_t>(state.LineLimit)) {
-      line.resize(static_cast<size_t>(state.LineLimit));
+    } else {
+      line.resize(FitColumns(line, static_cast<size_t>(state.LineLimit)));
     }
     WriteLine(line);
     return;

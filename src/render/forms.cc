@@ -72,7 +72,7 @@ void ShowTextField(const std::string& tag) {
     int size = NumberOfText(AttributeValue(tag, "SIZE=", "0", ValueMode::Full));
     const int cap = static_cast<unsigned char>(pattern[0]);
     if (size > cap) size = cap;
-    const int length = static_cast<int>(field.size());
+    const int length = static_cast<int>(TextColumns(field));
     if (length < size) {
       field = ReplaceChar(field, '+', std::string(size - length + 1, '_'));
     } else {
@@ -118,7 +118,8 @@ void HandleOption(const std::string&) {
     // is where the later options go.
     const size_t lastBreak = state.LineBuffer.rfind(CellLineBreak);
     const size_t lineStart = lastBreak == std::string::npos ? 0 : lastBreak + 1;
-    state.SelectColumn = static_cast<int>(state.LineBuffer.size() - lineStart);
+    state.SelectColumn = static_cast<int>(TextColumns(
+        std::string_view(state.LineBuffer).substr(lineStart)));
     state.OptionAlign = 1;
   } else {
     EndLine(EndMode::Plain, false);

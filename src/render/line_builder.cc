@@ -55,7 +55,11 @@ void StartLine() {
                                : Blanks(state.ListIndent + 2L);
     }
   }
+  const size_t prefixSize = state.IndentPrefix.size() + state.BulletPrefix.size();
   state.LineBuffer.insert(0, state.IndentPrefix + state.BulletPrefix);
+  // The prefixes are blanks: as many columns as bytes.
+  state.LineMark.Bytes += prefixSize;
+  state.LineMark.Columns += prefixSize;
   state.LinePrefixed = true;
 }
 
@@ -146,26 +150,35 @@ void WrapLine() {
   // wrapped in linear time.
   std::string& buffer = state.LineBuffer;
   // Most calls find a line still short enough: that is decided before the
-  // prefix is built.
+  // prefix is built.  A line never takes more columns than it has bytes,
+  // and only what was appended since the last call is measured.
   const size_t prefixSize =
       state.InPre ? 0 : state.IndentPrefix.size() + state.BulletPrefix.size();
   if (buffer.size() <= EffectiveLimit(prefixSize)) return;
+  if (GrowingTextColumns(buffer, &state.LineMark) <= EffectiveLimit(prefixSize)) {
+    return;
+  }
   std::string prefix = ContinuationPrefix();
   size_t textStart = 0;
+  size_t restColumns = 0;  // columns of the text left after the last cut
   bool continued = false;
   while (true) {
     size_t prefixInLine = continued ? prefix.size() : 0;
     size_t limit = EffectiveLimit(prefix.size());
-    if (prefixInLine + (buffer.size() - textStart) <= limit) break;
+    std::string_view rest(buffer.data() + textStart, buffer.size() - textStart);
+    size_t fit = FitColumns(rest, limit - prefixInLine, &restColumns);
+    if (fit == rest.size()) break;
+    // A character wider than the whole room still goes, alone.
+    if (fit == 0) fit = FirstCharLength(rest);
 
     std::string head = continued ? prefix : std::string();
-    head.append(buffer, textStart, limit - prefixInLine);
+    head.append(rest.data(), fit);
     char breakChar = 0;
     int breakAt = FindBreakPoint(head, prefix.size(), &breakChar);
     size_t used;  // characters of head that are gone after this cut
     if (breakAt == 0) {
       PutLine(head);
-      used = limit;
+      used = head.size();
     } else if (breakChar == ' ') {
       PutLine(TrimRight(head.substr(0, breakAt - 1)));
       used = static_cast<size_t>(breakAt);
@@ -186,7 +199,10 @@ void WrapLine() {
     continued = true;
     state.LinePrefixed = true;
   }
-  if (continued) buffer = prefix + buffer.substr(textStart);
+  if (continued) {
+    buffer = prefix + buffer.substr(textStart);
+    SetColumnMark(buffer, prefix.size() + restColumns, &state.LineMark);
+  }
 }
 
 void PutLine(const std::string& line) {
@@ -206,7 +222,7 @@ void PutLine(const std::string& line) {
     if (state.Centering && !Settings.NoCenter) {
       out = TrimLeft(out);
       long width = state.IndentLeft == 0 ? state.LineLimit : Settings.PageWidth;
-      long gap = width - static_cast<long>(out.size());
+      long gap = width - static_cast<long>(TextColumns(out));
       // A line wider than the page gets no blanks (and moves no option
       // column) instead of a negative offset.
       int offset = std::max(0, HalfToEven(static_cast<int>(
@@ -252,6 +268,12 @@ void WriteLine(const std::string& line) {
     shown = replaced.data();
     shownLength = replaced.size();
   }
+  if (HoldsNoBreakSpace(std::string_view(shown, shownLength))) {
+    if (shown != replaced.data()) replaced.assign(shown, shownLength);
+    BlankNoBreakSpaces(&replaced);
+    shown = replaced.data();
+    shownLength = replaced.size();
+  }
   WriteFileBytes(OutputFile, shown, shownLength);
   WriteFileBytes(OutputFile, lineEnd.data(), lineEnd.size());
   state.BulletPending = false;
@@ -284,7 +306,7 @@ void EndLine(EndMode mode, bool endItem) {
     WriteLine("");
     state.LastLineBlank = true;
   }
-  state.LineBuffer.clear();
+  ClearLineBuffer();
   if (mode == EndMode::Paragraph &&
       (!state.LastLineBlank || !Settings.SqueezeSpaces)) {
     WriteLine("");
@@ -296,4 +318,9 @@ void EndLine(EndMode mode, bool endItem) {
     state.LastLineBlank = true;
   }
   state.LinePrefixed = false;
+}
+
+void ClearLineBuffer() {
+  RenderState.LineBuffer.clear();
+  RenderState.LineMark = ColumnMark();
 }

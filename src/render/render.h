@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+// The text measure (byte columns by default, display columns under /UTF8)
+// is part of this subsystem's interface.
+#include "render/text_measure.h"
+
 struct OsFile;
 
 // Control bytes inside the text of a table cell.
@@ -33,6 +37,7 @@ constexpr int MaxDefLists = 10;
 struct RenderStateRecord {
   // Line builder.
   std::string LineBuffer;        // line under construction, or the open cell's text
+  ColumnMark LineMark;           // how much of LineBuffer WrapLine has measured
   std::string IndentPrefix;      // block indent blanks of the current line
   std::string BulletPrefix;      // list prefix after IndentPrefix
   bool LinePrefixed = false;     // LineBuffer starts with both prefixes
@@ -126,6 +131,11 @@ void WriteLine(const std::string& line);
 
 // Finishes the pending line.
 void EndLine(EndMode mode, bool endItem);
+
+// Empties LineBuffer for text that does not continue it (and forgets what
+// was measured of it).  Code that replaces the buffer's text calls this
+// first and then appends.
+void ClearLineBuffer();
 
 // ---------------------------------------------------------------------------
 // Tags and attributes.

@@ -31,7 +31,8 @@ bool AnyNoteMode() {
 // Sets text as the pending line and finishes it, so that it is prefixed,
 // wrapped and centred like any other line.
 void PutBlockLine(const std::string& text, EndMode mode) {
-  RenderState.LineBuffer = text;
+  ClearLineBuffer();
+  RenderState.LineBuffer += text;
   RenderState.LinePrefixed = false;
   EndLine(mode, false);
 }

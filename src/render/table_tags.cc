@@ -78,7 +78,7 @@ void HandleTableEnd(const std::string&) {
         rs.TableDepth = 0;
         CloseTableFile();
         LayoutTable(TableFile);
-        rs.LineBuffer.clear();
+        ClearLineBuffer();
         rs.InTable = false;
         StartRow();
       }
@@ -100,7 +100,7 @@ void HandleCellStart(const std::string& tag) {
     rs.CellColSpan = CellSpan(tag, upperTag, "COLSPAN", "COLSPAN=");
     rs.CellRowSpan = CellSpan(tag, upperTag, "ROWSPAN", "ROWSPAN=");
   } else if (Settings.PlainTables && !rs.LineBuffer.empty()) {
-    AddText(" " + PlainCellSeparator() + " ");
+    AddText(" " + ProgramText(PlainCellSeparator()) + " ");
   }
 }
 
@@ -127,6 +127,6 @@ void HandleCaptionEnd(const std::string&) {
   WrapLine();
   std::string caption = rs.LineBuffer;
   PutLine(caption);
-  rs.LineBuffer.clear();
+  ClearLineBuffer();
   rs.InCaption = false;
 }

@@ -2,6 +2,7 @@
 // line width, reports tables that cannot fit, and builds the border template
 // from which every border and background line of the table is drawn.
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "diag/diag.h"
@@ -58,8 +59,12 @@ int ColumnAllowance(int c) {
   return allowance;
 }
 
-// The narrowest a column may shrink to under /FORCE: one character of text.
-int ColumnFloor(int c) { return ColumnAllowance(c) + 1; }
+// The narrowest a column may shrink to under /FORCE: room for one character
+// of text, the widest that the column holds.
+int ColumnFloor(int c) {
+  int widest = TableLayout.WidestChar[c];
+  return ColumnAllowance(c) + (widest > 1 ? widest : 1);
+}
 
 // Measuring pass: per-column maxima of the cell texts.  Returns false when
 // the table file cannot be read.
@@ -69,6 +74,7 @@ bool MeasureColumns(const std::string& tableFile) {
     tl.NaturalWidth[c] = 0;
     tl.MinimumWidth[c] = 0;
     tl.ColumnWidth[c] = 0;
+    tl.WidestChar[c] = 0;
   }
   tl.FirstColumn = 0;
   tl.LastColumn = 0;
@@ -87,9 +93,11 @@ bool MeasureColumns(const std::string& tableFile) {
     if (tl.FirstColumn == 0 || c < tl.FirstColumn) tl.FirstColumn = c;
     int line = 0;
     int word = 0;
-    MeasureCellText(ExpandCellTabs(record.Text), &line, &word);
+    int widest = 0;
+    MeasureCellText(ExpandCellTabs(record.Text), &line, &word, &widest);
     if (line > tl.NaturalWidth[c]) tl.NaturalWidth[c] = line;
     if (word > tl.MinimumWidth[c]) tl.MinimumWidth[c] = word;
+    if (widest > tl.WidestChar[c]) tl.WidestChar[c] = widest;
   }
   CloseTableReader(&reader);
   return true;
@@ -208,14 +216,27 @@ std::string ExpandCellTabs(const std::string& text) {
   if (text.find('\t') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size() + 64);
-  size_t lineStart = 0;  // where the current line begins in out
-  for (char ch : text) {
+  size_t column = 0;  // columns of the current line in out
+  for (size_t i = 0; i < text.size();) {
+    char ch = text[i];
     if (ch == '\t') {
-      size_t column = out.size() - lineStart;
       out.append(8 - column % 8, ' ');
-    } else {
+      column += 8 - column % 8;
+      ++i;
+    } else if (ch == CellLineBreak) {
       out.push_back(ch);
-      if (ch == CellLineBreak) lineStart = out.size();
+      column = 0;
+      ++i;
+    } else if (static_cast<unsigned char>(ch) < 0x80) {
+      out.push_back(ch);
+      ++column;
+      ++i;
+    } else {
+      size_t length = 1;
+      column += CodePointColumns(
+          std::string_view(text.data() + i, text.size() - i), &length);
+      out.append(text, i, length);
+      i += length;
     }
   }
   // The line break that ended the text is not kept.
@@ -223,8 +244,14 @@ std::string ExpandCellTabs(const std::string& text) {
   return out;
 }
 
-void MeasureCellText(const std::string& text, int* longestLine,
-                     int* longestWord) {
+namespace {
+
+// The walk of MeasureCellText.  With kColumns (/UTF8) a character beyond
+// plain ASCII takes its display width; without it every byte is a column
+// and the walk is the plain byte loop.
+template <bool kColumns>
+void MeasureCellColumns(const std::string& text, int* longestLine,
+                        int* longestWord, int* widestChar) {
   size_t begin = text.find_first_not_of(' ');
   size_t end = text.find_last_not_of(' ');
   int line = 0;
@@ -232,6 +259,7 @@ void MeasureCellText(const std::string& text, int* longestLine,
   bool seen = false;
   int bestLine = 0;
   int bestWord = 0;
+  int widest = 0;  // of the characters beyond plain ASCII
   if (begin != std::string::npos) {
     for (size_t i = begin; i <= end; ++i) {
       char ch = text[i];
@@ -249,17 +277,42 @@ void MeasureCellText(const std::string& text, int* longestLine,
         line = 0;
         word = 0;
         seen = false;
-      } else if (ch != CellRuleMark) {
+      } else if (ch == CellRuleMark) {
+        continue;
+      } else if (!kColumns || static_cast<unsigned char>(ch) < 0x80) {
         ++line;
         ++word;
         seen = true;
+      } else {
+        size_t length = 1;
+        int columns = static_cast<int>(Utf8CodePointColumns(
+            std::string_view(text.data() + i, end + 1 - i), &length));
+        line += columns;
+        word += columns;
+        if (columns > widest) widest = columns;
+        seen = true;
+        i += length - 1;
       }
     }
   }
   if (line > bestLine) bestLine = line;
   if (word > bestWord) bestWord = word;
+  // Any line that takes room holds a character of at least one column.
+  if (bestLine > 0 && widest < 1) widest = 1;
   *longestLine = bestLine;
   *longestWord = bestWord;
+  *widestChar = widest;
+}
+
+}  // namespace
+
+void MeasureCellText(const std::string& text, int* longestLine,
+                     int* longestWord, int* widestChar) {
+  if (Settings.Utf8) {
+    MeasureCellColumns<true>(text, longestLine, longestWord, widestChar);
+  } else {
+    MeasureCellColumns<false>(text, longestLine, longestWord, widestChar);
+  }
 }
 
 std::string BorderLine(int row) {
@@ -274,21 +327,30 @@ std::string BorderLine(int row) {
   struct KeptBorder {
     std::string Template;
     int Offset = 0;
+    bool Utf8 = false;
     std::string Line;
   };
   static KeptBorder kept[5];
   KeptBorder& last = kept[row - 1];
-  if (last.Offset == offset && last.Template == tl.BorderTemplate) {
+  if (last.Offset == offset && last.Utf8 == Settings.Utf8 &&
+      last.Template == tl.BorderTemplate) {
     return last.Line;
   }
-  std::string line(tl.BorderTemplate.size(), ' ');
-  for (size_t i = 0; i < line.size(); ++i) {
-    int code = tl.BorderTemplate[i];
+  // The style's five characters as they are written (UTF-8 under /UTF8).
+  std::string glyphs[5];
+  for (int code = 1; code <= 5; ++code) {
+    glyphs[code - 1] = ProgramText(std::string_view(chars + offset - 1 + code - 1, 1));
+  }
+  std::string line;
+  line.reserve(tl.BorderTemplate.size() * glyphs[0].size());
+  for (char byte : tl.BorderTemplate) {
+    int code = byte;
     if (code < 1 || code > 5) code = kCodeFill;
-    line[i] = chars[offset - 1 + code - 1];
+    line += glyphs[code - 1];
   }
   last.Template = tl.BorderTemplate;
   last.Offset = offset;
+  last.Utf8 = Settings.Utf8;
   last.Line = line;
   return line;
 }

@@ -95,7 +95,7 @@ void StoreCell() {
     record.Text = StoredCellText();
     rs.InTableCell = false;
     if (CurrentTableFileStatus() == TableFileStatus::NotCreated) {
-      rs.LineBuffer.clear();
+      ClearLineBuffer();
       WriteCellTextPlain(record.Text);
     } else {
       AppendTableRecord(record);
@@ -111,5 +111,5 @@ void StoreCell() {
 
   rs.InTableCell = false;
   rs.FirstCellOfRow = false;
-  rs.LineBuffer.clear();
+  ClearLineBuffer();
 }

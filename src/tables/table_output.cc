@@ -4,6 +4,7 @@
 // plain lines.
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -47,7 +48,8 @@ bool LooksNumeric(const std::string& piece) {
 // walk doubles every gap from right to left until the width is reached.  A
 // piece without blanks stays as it is.
 void JustifyPiece(std::string* piece, int width) {
-  if (static_cast<int>(piece->size()) >= width) return;
+  const long columns = static_cast<long>(TextColumns(*piece));
+  if (columns >= width) return;
   // Alternating runs: words at even indexes, gaps (blank counts) at odd ones.
   std::vector<std::string> words;
   std::vector<long> gaps;
@@ -63,7 +65,7 @@ void JustifyPiece(std::string* piece, int width) {
     i = k;
   }
   if (gaps.empty()) return;
-  long need = width - static_cast<long>(text.size());
+  long need = width - columns;
   while (need > 0) {
     for (size_t g = gaps.size(); g-- > 0 && need > 0;) {
       long add = gaps[g] < need ? gaps[g] : need;
@@ -72,7 +74,7 @@ void JustifyPiece(std::string* piece, int width) {
     }
   }
   std::string out;
-  out.reserve(static_cast<size_t>(width));
+  out.reserve(text.size() + static_cast<size_t>(width - columns));
   for (size_t w = 0; w < words.size(); ++w) {
     out += words[w];
     if (w < gaps.size()) out.append(static_cast<size_t>(gaps[w]), ' ');
@@ -82,7 +84,7 @@ void JustifyPiece(std::string* piece, int width) {
 
 // Aligns piece within width by the alignment code.
 void AlignPiece(std::string* piece, int width, int align) {
-  long spare = width - static_cast<long>(piece->size());
+  long spare = width - static_cast<long>(TextColumns(*piece));
   if (align == AlignCenter) {
     if (spare > 0) piece->insert(0, static_cast<size_t>(spare / 2), ' ');
   } else if (align == AlignRight) {
@@ -96,10 +98,15 @@ void AlignPiece(std::string* piece, int width, int align) {
 std::string RulePiece(int width) {
   std::string rule;
   const std::string& unit = Settings.RuleString;
-  if (width <= 0 || unit.empty()) return rule;
+  const size_t unitColumns = TextColumns(unit);
+  // A rule of zero-width characters alone can never fill the cell.
+  if (width <= 0 || unitColumns == 0) return rule;
   rule.reserve(static_cast<size_t>(width) + unit.size());
-  while (static_cast<int>(rule.size()) < width) rule += unit;
-  rule.resize(static_cast<size_t>(width));
+  for (size_t columns = 0; columns < static_cast<size_t>(width);
+       columns += unitColumns) {
+    rule += unit;
+  }
+  rule.resize(FitColumns(rule, static_cast<size_t>(width)));
   return rule;
 }
 
@@ -116,8 +123,12 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
   size_t cut = width < 1 ? 1 : static_cast<size_t>(width);
   size_t length = e - b;
 
+  // What fits in the cell's width; a line break within it, or right after
+  // it, ends the piece there.
+  std::string_view remaining(text.data() + b, length);
+  const size_t fit = FitColumns(remaining, cut);
   size_t breakAt = std::string::npos;  // offset of a line break within reach
-  size_t reach = length < cut + 1 ? length : cut + 1;
+  size_t reach = length < fit + 1 ? length : fit + 1;
   const void* found = std::memchr(text.data() + b, CellLineBreak, reach);
   if (found != nullptr) {
     breakAt = static_cast<size_t>(static_cast<const char*>(found) - text.data()) - b;
@@ -130,15 +141,18 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
   if (breakAt != std::string::npos) {
     pieceEnd = b + breakAt;
     rest = b + breakAt + 1;
-  } else if (length > cut) {
-    size_t blank = cut;  // offset of the last blank in the head, plus one
+  } else if (fit < length) {
+    // The head: what fits, but at least one character, so that a
+    // character wider than the cell still moves on.
+    const size_t head = fit > 0 ? fit : FirstCharLength(remaining);
+    size_t blank = head;  // offset of the last blank in the head, plus one
     while (blank > 0 && !IsBlank(text[b + blank - 1])) --blank;
     if (blank > 0) {
       pieceEnd = b + blank - 1;
       rest = b + blank;
     } else {
-      pieceEnd = b + cut;
-      rest = b + cut;
+      pieceEnd = b + head;
+      rest = b + head;
       trimRest = false;
     }
   } else {
@@ -186,16 +200,13 @@ void SqueezeCellText(std::string* text) {
   }
 }
 
-// Writes piece, filled with blanks to width and cut to it, into line from the
-// 1-based position pos on, never past the end of line.
+// Writes piece, filled with blanks to width columns and cut to them, into
+// line from the 1-based column pos on, never past the end of line.
 void PlacePiece(const std::string& piece, long pos, int width,
                 std::string* line) {
-  if (pos < 1) return;
-  for (long i = 0; i < width; ++i) {
-    size_t at = static_cast<size_t>(pos - 1 + i);
-    if (at >= line->size()) return;
-    (*line)[at] = static_cast<size_t>(i) < piece.size() ? piece[i] : ' ';
-  }
+  if (pos < 1 || width <= 0) return;
+  OverlayColumns(line, static_cast<size_t>(pos - 1),
+                 static_cast<size_t>(width), piece);
 }
 
 // The border line written after a row, or 0 for none.
@@ -280,7 +291,7 @@ void EmitTableRow() {
       pos += width + allowance;
     }
     rest = false;
-    if (line.size() > 1) {
+    if (tl.BorderTemplate.size() > 1) {
       WriteTableLine(line);
       for (int c = 1; c <= last; ++c) {
         if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
@@ -333,9 +344,10 @@ void WriteTableLine(const std::string& line) {
                ' ');
   }
   out += line;
+  BlankNoBreakSpaces(&out);
   if (OutputFile != nullptr) WriteFileLine(OutputFile, out);
   if (Settings.DebugOn) {
-    PrintInColor(ShowBlanks(out.substr(0, 80)), 15);
+    PrintInColor(ShowBlanks(out.substr(0, FitColumns(out, 80))), 15);
     ConsoleWrite("\n");
   }
 }
@@ -346,7 +358,8 @@ void WriteCellTextPlain(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char ch = text[i];
     if (ch != CellLineBreak && ch != CellRuleMark) continue;
-    rs.LineBuffer.assign(text, from, i - from);
+    ClearLineBuffer();
+    rs.LineBuffer.append(text, from, i - from);
     rs.LinePrefixed = false;
     if (ch == CellLineBreak) {
       EndLine(EndMode::Break, true);
@@ -357,7 +370,8 @@ void WriteCellTextPlain(const std::string& text) {
     from = i + 1;
   }
   if (text.find_first_not_of(' ', from) == std::string::npos) return;
-  rs.LineBuffer.assign(text, from, std::string::npos);
+  ClearLineBuffer();
+  rs.LineBuffer.append(text, from, std::string::npos);
   rs.LinePrefixed = false;
   EndLine(EndMode::Break, true);
 }

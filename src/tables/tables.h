@@ -52,11 +52,11 @@ void LayoutTable(const std::string& tableFile);
 // Tabs of each cell line expanded to the stops 9, 17, 25, ...
 std::string ExpandCellTabs(const std::string& text);
 
-// Longest line and longest word of a cell text (blanks around the whole
-// text ignored; blanks at the start of a line count to its first word; cell
-// rules take no room).
+// Longest line, longest word and widest single character of a cell text, in
+// columns (blanks around the whole text ignored; blanks at the start of a
+// line count to its first word; cell rules take no room).
 void MeasureCellText(const std::string& text, int* longestLine,
-                     int* longestWord);
+                     int* longestWord, int* widestChar);
 
 // One border line of the current table, TableWidth characters: row 1 top
 // edge, 2 content background, 3 rule after the first row, 4 rule between
@@ -97,6 +97,7 @@ struct TableLayoutRecord {
   int NaturalWidth[MaxTableColumns + 1] = {};  // widest line, then + allowance
   int MinimumWidth[MaxTableColumns + 1] = {};  // longest word, then + allowance
   int ColumnWidth[MaxTableColumns + 1] = {};   // final widths; 0 hidden
+  int WidestChar[MaxTableColumns + 1] = {};    // widest character of a column
   int FirstColumn = 0;         // lowest column with text; 0 for none
   int LastColumn = 0;          // highest column with text
   int TableWidth = 0;          // target width, then the sum of ColumnWidth
@@ -125,8 +126,9 @@ extern int RowSpanLeft[MaxTableColumns + 1];
 // otherwise the minimum widths, grown one character per column per sweep
 // towards the natural widths until the sum reaches target, or (force only,
 // when even the minimum widths are too wide) shrunk one character per column
-// per sweep until it does, each column keeping one character of text
-// (TableLayout.FirstColumn, BarPadding and BorderCode give the floors).
+// per sweep until it does, each column keeping room for one character of
+// text, its widest (TableLayout.FirstColumn, WidestChar, BarPadding and
+// BorderCode give the floors).
 // Without force a table whose minimum widths do not fit keeps them.
 void FitColumnWidths(int lastColumn, int target, bool force);
 

@@ -51,13 +51,17 @@ struct RuleCase {
   std::string rule;
   int width;
   std::string repeated;
+  bool utf8 = false;  // /UTF8: display columns
 };
 
 class RepeatRuleTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(RepeatRuleTest, Repeats) {
+  SetDefaultSettings();
+  Settings.Utf8 = GetParam().utf8;
   EXPECT_EQ(GetParam().repeated,
             RepeatRule(GetParam().rule, GetParam().width));
+  SetDefaultSettings();
 }
 
 const RuleCase kRuleCases[] = {
@@ -69,6 +73,12 @@ const RuleCase kRuleCases[] = {
     {"EmptyRuleStaysEmpty", "", 10, ""},
     {"WidthZero", "-", 0, ""},
     {"NegativeWidth", "-", -3, ""},
+    {"BytesWithoutUtf8", "\xE2\x94\x80", 4, "\xE2\x94\x80\xE2"},
+    {"BoxLineUnderUtf8", "\xE2\x94\x80", 3,
+     "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80", true},
+    {"WideCharacterNeverSplit", "\xE4\xB8\xAD", 5,
+     "\xE4\xB8\xAD\xE4\xB8\xAD", true},
+    {"ZeroWidthRuleIsNoRule", "\xCC\x81", 5, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,16 +139,19 @@ struct BracketCase {
   std::string brackets;
   std::string open;
   std::string close;
+  bool utf8 = false;  // /UTF8: characters, code page 437 read as such
 };
 
 class SiteBracketTest : public testing::TestWithParam<BracketCase> {};
 
 TEST_P(SiteBracketTest, Derives) {
   SetDefaultSettings();
+  Settings.Utf8 = GetParam().utf8;
   Settings.SiteBrackets = GetParam().brackets;
   DeriveSiteBrackets();
   EXPECT_EQ(GetParam().open, Settings.SiteOpen);
   EXPECT_EQ(GetParam().close, Settings.SiteClose);
+  SetDefaultSettings();
 }
 
 const BracketCase kBracketCases[] = {
@@ -146,6 +159,9 @@ const BracketCase kBracketCases[] = {
     {"Doubled", "**", " *", "* "},
     {"Angles", "<>", " <", "> "},
     {"Empty", "", " ", " "},
+    {"CodePage437BytesWithoutUtf8", "\xAE\xAF", " \xAE", "\xAF "},
+    {"CodePage437UnderUtf8", "\xAE\xAF", " \xC2\xAB", "\xC2\xBB ", true},
+    {"OneUtf8CharacterIsBoth", "\xC2\xAB", " \xC2\xAB", "\xC2\xAB ", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,6 +169,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BracketCase>& info) {
       return std::string(info.param.name);
     });
+
+// Under /UTF8 the texts of the lookup file are written in UTF-8: valid
+// UTF-8 stays, other bytes are read as code page 437; the first byte of the
+// input template is its width, not text.
+TEST(LookupTexts, BecomeUtf8OnlyUnderUtf8) {
+  SetDefaultSettings();
+  Settings.LinkSymbol = "\xE2\x86\x92";
+  Settings.ImageSymbol = "\xFE";
+  Settings.InputTemplate = "\xC8<+@\xFE>";
+  Settings.TagTexts[0] = "\xCD\xCD";
+  ConvertLookupTexts();
+  EXPECT_EQ("\xFE", Settings.ImageSymbol);
+  Settings.Utf8 = true;
+  ConvertLookupTexts();
+  EXPECT_EQ("\xE2\x86\x92", Settings.LinkSymbol);
+  EXPECT_EQ("\xE2\x96\xA0", Settings.ImageSymbol);
+  EXPECT_EQ("\xC8<+@\xE2\x96\xA0>", Settings.InputTemplate);
+  EXPECT_EQ("\xE2\x95\x90\xE2\x95\x90", Settings.TagTexts[0]);
+  SetDefaultSettings();
+}
 
 // ---------------------------------------------------------------------------
 // Site notes and full addresses from the modes.

@@ -59,6 +59,40 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.Name);
     });
 
+// Under /UTF8 tab stops count display columns and an overstrike takes back a
+// whole character with its combining marks.
+class FixTabsAndBackspacesUtf8Test : public testing::TestWithParam<FixCase> {
+ protected:
+  void SetUp() override { Settings.Utf8 = true; }
+  void TearDown() override { Settings.Utf8 = false; }
+};
+
+TEST_P(FixTabsAndBackspacesUtf8Test, Fixes) {
+  std::string line = GetParam().Input;
+  FixTabsAndBackspaces(&line);
+  EXPECT_EQ(GetParam().Expected, line);
+}
+
+const FixCase kFixUtf8Cases[] = {
+    {"TabAfterAccentedLetters", "\xC3\xA9t\xC3\xA9\tx",
+     "\xC3\xA9t\xC3\xA9" + std::string(5, ' ') + "x"},
+    {"TabAfterWideCharacters", "\xE4\xB8\xAD\xE6\x96\x87\tx",
+     "\xE4\xB8\xAD\xE6\x96\x87" + std::string(4, ' ') + "x"},
+    {"TabAfterCombiningMark", "e\xCC\x81\tx",
+     "e\xCC\x81" + std::string(7, ' ') + "x"},
+    {"TabAfterStrayByte", "\xE9\tx", "\xE9" + std::string(7, ' ') + "x"},
+    {"OverstrikeTakesWideCharacterBack", "\xE4\xB8\xAD\bx", "x"},
+    {"OverstrikeTakesMarksWithTheirBase", "e\xCC\x81\bx", "x"},
+    {"UnderlinedAccentedLetter", "\xC3\xA9\b_", "\xC3\xA9"},
+    {"OverstrikeTakesStrayByteBack", "a\xE9\bx", "ax"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FixTabsAndBackspacesUtf8Test, testing::ValuesIn(kFixUtf8Cases),
+    [](const testing::TestParamInfo<FixCase>& info) {
+      return std::string(info.param.Name);
+    });
+
 struct TagCase {
   const char* Name;
   std::string Text;

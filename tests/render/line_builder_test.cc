@@ -11,8 +11,17 @@
 #include "render/render.h"
 #include "render/render_core_fixture.h"
 #include "tables/tables.h"
+#include "utf8_samples.h"
 
 namespace {
+
+using utf8_samples::kEAcute;
+using utf8_samples::kMark;
+using utf8_samples::kZhong;
+using utf8_samples::kWen;
+using utf8_samples::kZeroSpace;
+using utf8_samples::kNbsp;
+using utf8_samples::Repeat;
 
 using render_core_test::Blanks;
 using render_core_test::Lines;
@@ -78,6 +87,7 @@ struct WrapCase {
   bool inPre = false;
   bool force = false;
   bool noIndent = false;
+  bool utf8 = false;  // /UTF8: display columns
 };
 
 class LineBuilderWrap : public RenderCoreTest,
@@ -87,6 +97,7 @@ TEST_P(LineBuilderWrap, WritesLines) {
   const WrapCase& c = GetParam();
   Settings.Force = c.force;
   Settings.NoIndent = c.noIndent;
+  Settings.Utf8 = c.utf8;
   RenderState.LineLimit = c.lineLimit;
   RenderState.IndentLeft = c.indentLeft;
   RenderState.ListIndent = c.listIndent;
@@ -247,7 +258,81 @@ INSTANTIATE_TEST_SUITE_P(
                  .lineLimit = 6,
                  .texts = {"abc"},
                  .lines = {"     a", "     b", "     c"},
-                 .indentLeft = 5}),
+                 .indentLeft = 5},
+        // Under /UTF8 a line holds display columns, a cut never splits a
+        // character and a character wider than the line still moves on.
+        WrapCase{.name = "AccentedWordsBreakAtTheLastBlank",
+                 .lineLimit = 10,
+                 .texts = {"caf" + kEAcute + " caf" + kEAcute + " caf" + kEAcute},
+                 .lines = {"caf" + kEAcute + " caf" + kEAcute, "caf" + kEAcute},
+                 .utf8 = true},
+        WrapCase{.name = "LineOfExactlyTheLimit",
+                 .lineLimit = 4,
+                 .texts = {Repeat(kEAcute, 4)},
+                 .lines = {Repeat(kEAcute, 4)},
+                 .utf8 = true},
+        WrapCase{.name = "WideCharactersCutAtTheLimit",
+                 .lineLimit = 4,
+                 .texts = {Repeat(kZhong, 5)},
+                 .lines = {Repeat(kZhong, 2), Repeat(kZhong, 2), kZhong},
+                 .utf8 = true},
+        WrapCase{.name = "WideCharacterCrossingTheLimitStartsTheNextLine",
+                 .lineLimit = 5,
+                 .texts = {"a" + Repeat(kZhong, 3)},
+                 .lines = {"a" + Repeat(kZhong, 2), kZhong},
+                 .utf8 = true},
+        WrapCase{.name = "CombiningMarksStayWithTheirBase",
+                 .lineLimit = 3,
+                 .texts = {Repeat("e" + kMark, 7)},
+                 .lines = {Repeat("e" + kMark, 3), Repeat("e" + kMark, 3),
+                           "e" + kMark},
+                 .utf8 = true},
+        WrapCase{.name = "ZeroWidthCharactersAtTheCut",
+                 .lineLimit = 2,
+                 .texts = {"ab" + kZeroSpace + kZeroSpace + "cd"},
+                 .lines = {"ab" + kZeroSpace + kZeroSpace, "cd"},
+                 .utf8 = true},
+        WrapCase{.name = "WideCharactersAtWidthOneGoOneByOne",
+                 .lineLimit = 1,
+                 .texts = {kZhong + kWen + "x"},
+                 .lines = {kZhong, kWen, "x"},
+                 .utf8 = true},
+        WrapCase{.name = "WideCharacterAtWidthZeroStillMovesOn",
+                 .lineLimit = 0,
+                 .texts = {kZhong + kZhong},
+                 .lines = {kZhong, kZhong},
+                 .utf8 = true},
+        WrapCase{.name = "NoBreakSpaceIsNoBreakPoint",
+                 .lineLimit = 8,
+                 .texts = {"ab 12" + kNbsp + "345 cd"},
+                 .lines = {"ab", "12 345", "cd"},
+                 .utf8 = true},
+        WrapCase{.name = "NoBreakSpaceOnlyWordIsCutLikeAWord",
+                 .lineLimit = 3,
+                 .texts = {"a" + kNbsp + "b" + kNbsp + "c"},
+                 .lines = {"a b", " c"},
+                 .utf8 = true},
+        WrapCase{.name = "StrayBytesTakeOneColumnEach",
+                 .lineLimit = 3,
+                 .texts = {"\xE9\xE9\xE9\xE9"},
+                 .lines = {"\xE9\xE9\xE9", "\xE9"},
+                 .utf8 = true},
+        WrapCase{.name = "SequenceCompletedByTheNextText",
+                 .lineLimit = 3,
+                 .texts = {"a\xE4\xB8", "\xAD", "b"},
+                 .lines = {"a" + kZhong, "b"},
+                 .utf8 = true},
+        WrapCase{.name = "IndentAndBulletBeforeWideText",
+                 .lineLimit = 10,
+                 .texts = {Repeat(kZhong, 5)},
+                 .lines = {"     * " + kZhong, Blanks(7) + kZhong,
+                           Blanks(7) + kZhong, Blanks(7) + kZhong,
+                           Blanks(7) + kZhong},
+                 .indentLeft = 5,
+                 .listIndent = 0,
+                 .inListItem = true,
+                 .bulletPending = true,
+                 .utf8 = true}),
     [](const ::testing::TestParamInfo<WrapCase>& info) {
       return std::string(info.param.name);
     });

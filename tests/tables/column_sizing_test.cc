@@ -4,8 +4,14 @@
 #include <vector>
 
 #include "tables/table_test_util.h"
+#include "utf8_samples.h"
 
 namespace {
+
+using utf8_samples::kEAcute;
+using utf8_samples::kMark;
+using utf8_samples::kZhong;
+using utf8_samples::kNbsp;
 
 using table_test::Blanks;
 using table_test::LB;
@@ -20,32 +26,47 @@ struct MeasureCase {
   std::string text;
   int line;
   int word;
+  int widest;
+  bool utf8 = false;  // /UTF8: display columns
 };
 
 class MeasureCell : public ::testing::TestWithParam<MeasureCase> {};
 
-TEST_P(MeasureCell, GivesLongestLineAndWord) {
+TEST_P(MeasureCell, GivesLongestLineWordAndCharacter) {
   const MeasureCase& c = GetParam();
+  Settings.Utf8 = c.utf8;
   int line = -1;
   int word = -1;
-  MeasureCellText(c.text, &line, &word);
+  int widest = -1;
+  MeasureCellText(c.text, &line, &word, &widest);
+  Settings.Utf8 = false;
   EXPECT_EQ(c.line, line);
   EXPECT_EQ(c.word, word);
+  EXPECT_EQ(c.widest, widest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MeasureCell,
     ::testing::Values(
         MeasureCase{"LeadingBlanksOfALineJoinItsFirstWord",
-                    "x" + LB + "  abc def", 9, 5},
+                    "x" + LB + "  abc def", 9, 5, 1},
         MeasureCase{"BlanksAroundTheWholeTextAreRemoved", "  hello world  ",
-                    11, 5},
-        MeasureCase{"Empty", "", 0, 0},
-        MeasureCase{"RuleMarkTakesNoRoom", "a" + RM + "bc", 3, 3},
-        MeasureCase{"EmptyLineBetweenLines", "ab" + LB + LB + "c", 2, 2},
-        MeasureCase{"InnerBlankRunsCountInTheLine", "ab   cd", 7, 2},
-        MeasureCase{"BlanksAfterABreakStartTheWord", LB + "   x", 4, 4},
-        MeasureCase{"OnlyMarkers", LB + RM + LB, 0, 0}),
+                    11, 5, 1},
+        MeasureCase{"Empty", "", 0, 0, 0},
+        MeasureCase{"RuleMarkTakesNoRoom", "a" + RM + "bc", 3, 3, 1},
+        MeasureCase{"EmptyLineBetweenLines", "ab" + LB + LB + "c", 2, 2, 1},
+        MeasureCase{"InnerBlankRunsCountInTheLine", "ab   cd", 7, 2, 1},
+        MeasureCase{"BlanksAfterABreakStartTheWord", LB + "   x", 4, 4, 1},
+        MeasureCase{"OnlyMarkers", LB + RM + LB, 0, 0, 0},
+        MeasureCase{"BytesWithoutUtf8", kZhong + " " + kEAcute, 6, 3, 1},
+        // Under /UTF8 the measures count display columns.
+        MeasureCase{"AccentedWords", "caf" + kEAcute + " cr" + kEAcute + "me", 10, 5, 1,
+                    true},
+        MeasureCase{"WideWords", kZhong + kZhong + kZhong + " " + kZhong, 9, 6, 2,
+                    true},
+        MeasureCase{"CombiningMarksOnly", kMark + kMark, 0, 0, 0, true},
+        MeasureCase{"NoBreakSpaceJoinsAWord", "ab" + kNbsp + "cd", 5, 5, 1, true},
+        MeasureCase{"LinesOfCell", kZhong + LB + "abc", 3, 3, 2, true}),
     [](const ::testing::TestParamInfo<MeasureCase>& info) {
       return info.param.name;
     });
@@ -57,12 +78,16 @@ struct TabCase {
   const char* name;
   std::string text;
   std::string expanded;
+  bool utf8 = false;  // /UTF8: display columns
 };
 
 class ExpandTabs : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(ExpandTabs, ExpandsToStopsEveryEightColumns) {
-  EXPECT_EQ(GetParam().expanded, ExpandCellTabs(GetParam().text));
+  Settings.Utf8 = GetParam().utf8;
+  std::string expanded = ExpandCellTabs(GetParam().text);
+  Settings.Utf8 = false;
+  EXPECT_EQ(GetParam().expanded, expanded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"FinalBreakIsNotRestored", "a\t" + LB, "a" + Blanks(7)},
         TabCase{"InnerEmptyLinesStay", "a" + LB + LB + "\t",
                 "a" + LB + LB + Blanks(8)},
-        TabCase{"NoTabLeavesTextUnchanged", "a" + LB, "a" + LB}),
+        TabCase{"NoTabLeavesTextUnchanged", "a" + LB, "a" + LB},
+        TabCase{"WideAndAccentedUnderUtf8", kZhong + "\tx" + LB + kEAcute + "\ty",
+                kZhong + Blanks(6) + "x" + LB + kEAcute + Blanks(7) + "y", true}),
     [](const ::testing::TestParamInfo<TabCase>& info) {
       return info.param.name;
     });

@@ -4,8 +4,15 @@
 #include <vector>
 
 #include "tables/table_test_util.h"
+#include "utf8_samples.h"
 
 namespace {
+
+using utf8_samples::kEAcute;
+using utf8_samples::kMark;
+using utf8_samples::kZhong;
+using utf8_samples::kNbsp;
+using utf8_samples::Repeat;
 
 using table_test::Blanks;
 using table_test::CrLf;
@@ -25,6 +32,7 @@ struct FormatCase {
   std::string rule;
   std::string piece;
   std::string rest;
+  bool utf8 = false;  // /UTF8: display columns
 };
 
 class FormatLine : public TableFixture,
@@ -33,6 +41,7 @@ class FormatLine : public TableFixture,
 TEST_P(FormatLine, TakesOneLineFromTheFront) {
   const FormatCase& c = GetParam();
   Settings.RuleString = c.rule;
+  Settings.Utf8 = c.utf8;
   std::string text = c.text;
   EXPECT_EQ(c.piece, FormatCellLine(&text, c.width, c.align, c.numericAlign));
   EXPECT_EQ(c.rest, text);
@@ -93,7 +102,33 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"BlankAfterCutStaysWithTheRest", "abc de", 3, L, L, "-",
                    "abc", " de"},
         // A width below 1 still takes a character (never stalls).
-        FormatCase{"ZeroWidthTakesOneCharacter", "abc", 0, L, L, "-", "a", "bc"}),
+        FormatCase{"ZeroWidthTakesOneCharacter", "abc", 0, L, L, "-", "a", "bc"},
+        // Under /UTF8 widths are display columns and a cut never splits a
+        // character.
+        FormatCase{"Utf8AccentedLineFits", "caf" + kEAcute, 4, L, L, "-",
+                   "caf" + kEAcute, "", true},
+        FormatCase{"Utf8WideWordCutAtTheWidth", Repeat(kZhong, 3), 4, L, L, "-",
+                   Repeat(kZhong, 2), kZhong, true},
+        FormatCase{"Utf8WideCharacterCrossingTheWidthStaysOut", "a" + Repeat(kZhong, 2),
+                   4, L, L, "-", "a" + kZhong, kZhong, true},
+        FormatCase{"Utf8MarksStayWithTheirBase", Repeat("e" + kMark, 3), 2, L, L, "-",
+                   Repeat("e" + kMark, 2), "e" + kMark, true},
+        FormatCase{"Utf8WideCharacterInANarrowerCellMovesOn", kZhong + kZhong, 1, L, L,
+                   "-", kZhong, kZhong, true},
+        FormatCase{"Utf8CellOfCombiningMarksOnly", kMark + kMark, 1, L, L, "-",
+                   kMark + kMark, "", true},
+        FormatCase{"Utf8LineBreakRightAfterTheWidth", kZhong + LB + "x", 2, L, L, "-",
+                   kZhong, "x", true},
+        FormatCase{"Utf8CentredWide", kZhong, 6, M, L, "-", Blanks(2) + kZhong, "",
+                   true},
+        FormatCase{"Utf8RightAlignedAccented", kEAcute + "t" + kEAcute, 5, Rt, L, "-",
+                   Blanks(2) + kEAcute + "t" + kEAcute, "", true},
+        FormatCase{"Utf8JustifiedWide", kZhong + " " + kZhong + " " + kZhong + " xx", 9,
+                   J, L, "-", kZhong + " " + kZhong + "  " + kZhong, "xx", true},
+        FormatCase{"Utf8NoBreakSpaceIsNoBreakPoint", "ab" + kNbsp + "cd ef", 4, L, L,
+                   "-", "ab" + kNbsp + "c", "d ef", true},
+        FormatCase{"Utf8RuleOfWideCharacters", RM, 5, L, L, kZhong,
+                   Repeat(kZhong, 2), "", true}),
     [](const ::testing::TestParamInfo<FormatCase>& info) {
       return info.param.name;
     });
@@ -406,6 +441,56 @@ TEST_F(TableOutput, FailedWritesSkipTheTableWithANote) {
   TableFile = kept;
   EXPECT_EQ("", Output());
   EXPECT_EQ("  Cannot write the table work file.  Skipping table.\n", Warnings());
+}
+
+// Under /UTF8.
+
+TEST_F(TableOutput, Utf8SingleLinesAreBoxDrawing) {
+  Settings.Utf8 = true;
+  Settings.BorderCode = "S";
+  LayOut({{kZhong, "a" + kEAcute}});
+  // Widths 2 + 4 = 6 and 2 + 3 = 5: a table of 11 on 80, 34 blanks
+  // ((80 - 11) / 2 = 34.5, even neighbour 34).
+  std::string pad = Blanks(34);
+  EXPECT_EQ(CrLf({pad + "\xE2\x94\x8C" + Repeat("\xE2\x94\x80", 4) + "\xE2\x94\xAC" +
+                      Repeat("\xE2\x94\x80", 4) + "\xE2\x94\x90",
+                  pad + "\xE2\x94\x82 " + kZhong + " \xE2\x94\x82 a" + kEAcute +
+                      " \xE2\x94\x82",
+                  pad + "\xE2\x94\x94" + Repeat("\xE2\x94\x80", 4) + "\xE2\x94\xB4" +
+                      Repeat("\xE2\x94\x80", 4) + "\xE2\x94\x98"}),
+            Output());
+}
+
+TEST_F(TableOutput, Utf8ColumnOfCombiningMarksOnlyIsHidden) {
+  Settings.Utf8 = true;
+  LayOut({{"ab", kMark + kMark}});
+  // The second column takes no room and is hidden: one column of 2 + 4.
+  std::string pad = Blanks(37);
+  EXPECT_EQ(CrLf({pad + "+----+", pad + "| ab |", pad + "+----+"}), Output());
+}
+
+TEST_F(TableOutput, Utf8ForcedColumnKeepsRoomForItsWidestCharacter) {
+  Settings.Utf8 = true;
+  Settings.Force = true;
+  RenderState.LineLimit = 6;
+  LayOut({{Repeat(kZhong, 3), "abc"}});
+  // Minimum widths 6 + 4 and 3 + 3 (sum 16) shrink towards 6: the first
+  // column stops at its floor 4 + 2, the second at 3 + 1; the table is 10
+  // wide, centred with (80 - 10) / 2 = 35 blanks.
+  std::string pad = Blanks(35);
+  EXPECT_EQ(CrLf({pad + "+----+---+",
+                  pad + "| " + kZhong + " | a |",
+                  pad + "| " + kZhong + " | b |",
+                  pad + "| " + kZhong + " | c |",
+                  pad + "+----+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, Utf8NoBreakSpaceIsWrittenAsABlank) {
+  Settings.Utf8 = true;
+  LayOut({{"a" + kNbsp + "b"}});
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+-----+", pad + "| a b |", pad + "+-----+"}), Output());
 }
 
 }  // namespace
