@@ -72,6 +72,9 @@ struct CodePageCase {
   const char* label;
   const char* option;
   std::string text;  // the line the sample page gives
+  // The code page word of the "Reading" line (the default /CP1 under /UTF8,
+  // which only chooses the fourth alternative).
+  const char* shown = option;
 };
 
 class ShippedInitFile : public testing::TestWithParam<CodePageCase> {};
@@ -92,7 +95,7 @@ TEST_P(ShippedInitFile, LoadsWholeAndDecodesPerCodePage) {
       CommandInput());
   ASSERT_TRUE(ExitedWith(run, 0)) << run.Out << run.Err;
   EXPECT_NE(std::string::npos,
-            run.Out.find(std::string("KALMOTEX.INI ") + GetParam().option +
+            run.Out.find(std::string("KALMOTEX.INI ") + GetParam().shown +
                          "..." + kEntityCount + "\n"))
       << run.Out;
   EXPECT_EQ("\r\n" + GetParam().text + "\r\n\r\n", tree.Read("T.OUT"));
@@ -111,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         // (169) and the euro (128); alpha and the sign are the stand-ins,
         // never the code page 437 bytes.
         CodePageCase{"Windows1252", "/CP3",
-                     "a\xE9" "b \x97 ? <= \xA9 \x80 \xE9 _ &lt;"}),
+                     "a\xE9" "b \x97 ? <= \xA9 \x80 \xE9 _ &lt;"},
+        // UTF-8 takes the fourth alternative: every character itself.
+        CodePageCase{"Utf8", "/UTF8",
+                     "a\xC3\xA9" "b \xE2\x80\x94 \xCE\xB1 \xE2\x89\xA4 "
+                     "\xC2\xA9 \xE2\x82\xAC \xC3\xA9 _ &lt;",
+                     "/CP1"}),
     [](const testing::TestParamInfo<CodePageCase>& info) {
       return std::string(info.param.label);
     });
