@@ -57,6 +57,9 @@ for corpus in pages big tables; do
     big) cmds[$corpus,kalmotex]="$kx BIG.HTM /EXT=.TXT >/dev/null" ;;
     tables) cmds[$corpus,kalmotex]="$kx TABLES.HTM /EXT=.TXT >/dev/null" ;;
   esac
+  # The same run reading today's pages: UTF-8 decoding, display widths,
+  # the HTML5 elements.
+  cmds[$corpus,today]="${cmds[$corpus,kalmotex]% >/dev/null} /UTF8 /HTML5 >/dev/null"
   cmds[$corpus,bytepass]="$work/bytepass *.HTM"
   for peer in "w3m -dump" "lynx -dump -force_html" "elinks -dump" "links -dump"; do
     cmds[$corpus,${peer%% *}]=$(peer_pages "$peer")
@@ -67,7 +70,7 @@ printf '%-8s %-10s %10s %10s %12s\n' corpus tool "median s" "MB/s" "peak MiB"
 for corpus in pages big tables; do
   cd "$work/$corpus"
   bytes=$(cat ./*.HTM | wc -c)
-  for tool in kalmotex bytepass w3m lynx elinks links; do
+  for tool in kalmotex today bytepass w3m lynx elinks links; do
     cmd=${cmds[$corpus,$tool]}
     # Outputs are removed before every run: rewriting an existing file costs
     # some file systems a flush to the disk that a first run does not pay.
@@ -95,7 +98,7 @@ def median(corpus, tool):
         return json.load(open(f"{work}/{corpus}-{tool}.json"))["results"][0]["median"]
     except (OSError, KeyError, IndexError, ValueError):
         return None
-print(f"{'corpus':<8} {'fastest peer':<13} {'x peer':>7} {'of byte pass':>13}")
+print(f"{'corpus':<8} {'fastest peer':<13} {'x peer':>7} {'of byte pass':>13} {'/UTF8 /HTML5 time':>18}")
 for corpus in ("pages", "big", "tables"):
     kx, bp = median(corpus, "kalmotex"), median(corpus, "bytepass")
     peers = {p: median(corpus, p) for p in ("w3m", "lynx", "elinks", "links")}
@@ -103,5 +106,7 @@ for corpus in ("pages", "big", "tables"):
     if not kx or not bp or not peers:
         continue
     fastest = min(peers, key=peers.get)
-    print(f"{corpus:<8} {fastest:<13} {peers[fastest] / kx:7.1f} {bp / kx:12.2f}")
+    today = median(corpus, "today")
+    slower = f"{today / kx:17.2f}x" if today else f"{'-':>18}"
+    print(f"{corpus:<8} {fastest:<13} {peers[fastest] / kx:7.1f} {bp / kx:12.2f} {slower}")
 PY
