@@ -82,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                      .output = Lines({Blanks(35) + "deep"}),
                      .warnings = "  Too many <BLOCKQUOTE> specs to be "
                                  "realistic; skipping.\n"},
+        // At width 50 four quotes reach indent 20, where five times the
+        // indent equals twice the width: a fifth quote is still accepted.
+        // Its indent of 25 fills the limit of 25, so its line goes without
+        // one; closing it goes back to indent 20.
+        DocumentCase{.name = "QuoteAcceptedAtExactDepthLimit",
+                     .steps = {"<BLOCKQUOTE>", "<BLOCKQUOTE>", "<BLOCKQUOTE>",
+                               "<BLOCKQUOTE>", "<BLOCKQUOTE>", "deep",
+                               "</BLOCKQUOTE>", "back"},
+                     .output = Lines({"deep", Blanks(20) + "back"}),
+                     .width = 50},
         DocumentCase{.name = "QuoteCloseWithoutOpen",
                      .steps = {"a", "</BLOCKQUOTE>", "b"},
                      .output = Lines({"ab"}),
