@@ -10,9 +10,12 @@
 #   FAULT_BUILD    build directory (default build-faults, beside build/)
 #   FAULT_TIMEOUT  seconds one run of the suite may take (default 300);
 #                  a suite that hangs counts as catching the fault
+#   FAULT_TESTS    a GoogleTest filter: only these tests judge the faults
+#                  (e.g. "-Name*" shows whether the other tests miss one)
 #
 # Only the test executable (and the program the end-to-end tests run) is
-# built, in a directory of its own, so the usual build/ stays as it is.  Every
+# built, in a directory of its own and without debugging information (quick
+# to compile and link), so the usual build/ stays as it is.  Every
 # planted file gets its bytes and time stamp back after its run, on failure
 # and on Ctrl-C too; the compiled object of the original is put back as well,
 # so that the next fault costs one compilation, not two.
@@ -28,6 +31,7 @@ only=("$@")
 build=${FAULT_BUILD:-$top/build-faults}
 case $build in /*) ;; *) build=$top/$build ;; esac
 limit=${FAULT_TIMEOUT:-300}
+filter=${FAULT_TESTS:-*}
 marker=$build/kx-planted  # objects a killed run may have left faulty
 
 [ -f "$list" ] || { echo "no fault list $list" >&2; exit 2; }
@@ -143,14 +147,14 @@ build_tests() {
 run_suite() {
   mkdir -p "$scratch/run"
   (cd "$scratch/run" && TMPDIR="$scratch/run" timeout -k 10 "$limit" \
-    "$build/kalmotex_tests" --gtest_fail_fast --gtest_brief=1) \
+    "$build/kalmotex_tests" --gtest_fail_fast --gtest_brief=1 \
+    --gtest_filter="$filter") \
     >"$scratch/suite.log" 2>&1
 }
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  nice cmake -S "$top" -B "$build" >"$scratch/build.log" 2>&1 ||
-    { cat "$scratch/build.log" >&2; exit 2; }
-fi
+nice cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" >"$scratch/build.log" 2>&1 ||
+  { cat "$scratch/build.log" >&2; exit 2; }
 build_tests || { tail -n 30 "$scratch/build.log" >&2; exit 2; }
 if ! run_suite; then
   echo "the suite fails without any planted fault:" >&2
@@ -162,6 +166,7 @@ caught=0 survived=0 unbuilt=0
 survivors=()
 for i in "${!names[@]}"; do
   name=${names[$i]} file=${files[$i]}
+  SECONDS=0
   cp -p "$top/$file" "$scratch/source"
   object=""
   case $file in
@@ -184,7 +189,7 @@ for i in "${!names[@]}"; do
     verdict="caught"
     caught=$((caught + 1))
   fi
-  printf '%-10s %-30s %s\n' "$verdict" "$name" "$file"
+  printf '%-10s %-30s %-30s %4ss\n' "$verdict" "$name" "$file" "$SECONDS"
   restore
   # The object put back is older than the library built with the fault:
   # a fresh time stamp makes the next build archive and link it again.
