@@ -60,9 +60,11 @@ for harness in "${harnesses[@]}"; do
   status=0
   kept=()
   [ -d "$top/fuzz/corpus/$harness" ] && kept=("$top/fuzz/corpus/$harness")
+  dict=()
+  [ -f "$top/fuzz/$harness.dict" ] && dict=("-dict=$top/fuzz/$harness.dict")
   "$top/build-fuzz/${harness}_fuzzer" -max_total_time="$seconds" \
     -max_len=4096 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} \
+    ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} "${dict[@]}" \
     -artifact_prefix="$top/fuzz-artifacts/$harness-" \
     "$corpus_root/$harness" "${kept[@]}" "$seeds" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
