@@ -1,8 +1,12 @@
 #include "fuzz_support.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
@@ -34,19 +38,48 @@ const char* const kOptionWords[] = {
     "/HTML5", "/LF",
 };
 
+std::string g_baseDir;
+
+// Removes the working directory and what the last input left in it, so that
+// runs that start many processes (merging, forking) leave nothing behind.
+void RemoveWorkingDirectory() {
+  if (g_baseDir.empty()) return;
+  if (DIR* dir = opendir(g_baseDir.c_str())) {
+    while (struct dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") unlink((g_baseDir + "/" + name).c_str());
+    }
+    closedir(dir);
+  }
+  rmdir(g_baseDir.c_str());
+}
+
+// A new directory below parent named in capitals (as the program spells
+// every name it resolves), so that its own name is found without reading
+// the parent's listing; empty when none can be made.
+std::string MakeUpperCaseDirectory(const std::string& parent) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = parent + "/KXFZ" + std::to_string(getpid()) +
+                       (attempt > 0 ? "." + std::to_string(attempt) : "");
+    if (mkdir(path.c_str(), 0700) == 0) return path;
+    if (errno != EEXIST) return "";
+  }
+  return "";
+}
+
 }  // namespace
 
 const std::string& FuzzWorkingDirectory() {
   if (!g_workDir.empty()) return g_workDir;
   // A memory file system when there is one: every input writes and reads a
   // few files, and a disk would make the disk the limit.  KALMOTEX_FUZZ_DIR
-  // names the parent to use instead (the run script cleans it up).
+  // names the parent to use instead.
   const char* parent = getenv("KALMOTEX_FUZZ_DIR");
-  std::string pattern = std::string(parent != nullptr ? parent : "/dev/shm") + "/kxfzXXXXXX";
-  std::string fallback = "/tmp/kxfzXXXXXX";
-  char* base = mkdtemp(pattern.data());
-  if (base == nullptr) base = mkdtemp(fallback.data());
-  if (base == nullptr || chdir(base) != 0) abort();
+  g_baseDir = MakeUpperCaseDirectory(parent != nullptr ? parent : "/dev/shm");
+  if (g_baseDir.empty()) g_baseDir = MakeUpperCaseDirectory("/tmp");
+  if (g_baseDir.empty() || chdir(g_baseDir.c_str()) != 0) abort();
+  atexit(RemoveWorkingDirectory);
+  const char* base = g_baseDir.c_str();
   int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(null, 1);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang and runs each of them for a
-# bounded time, seeded from the end-to-end fixtures.
+# bounded time, seeded from the kept corpus (fuzz/corpus/<harness>) and the
+# end-to-end fixtures.
 #
 #   fuzz/run.sh [seconds per harness] [harness ...]
 #
@@ -37,7 +38,11 @@ corpus_root=${FUZZ_CORPUS:-}
 scratch=$(mktemp -d /tmp/kxseedsXXXXXX)
 shm_parent=/dev/shm
 [ -d "$shm_parent" ] && [ -w "$shm_parent" ] || shm_parent=/tmp
-export KALMOTEX_FUZZ_DIR=$(mktemp -d "$shm_parent/kxfuzzXXXXXX")
+# A parent named in capitals: the program looks every name up in capitals,
+# and a name spelt so on disk is found without reading its directory.
+KALMOTEX_FUZZ_DIR=$shm_parent/KXFUZZ$$
+mkdir "$KALMOTEX_FUZZ_DIR" || KALMOTEX_FUZZ_DIR=$(mktemp -d "$shm_parent/kxfuzzXXXXXX")
+export KALMOTEX_FUZZ_DIR
 trap 'rm -rf "$scratch" "$KALMOTEX_FUZZ_DIR"' EXIT
 seeds=$scratch/seeds
 mkdir -p "$seeds"
@@ -53,11 +58,15 @@ for harness in "${harnesses[@]}"; do
   mkdir -p "$corpus_root/$harness"
   log="$corpus_root/$harness.log"
   status=0
+  kept=()
+  [ -d "$top/fuzz/corpus/$harness" ] && kept=("$top/fuzz/corpus/$harness")
+  dict=()
+  [ -f "$top/fuzz/$harness.dict" ] && dict=("-dict=$top/fuzz/$harness.dict")
   "$top/build-fuzz/${harness}_fuzzer" -max_total_time="$seconds" \
     -max_len=4096 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} \
+    ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} "${dict[@]}" \
     -artifact_prefix="$top/fuzz-artifacts/$harness-" \
-    "$corpus_root/$harness" "$seeds" >"$log" 2>&1 || status=$?
+    "$corpus_root/$harness" "${kept[@]}" "$seeds" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   printf '%-8s %12s executions  %8s exec/s  status %d\n' \

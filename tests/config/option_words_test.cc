@@ -334,6 +334,7 @@ const ApplyCase kApplyCases[] = {
     {"LogFileDropped", "/LOG=A.LOG /-LOG", ""},
     {"TempDir", "/T=C:\\TMP", "TempDir=C:\\TMP"},
     {"TempDirWithDrive", "/TD:\\WORK", "TempDir=D:\\WORK"},
+    {"TempDirDriveOnly", "/TC:", "TempDir=C:"},
     {"TWithoutColonRefused", "/TX", "fails [Unexpected parameter \"/TX\"\n]"},
     {"QuietWordRefused", "/Q", "fails [Unexpected parameter \"/Q\"\n]"},
     // Rules.

@@ -74,6 +74,7 @@ const SpecCase kSpecCases[] = {
     {"Brackets", "[X]", "", "", -1},
     {"Bar", "A|B", "", "", -1},
     {"ControlCode", std::string("A\x01" "B"), "", "", -1},
+    {"LastControlCode", std::string("A\x1F" "B"), "", "", -1},
     {"Delete", std::string("A\x7F" "B"), "", "", -1},
     {"SecondDotInName", "A.B.C", "", "C:<WEB>\\A.B.C", -1},
     {"ColonNotSecond", "AB:C.HTM", "", "C:\\", -1},

@@ -16,6 +16,9 @@ using render_core_test::Blanks;
 using render_core_test::Lines;
 
 const std::string kRule80(80, '-');
+// Eleven words of four letters: 54 columns.
+const std::string kElevenWords =
+    "abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd";
 
 struct DocumentCase {
   const char* name;
@@ -60,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                      .steps = {"a", "<P>", "b", "<BR>", "c", "<BR>", "<BR>",
                                "d"},
                      .output = Lines({"a", "", "b", "c", "", "d"})},
+        // With /SPACES a leading blank is kept, and the cut at it makes an
+        // empty line; empty lines are only merged when blanks are squeezed.
+        DocumentCase{.name = "EmptyLinesKeptWithoutSqueezing",
+                     .steps = {"x", "</P>", " abcdefgh"},
+                     .output = Lines({"x", "", "", "abcde", "fgh"}),
+                     .width = 5,
+                     .spaces = true},
         DocumentCase{.name = "ParagraphEnd",
                      .steps = {"a", "</P>", "</P>", "b"},
                      .output = Lines({"a", "", "b"})},
@@ -82,6 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                      .output = Lines({Blanks(35) + "deep"}),
                      .warnings = "  Too many <BLOCKQUOTE> specs to be "
                                  "realistic; skipping.\n"},
+        // At width 50 four quotes reach indent 20, where five times the
+        // indent equals twice the width: a fifth quote is still accepted.
+        // Its indent of 25 fills the limit of 25, so its line goes without
+        // one; closing it goes back to indent 20.
+        DocumentCase{.name = "QuoteAcceptedAtExactDepthLimit",
+                     .steps = {"<BLOCKQUOTE>", "<BLOCKQUOTE>", "<BLOCKQUOTE>",
+                               "<BLOCKQUOTE>", "<BLOCKQUOTE>", "deep",
+                               "</BLOCKQUOTE>", "back"},
+                     .output = Lines({"deep", Blanks(20) + "back"}),
+                     .width = 50},
         DocumentCase{.name = "QuoteCloseWithoutOpen",
                      .steps = {"a", "</BLOCKQUOTE>", "b"},
                      .output = Lines({"ab"}),
@@ -92,6 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                      .output = Lines({"     aaaa bbbb", "     cccc dddd"}),
                      .width = 20},
         // Centred blocks.
+        // Inside quotes a centred line is prefixed by 5 columns, not by the
+        // quote indent of 10: 5 + 54 columns fit the narrowed limit of 60.
+        DocumentCase{.name = "CentredInTwoQuotesKeepsFiveColumnPrefix",
+                     .steps = {"<BLOCKQUOTE>", "<BLOCKQUOTE>", "<CENTER>",
+                               kElevenWords},
+                     .output = Lines({Blanks(13) + kElevenWords})},
         DocumentCase{.name = "CentredBlock",
                      .steps = {"<CENTER>", "abc", "</CENTER>", "left"},
                      .output = Lines({Blanks(38) + "abc", "left"})},

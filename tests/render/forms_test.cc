@@ -41,6 +41,8 @@ const FormCase kCases[] = {
     {"SizeHalfGoesToEvenAbove", nullptr, {"<input size=5.5>"},
      "<____>\r\n"},
     {"UnquotedValue", nullptr, {"<input value=x>"}, "<x>\r\n"},
+    {"SizeEqualToLengthRemovesPlus", nullptr,
+     {"<input size=5 value=\"ab\">"}, "<ab>\r\n"},
     {"SizeBelowLengthRemovesPlus", nullptr,
      {"<input size=2 value=\"long\">"}, "<long>\r\n"},
     {"OwnTemplateAndCap", BracketTemplate,
@@ -82,6 +84,13 @@ const FormCase kCases[] = {
      {"<select>", "<option>", "One", "<option>", "Three", "</select>"},
      std::string(37, ' ') + "(_)One\r\n" + std::string(37, ' ') +
          "(_)Three\r\n"},
+    // After </SELECT> centred text is centred again, and a stray option
+    // stands inline instead of at the closed list's column.
+    {"CentredTextAfterClosedList", Centred,
+     {"<select>", "<option>", "One", "<option>", "Three", "</select>", "abc",
+      "<option>", "x"},
+     std::string(37, ' ') + "(_)One\r\n" + std::string(37, ' ') +
+         "(_)Three\r\n" + std::string(36, ' ') + "abc(_)x\r\n"},
 };
 
 class FormTest : public ::testing::TestWithParam<FormCase> {

@@ -57,6 +57,13 @@ const LinkCase kCases[] = {
     {"LinkWithoutAddressInNoteModeRecordsNothing", ModeFullSiteNote, N, N,
      false, nullptr, {"See", "<a class=x>", "text", "</a>"},
      "See(link)text\r\n"},
+    // A new link start forgets the last link's note: the end of a link
+    // without an address shows no number.
+    {"LinkWithoutAddressAfterNoteShowsNoNumber", ModeSiteNote, N, N, false,
+     nullptr,
+     {"See ", kLink, "one", "</a>", "and ", "<a class=x>", "two", "</a>"},
+     std::string("See one [1] and (link)two\r\n") + kBlock +
+         "  [1] page.htm\r\n"},
     {"LinkWithoutAddressNoneShowsNothing", N, N, N, false, nullptr,
      {"See", "<a class=x>", "text", "</a>"}, "Seetext\r\n"},
     {"AnchorNameGetsBase", ModeSite, N, N, false, UseDocsBase,
