@@ -196,13 +196,37 @@ bool ReadsAsciiAsAscii(CharsetConverter* converter) {
   return status == 0 && converted == kAsciiProbe;
 }
 
+// The letters and digits of a charset name, in capitals.  The converter
+// library passes over the punctuation of a name ("UTF-+8" is UTF-8 to it),
+// so names are compared in this form.
+std::string CharsetKey(const std::string& name) {
+  std::string key;
+  for (char c : name) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) {
+      key += upper;
+    }
+  }
+  return key;
+}
+
+// True for the names of UTF-7 (UTF-7, UTF7, UNICODE-1-1-UTF-7,
+// CSUNICODE11UTF7, UTF-7-IMAP...), given as CharsetKey.  UTF-7 hides markup
+// in base64 runs, which is why browsers never read a page as UTF-7, and its
+// converter keeps a run of any length pending, so the text would depend on
+// where blocks are cut.
+bool NamesUtf7(const std::string& key) {
+  return key.find("UTF7") != std::string::npos;
+}
+
 // Sets *decoder up for the named charset.  Returns false when the name is
 // not to be used.
 bool UseCharsetNamed(const std::string& name, InputDecoder* decoder) {
   if (!IsPlainCharsetName(name)) return false;
-  const std::string upper = UpperCase(name);
+  const std::string key = CharsetKey(name);
+  if (NamesUtf7(key)) return false;
   for (const CharsetAlias& alias : kCharsetAliases) {
-    if (upper == alias.Name) {
+    if (key == CharsetKey(std::string(alias.Name))) {
       decoder->Charset = alias.Charset;
       return true;
     }

@@ -169,6 +169,21 @@ const DecodeCase kDecodeCases[] = {
      "utf8|<meta charset=utf-16>" + kEAcute},
     {"MetaEbcdicReadsNoAscii", "<meta charset=IBM037>\xC3\xA9", {},
      "utf8|<meta charset=IBM037>" + kEAcute},
+    // Never UTF-7, under any of its names: "+AGE-" stays as written.
+    {"MetaUtf7Ignored", "<meta charset=utf-7>+AGE-\xE9", {},
+     "utf8|<meta charset=utf-7>+AGE-" + kEAcute},
+    {"MetaUtf7AliasIgnored", "<meta charset=UNICODE-1-1-UTF-7>+AGE-", {},
+     "utf8|<meta charset=UNICODE-1-1-UTF-7>+AGE-"},
+    {"MetaUtf7PlainNameIgnored", "<meta charset=utf7>+AGE-", {},
+     "utf8|<meta charset=utf7>+AGE-"},
+    // Names are compared by their letters and digits, as the converter
+    // library reads them: "utf-+8" is the program's own UTF-8 decoding.
+    {"MetaPunctuatedUtf8", "<meta charset=utf-+8>\xED\xA0\x80", {},
+     "utf8|<meta charset=utf-+8>\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+    {"MetaPunctuatedLatin1", "<meta charset=latin_1>\x80", {},
+     "cp1252|<meta charset=latin_1>" + kEuro},
+    {"MetaUtf7PunctuatedIgnored", "<meta charset=utf-+7>+AGE-", {},
+     "utf8|<meta charset=utf-+7>+AGE-"},
     {"MetaAfter1024Ignored", std::string(1024, ' ') + "<meta charset=koi8-r>",
      {}, "utf8|" + std::string(1024, ' ') + "<meta charset=koi8-r>"},
     {"MetaInCommentIgnored", "<!-- <meta charset=koi8-r> -->\xC1", {},
