@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "diag/clean_warnings.h"
 #include "diag/console_capture.h"
 #include "diag/diag.h"
 
@@ -83,18 +84,8 @@ const WarnCase kWarnCases[] = {
      "--DEBUG ERROR:   W\n"},
 };
 
-class WarnTest : public testing::TestWithParam<WarnCase> {
- protected:
-  void SetUp() override {
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
-    ClearWarnings();
-  }
-  void TearDown() override {
-    ClearWarnings();
-    Settings = SettingsRecord();
-  }
-};
+class WarnTest : public CleanWarningsTest,
+                 public testing::WithParamInterface<WarnCase> {};
 
 TEST_P(WarnTest, FlushShowsTheCollectedMessages) {
   const WarnCase& c = GetParam();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "diag/clean_warnings.h"
 #include "diag/console_capture.h"
 #include "diag/diag.h"
 #include "files/files.h"
@@ -115,18 +116,8 @@ const ClassCase kClassCases[] = {
      "  Unknown file type.  Skipping since /-ALL in effect.\n"},
 };
 
-class ClassifyTest : public testing::TestWithParam<ClassCase> {
- protected:
-  void SetUp() override {
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
-    ClearWarnings();
-  }
-  void TearDown() override {
-    ClearWarnings();
-    Settings = SettingsRecord();
-  }
-};
+class ClassifyTest : public CleanWarningsTest,
+                     public testing::WithParamInterface<ClassCase> {};
 
 TEST_P(ClassifyTest, SetsTheKindAndNotes) {
   const ClassCase& c = GetParam();

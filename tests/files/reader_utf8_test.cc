@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "diag/clean_warnings.h"
 #include "diag/console_capture.h"
 #include "diag/diag.h"
 #include "files/files.h"
@@ -57,18 +58,7 @@ std::string ReadDecoded(const std::string& bytes, bool utf8) {
          "end=" + std::to_string(code);
 }
 
-class ReaderUtf8Test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
-    ClearWarnings();
-  }
-  void TearDown() override {
-    ClearWarnings();
-    Settings = SettingsRecord();
-  }
-};
+class ReaderUtf8Test : public CleanWarningsTest {};
 
 const std::string kEAcute = "\xC3\xA9";
 
