@@ -48,8 +48,10 @@ fi
 [ -z "${BENCH_ONLY_CORPORA:-}" ] || exit 0
 
 # One command line per tool and corpus; every tool writes its text somewhere
-# so that the work is really done.
+# so that the work is really done.  A peer that dumps several files in one
+# run gets them all at once (its faster way); the others get a process each.
 peer_pages() { echo "for f in *.HTM; do $1 \"\$f\" >/dev/null; done"; }
+peer_all() { echo "$1 *.HTM >/dev/null"; }
 declare -A cmds
 for corpus in pages big tables; do
   case $corpus in
@@ -61,9 +63,10 @@ for corpus in pages big tables; do
   # the HTML5 elements.
   cmds[$corpus,today]="${cmds[$corpus,kalmotex]% >/dev/null} /UTF8 /HTML5 >/dev/null"
   cmds[$corpus,bytepass]="$work/bytepass *.HTM"
-  for peer in "w3m -dump" "lynx -dump -force_html" "elinks -dump" "links -dump"; do
-    cmds[$corpus,${peer%% *}]=$(peer_pages "$peer")
+  for peer in "w3m -dump" "lynx -dump -force_html" "elinks -dump"; do
+    cmds[$corpus,${peer%% *}]=$(peer_all "$peer")
   done
+  cmds[$corpus,links]=$(peer_pages "links -dump")
 done
 
 printf '%-8s %-10s %10s %10s %12s\n' corpus tool "median s" "MB/s" "peak MiB"
@@ -88,25 +91,33 @@ PY
   done
 done
 
-# Ratios: kalmotex's speed over the fastest peer's and over the byte pass's.
+# The summary: kalmotex against the fastest peer and the byte pass, the cost
+# of reading today's pages (/UTF8 /HTML5) and the peak memory.
 echo
 python3 - "$work" <<'PY'
-import json, sys
+import json, os, sys
 work = sys.argv[1]
 def median(corpus, tool):
     try:
         return json.load(open(f"{work}/{corpus}-{tool}.json"))["results"][0]["median"]
     except (OSError, KeyError, IndexError, ValueError):
         return None
-print(f"{'corpus':<8} {'fastest peer':<13} {'x peer':>7} {'of byte pass':>13} {'/UTF8 /HTML5 time':>18}")
+def size(corpus):
+    d = f"{work}/{corpus}"
+    return sum(os.path.getsize(f"{d}/{f}") for f in os.listdir(d) if f.endswith(".HTM"))
+print(f"{'set':<8} {'kalmotex':>10} {'fastest peer':>20} {'x peer':>7} "
+      f"{'byte pass':>10} {'of byte pass':>13} {'/UTF8 /HTML5':>13}")
 for corpus in ("pages", "big", "tables"):
     kx, bp = median(corpus, "kalmotex"), median(corpus, "bytepass")
     peers = {p: median(corpus, p) for p in ("w3m", "lynx", "elinks", "links")}
     peers = {p: t for p, t in peers.items() if t}
     if not kx or not bp or not peers:
         continue
+    mb = size(corpus) / 1e6
     fastest = min(peers, key=peers.get)
     today = median(corpus, "today")
-    slower = f"{today / kx:17.2f}x" if today else f"{'-':>18}"
-    print(f"{corpus:<8} {fastest:<13} {peers[fastest] / kx:7.1f} {bp / kx:12.2f} {slower}")
+    slower = f"{today / kx:12.2f}x" if today else f"{'-':>13}"
+    peer = f"{fastest} {mb / peers[fastest]:.1f} MB/s"
+    print(f"{corpus:<8} {mb / kx:5.1f} MB/s {peer:>20} {peers[fastest] / kx:7.1f} "
+          f"{mb / bp:5.1f} MB/s {bp / kx:13.2f} {slower}")
 PY
