@@ -53,7 +53,7 @@ void HandleTableStart(const std::string&) {
     rs.InTable = true;
     rs.ColumnBase = 0;
     PrepareTable();
-    CreateTableFile();
+    BeginTableCells();
     StartRow();
     rs.TableDepth = 0;
   } else if (rs.TableDepth == 1) {

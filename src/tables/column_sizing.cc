@@ -85,6 +85,7 @@ bool MeasureColumns(const std::string& tableFile) {
     return false;
   }
   TableRecord record;
+  std::string expanded;
   while (ReadTableRecord(&reader, &record)) {
     CheckTableEscape();
     if (record.Text.empty()) continue;
@@ -94,7 +95,8 @@ bool MeasureColumns(const std::string& tableFile) {
     int line = 0;
     int word = 0;
     int widest = 0;
-    MeasureCellText(ExpandCellTabs(record.Text), &line, &word, &widest);
+    MeasureCellText(ExpandedCellText(record.Text, &expanded), &line, &word,
+                    &widest);
     if (line > tl.NaturalWidth[c]) tl.NaturalWidth[c] = line;
     if (word > tl.MinimumWidth[c]) tl.MinimumWidth[c] = word;
     if (widest > tl.WidestChar[c]) tl.WidestChar[c] = widest;
@@ -212,9 +214,10 @@ void LayoutTable(const std::string& tableFile) {
   WriteTableRows(tableFile);
 }
 
-std::string ExpandCellTabs(const std::string& text) {
-  if (text.find('\t') == std::string::npos) return text;
-  std::string out;
+std::string_view ExpandedCellText(std::string_view text, std::string* scratch) {
+  if (text.find('\t') == std::string_view::npos) return text;
+  std::string& out = *scratch;
+  out.clear();
   out.reserve(text.size() + 64);
   size_t column = 0;  // columns of the current line in out
   for (size_t i = 0; i < text.size();) {
@@ -233,9 +236,8 @@ std::string ExpandCellTabs(const std::string& text) {
       ++i;
     } else {
       size_t length = 1;
-      column += CodePointColumns(
-          std::string_view(text.data() + i, text.size() - i), &length);
-      out.append(text, i, length);
+      column += CodePointColumns(text.substr(i), &length);
+      out.append(text.data() + i, length);
       i += length;
     }
   }
@@ -244,13 +246,18 @@ std::string ExpandCellTabs(const std::string& text) {
   return out;
 }
 
+std::string ExpandCellTabs(std::string_view text) {
+  std::string scratch;
+  return std::string(ExpandedCellText(text, &scratch));
+}
+
 namespace {
 
 // The walk of MeasureCellText.  With kColumns (/UTF8) a character beyond
 // plain ASCII takes its display width; without it every byte is a column
 // and the walk is the plain byte loop.
 template <bool kColumns>
-void MeasureCellColumns(const std::string& text, int* longestLine,
+void MeasureCellColumns(std::string_view text, int* longestLine,
                         int* longestWord, int* widestChar) {
   size_t begin = text.find_first_not_of(' ');
   size_t end = text.find_last_not_of(' ');
@@ -260,7 +267,7 @@ void MeasureCellColumns(const std::string& text, int* longestLine,
   int bestLine = 0;
   int bestWord = 0;
   int widest = 0;  // of the characters beyond plain ASCII
-  if (begin != std::string::npos) {
+  if (begin != std::string_view::npos) {
     for (size_t i = begin; i <= end; ++i) {
       char ch = text[i];
       if (ch == ' ') {
@@ -286,7 +293,7 @@ void MeasureCellColumns(const std::string& text, int* longestLine,
       } else {
         size_t length = 1;
         int columns = static_cast<int>(Utf8CodePointColumns(
-            std::string_view(text.data() + i, end + 1 - i), &length));
+            text.substr(i, end + 1 - i), &length));
         line += columns;
         word += columns;
         if (columns > widest) widest = columns;
@@ -306,7 +313,7 @@ void MeasureCellColumns(const std::string& text, int* longestLine,
 
 }  // namespace
 
-void MeasureCellText(const std::string& text, int* longestLine,
+void MeasureCellText(std::string_view text, int* longestLine,
                      int* longestWord, int* widestChar) {
   if (Settings.Utf8) {
     MeasureCellColumns<true>(text, longestLine, longestWord, widestChar);

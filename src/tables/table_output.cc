@@ -318,6 +318,7 @@ void WriteTableRows(const std::string& tableFile) {
   TableReader reader;
   if (!OpenTableReader(tableFile, &reader)) return;
   TableRecord record;
+  std::string expanded;
   int last = tl.LastColumn > MaxTableColumns ? MaxTableColumns : tl.LastColumn;
   while (ReadTableRecord(&reader, &record)) {
     CheckTableEscape();
@@ -327,7 +328,7 @@ void WriteTableRows(const std::string& tableFile) {
       if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
       for (int k = 1; k <= last; ++k) tl.CellText[k].clear();
     }
-    tl.CellText[c] = ExpandCellTabs(record.Text);
+    tl.CellText[c] = ExpandedCellText(record.Text, &expanded);
     tl.ColumnAlign[c] = record.Align;
     tl.ColumnSpan[c] = record.ColSpan;
   }
@@ -352,14 +353,14 @@ void WriteTableLine(const std::string& line) {
   }
 }
 
-void WriteCellTextPlain(const std::string& text) {
+void WriteCellTextPlain(std::string_view text) {
   RenderStateRecord& rs = RenderState;
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char ch = text[i];
     if (ch != CellLineBreak && ch != CellRuleMark) continue;
     ClearLineBuffer();
-    rs.LineBuffer.append(text, from, i - from);
+    rs.LineBuffer.append(text.substr(from, i - from));
     rs.LinePrefixed = false;
     if (ch == CellLineBreak) {
       EndLine(EndMode::Break, true);
@@ -369,9 +370,9 @@ void WriteCellTextPlain(const std::string& text) {
     }
     from = i + 1;
   }
-  if (text.find_first_not_of(' ', from) == std::string::npos) return;
+  if (text.find_first_not_of(' ', from) == std::string_view::npos) return;
   ClearLineBuffer();
-  rs.LineBuffer.append(text, from, std::string::npos);
+  rs.LineBuffer.append(text.substr(from));
   rs.LinePrefixed = false;
   EndLine(EndMode::Break, true);
 }

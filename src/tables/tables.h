@@ -4,6 +4,7 @@
 #define KALMOTEX_TABLES_TABLES_H_
 
 #include <string>
+#include <string_view>
 
 struct OsFile;
 
@@ -11,14 +12,15 @@ constexpr int MaxTableColumns = 50;
 constexpr int MaxSpan = 250;
 constexpr int MaxCellText = 4096;
 
-// The table file being written while a table is collected (nullptr when
-// none is open).  Its record layout is described in tables/table_file.h.
+// The table file being written while a large table is collected (nullptr
+// when none is open).  Its record layout is described in tables/table_file.h.
 extern OsFile* TableChannel;
 
-// Creates (or empties) TableFile for writing.  Returns false when it cannot;
-// a note is then given and the table's cells are written as plain text as
-// they are stored.
-bool CreateTableFile();
+// Starts the cells of a new outermost table: the previous table's cells are
+// forgotten and its file, if any, closed.  The cells are kept in memory; the
+// table file is created only when the table outgrows that (see
+// tables/table_file.h).
+void BeginTableCells();
 
 // Closes the table file if it is open.
 void CloseTableFile();
@@ -49,13 +51,18 @@ void PrepareTable();
 // while the file is read ends the process with exit code 253.
 void LayoutTable(const std::string& tableFile);
 
-// Tabs of each cell line expanded to the stops 9, 17, 25, ...
-std::string ExpandCellTabs(const std::string& text);
+// Tabs of each cell line expanded to the stops 9, 17, 25, ... (a text with
+// tabs also loses a final cell line break).
+std::string ExpandCellTabs(std::string_view text);
+
+// The same without a copy: text itself when it holds no tab, otherwise the
+// expansion, stored in *scratch.
+std::string_view ExpandedCellText(std::string_view text, std::string* scratch);
 
 // Longest line, longest word and widest single character of a cell text, in
 // columns (blanks around the whole text ignored; blanks at the start of a
 // line count to its first word; cell rules take no room).
-void MeasureCellText(const std::string& text, int* longestLine,
+void MeasureCellText(std::string_view text, int* longestLine,
                      int* longestWord, int* widestChar);
 
 // One border line of the current table, TableWidth characters: row 1 top
