@@ -329,35 +329,30 @@ std::string BorderLine(int row) {
   const char* chars = kBorderRows[row - 1];
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
-  // The same few lines come back for every row of a table: the last one
-  // made for each row kind is kept with what it was made from.
-  struct KeptBorder {
-    std::string Template;
-    int Offset = 0;
-    bool Utf8 = false;
-    std::string Line;
-  };
-  static KeptBorder kept[5];
-  KeptBorder& last = kept[row - 1];
-  if (last.Offset == offset && last.Utf8 == Settings.Utf8 &&
-      last.Template == tl.BorderTemplate) {
-    return last.Line;
-  }
   // The style's five characters as they are written (UTF-8 under /UTF8).
   std::string glyphs[5];
+  bool singleBytes = true;
   for (int code = 1; code <= 5; ++code) {
     glyphs[code - 1] = ProgramText(std::string_view(chars + offset - 1 + code - 1, 1));
+    if (glyphs[code - 1].size() != 1) singleBytes = false;
   }
   std::string line;
+  if (singleBytes) {
+    // One byte per position: codes outside 1..5 are fill.
+    const char byCode[6] = {glyphs[kCodeFill - 1][0], glyphs[0][0], glyphs[1][0],
+                            glyphs[2][0], glyphs[3][0], glyphs[4][0]};
+    line.resize(tl.BorderTemplate.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+      unsigned char code = static_cast<unsigned char>(tl.BorderTemplate[i]);
+      line[i] = byCode[code <= 5 ? code : 0];
+    }
+    return line;
+  }
   line.reserve(tl.BorderTemplate.size() * glyphs[0].size());
   for (char byte : tl.BorderTemplate) {
     int code = byte;
     if (code < 1 || code > 5) code = kCodeFill;
     line += glyphs[code - 1];
   }
-  last.Template = tl.BorderTemplate;
-  last.Offset = offset;
-  last.Utf8 = Settings.Utf8;
-  last.Line = line;
   return line;
 }

@@ -22,17 +22,18 @@ constexpr int kRowsStartedCap = 30000;
 
 bool IsBlank(char ch) { return ch == ' '; }
 
-// Characters that numeric-looking text may hold, and those it may start with.
-bool IsNumericChar(char ch) {
-  return ch != '\0' && std::strchr("$-0123456789.,/*", ch) != nullptr;
-}
+// Characters that numeric-looking text may start with, and those it may
+// hold besides.
 bool IsNumericStart(char ch) {
-  return ch != '\0' && std::strchr("$-0123456789.", ch) != nullptr;
+  return (ch >= '0' && ch <= '9') || ch == '$' || ch == '-' || ch == '.';
+}
+bool IsNumericChar(char ch) {
+  return IsNumericStart(ch) || ch == ',' || ch == '/' || ch == '*';
 }
 
 // True for text such as "12.50", "$1,000" or "-3": such text is aligned with
 // the row's numeric alignment.  "1.2.3" and "12$" are not numeric.
-bool LooksNumeric(const std::string& piece) {
+bool LooksNumeric(std::string_view piece) {
   if (piece.empty() || !IsNumericStart(piece[0])) return false;
   int dots = 0;
   for (size_t i = 0; i < piece.size(); ++i) {
@@ -110,11 +111,12 @@ std::string RulePiece(int width) {
   return rule;
 }
 
-// Takes the next cell line from text[*start, *end) and aligns it within
-// width; *start (and *end, on the first call) move past what was taken, so a
-// cell is worked through from the front without copying its remainder.
-std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
-                         int width, int align, int numericAlign) {
+// Takes the next cell line from text[*start, *end), aligns it within width
+// and stores it in *piece; *start (and *end, on the first call) move past
+// what was taken, so a cell is worked through from the front without
+// copying its remainder.
+void TakeCellLine(std::string_view text, size_t* start, size_t* end, int width,
+                  int align, int numericAlign, std::string* piece) {
   size_t b = *start;
   size_t e = *end;
   while (b < e && IsBlank(text[b])) ++b;
@@ -125,20 +127,21 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
 
   // What fits in the cell's width; a line break within it, or right after
   // it, ends the piece there.
-  std::string_view remaining(text.data() + b, length);
+  std::string_view remaining = text.substr(b, length);
   const size_t fit = FitColumns(remaining, cut);
-  size_t breakAt = std::string::npos;  // offset of a line break within reach
+  size_t breakAt = std::string_view::npos;  // offset of a line break within reach
   size_t reach = length < fit + 1 ? length : fit + 1;
-  const void* found = std::memchr(text.data() + b, CellLineBreak, reach);
+  const void* found = std::memchr(remaining.data(), CellLineBreak, reach);
   if (found != nullptr) {
-    breakAt = static_cast<size_t>(static_cast<const char*>(found) - text.data()) - b;
+    breakAt = static_cast<size_t>(static_cast<const char*>(found) -
+                                  remaining.data());
   }
 
   size_t pieceBegin = b;
   size_t pieceEnd;
   size_t rest;
   bool trimRest = true;
-  if (breakAt != std::string::npos) {
+  if (breakAt != std::string_view::npos) {
     pieceEnd = b + breakAt;
     rest = b + breakAt + 1;
   } else if (fit < length) {
@@ -167,16 +170,20 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
 
   while (pieceBegin < pieceEnd && IsBlank(text[pieceBegin])) ++pieceBegin;
   while (pieceEnd > pieceBegin && IsBlank(text[pieceEnd - 1])) --pieceEnd;
-  std::string piece(text, pieceBegin, pieceEnd - pieceBegin);
+  std::string_view taken = text.substr(pieceBegin, pieceEnd - pieceBegin);
 
-  if (piece.size() == 1 && piece[0] == CellRuleMark) {
-    if (Settings.RuleString.empty()) return std::string();
-    piece = RulePiece(width);
+  if (taken.size() == 1 && taken[0] == CellRuleMark) {
+    if (Settings.RuleString.empty()) {
+      piece->clear();
+      return;
+    }
+    *piece = RulePiece(width);
+  } else {
+    piece->assign(taken);
   }
   if (rest >= e && align == AlignJustify) align = AlignLeft;
-  if (LooksNumeric(piece)) align = numericAlign;
-  AlignPiece(&piece, width, align);
-  return piece;
+  if (LooksNumeric(*piece)) align = numericAlign;
+  AlignPiece(piece, width, align);
 }
 
 // Tidies a cell text before its row is written (blank lines squeezed): no
@@ -184,29 +191,71 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
 // nothing but one or two line breaks becomes empty.
 void SqueezeCellText(std::string* text) {
   while (!text->empty() && IsBlank(text->back())) text->pop_back();
-  if (text->find(std::string(3, CellLineBreak)) != std::string::npos) {
-    std::string out;
-    out.reserve(text->size());
+  static constexpr char kThreeBreaks[] = {CellLineBreak, CellLineBreak,
+                                          CellLineBreak};
+  size_t from = text->find(kThreeBreaks, 0, 3);
+  if (from != std::string::npos) {
+    size_t kept = from;
     int run = 0;
-    for (char ch : *text) {
+    for (size_t i = from; i < text->size(); ++i) {
+      char ch = (*text)[i];
       run = (ch == CellLineBreak) ? run + 1 : 0;
-      if (run <= 2) out.push_back(ch);
+      if (run <= 2) (*text)[kept++] = ch;
     }
-    text->swap(out);
+    text->resize(kept);
   }
-  if (*text == std::string(1, CellLineBreak) ||
-      *text == std::string(2, CellLineBreak)) {
+  if ((text->size() == 1 || text->size() == 2) &&
+      text->find_first_not_of(CellLineBreak) == std::string::npos) {
     text->clear();
   }
 }
 
 // Writes piece, filled with blanks to width columns and cut to them, into
 // line from the 1-based column pos on, never past the end of line.
-void PlacePiece(const std::string& piece, long pos, int width,
+void PlacePiece(std::string_view piece, long pos, int width,
                 std::string* line) {
   if (pos < 1 || width <= 0) return;
-  OverlayColumns(line, static_cast<size_t>(pos - 1),
-                 static_cast<size_t>(width), piece);
+  const size_t column = static_cast<size_t>(pos - 1);
+  if (Settings.Utf8) {
+    OverlayColumns(line, column, static_cast<size_t>(width), piece);
+    return;
+  }
+  if (column >= line->size()) return;
+  size_t room = line->size() - column;
+  size_t filled = static_cast<size_t>(width) < room ? static_cast<size_t>(width)
+                                                    : room;
+  size_t copied = piece.size() < filled ? piece.size() : filled;
+  char* at = line->data() + column;
+  std::memcpy(at, piece.data(), copied);
+  std::memset(at + copied, ' ', filled - copied);
+}
+
+// Adds one table line, centred on the page, to the lines waiting in
+// TableLayout.PendingLines; with /DEBUG the waiting lines are written at
+// once and the line is echoed on the console.
+void AddTableLine(std::string_view line) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  const size_t at = out.size();
+  if (tl.TableWidth < Settings.PageWidth) {
+    out.append(static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
+               ' ');
+  }
+  out.append(line);
+  if (HoldsNoBreakSpace(line)) {
+    std::string shown = out.substr(at);
+    BlankNoBreakSpaces(&shown);
+    out.replace(at, std::string::npos, shown);
+  }
+  if (!Settings.DebugOn) {
+    out.append(FileLineEnd(OutputFile));
+    return;
+  }
+  std::string shown = out.substr(at);
+  out.append(FileLineEnd(OutputFile));
+  WriteTableLines();
+  PrintInColor(ShowBlanks(shown.substr(0, FitColumns(shown, 80))), 15);
+  ConsoleWrite("\n");
 }
 
 // The border line written after a row, or 0 for none.
@@ -226,8 +275,8 @@ std::string FormatCellLine(std::string* text, int width, int align,
                            int numericAlign) {
   size_t start = 0;
   size_t end = text->size();
-  std::string piece = TakeCellLine(*text, &start, &end, width, align,
-                                   numericAlign);
+  std::string piece;
+  TakeCellLine(*text, &start, &end, width, align, numericAlign, &piece);
   *text = text->substr(start, end - start);
   return piece;
 }
@@ -244,7 +293,7 @@ void EmitTableRow() {
     if (!tl.CellText[c].empty()) rest = true;
   }
   if (!rest && Settings.SqueezeSpaces) return;
-  if (tl.FirstRowPending) WriteTableLine(BorderLine(1));
+  if (tl.FirstRowPending) AddTableLine(tl.BorderLines[0]);
 
   int spanWidth[MaxTableColumns + 1] = {};
   for (int c = 1; c <= last;) {
@@ -271,9 +320,11 @@ void EmitTableRow() {
   size_t end[MaxTableColumns + 1] = {};
   for (int c = 1; c <= last; ++c) end[c] = tl.CellText[c].size();
 
+  std::string& line = tl.LineScratch;
+  std::string& piece = tl.PieceScratch;
   bool first = true;
   while (rest) {
-    std::string line = BorderLine(2);
+    line.assign(tl.BorderLines[1]);
     long pos = padding + 2;
     for (int c = 1; c <= last; ++c) {
       if (spanWidth[c] <= 0) continue;
@@ -285,14 +336,14 @@ void EmitTableRow() {
       if (width < 0) width = 0;
       int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
       first = false;
-      std::string piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
-                                       width, tl.ColumnAlign[c], numeric);
+      TakeCellLine(tl.CellText[c], &start[c], &end[c], width,
+                   tl.ColumnAlign[c], numeric, &piece);
       PlacePiece(piece, pos, width, &line);
       pos += width + allowance;
     }
     rest = false;
     if (tl.BorderTemplate.size() > 1) {
-      WriteTableLine(line);
+      AddTableLine(line);
       for (int c = 1; c <= last; ++c) {
         if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
       }
@@ -300,13 +351,15 @@ void EmitTableRow() {
   }
   for (int c = 1; c <= last; ++c) {
     if (spanWidth[c] > 0) {
-      tl.CellText[c] = tl.CellText[c].substr(start[c], end[c] - start[c]);
+      tl.CellText[c].erase(end[c]);
+      tl.CellText[c].erase(0, start[c]);
     }
   }
 
   int border = BorderRowAfter();
-  if (border != 0) WriteTableLine(BorderLine(border));
+  if (border != 0) AddTableLine(tl.BorderLines[border - 1]);
   tl.FirstRowPending = false;
+  WriteTableLines();
 }
 
 void WriteTableRows(const std::string& tableFile) {
@@ -314,6 +367,7 @@ void WriteTableRows(const std::string& tableFile) {
   tl.RowsStarted = 1;
   tl.FirstRowPending = true;
   tl.LastRowPending = false;
+  for (int row = 1; row <= 5; ++row) tl.BorderLines[row - 1] = BorderLine(row);
   for (int c = 0; c <= MaxTableColumns; ++c) tl.CellText[c].clear();
   TableReader reader;
   if (!OpenTableReader(tableFile, &reader)) return;
@@ -338,19 +392,15 @@ void WriteTableRows(const std::string& tableFile) {
 }
 
 void WriteTableLine(const std::string& line) {
-  const TableLayoutRecord& tl = TableLayout;
-  std::string out;
-  if (tl.TableWidth < Settings.PageWidth) {
-    out.assign(static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
-               ' ');
-  }
-  out += line;
-  BlankNoBreakSpaces(&out);
-  if (OutputFile != nullptr) WriteFileLine(OutputFile, out);
-  if (Settings.DebugOn) {
-    PrintInColor(ShowBlanks(out.substr(0, FitColumns(out, 80))), 15);
-    ConsoleWrite("\n");
-  }
+  AddTableLine(line);
+  WriteTableLines();
+}
+
+void WriteTableLines() {
+  std::string& out = TableLayout.PendingLines;
+  if (out.empty()) return;
+  if (OutputFile != nullptr) WriteFileBytes(OutputFile, out.data(), out.size());
+  out.clear();
 }
 
 void WriteCellTextPlain(std::string_view text) {

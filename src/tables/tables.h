@@ -82,6 +82,10 @@ std::string FormatCellLine(std::string* text, int width, int align,
 // writes it to OutputFile, echoing it on the console with /DEBUG.
 void WriteTableLine(const std::string& line);
 
+// Writes the table lines that wait in TableLayout.PendingLines to
+// OutputFile in one piece (the output pass gathers each row's lines there).
+void WriteTableLines();
+
 // Writes the cells of an abandoned table as plain lines.  Each cell's text
 // reaches the output once, in record order: every piece ending at a cell line
 // break becomes a line followed by an empty line, every piece ending at a
@@ -119,6 +123,10 @@ struct TableLayoutRecord {
   int RowsStarted = 1;          // 1 plus the rows started so far
   bool FirstRowPending = true;  // no row of the table written yet
   bool LastRowPending = false;  // the table's last row is being written
+  std::string BorderLines[5];   // BorderLine(1..5) of the table being written
+  std::string PendingLines;     // table lines (centred, line ends) not yet written
+  std::string LineScratch;      // the content line being put together
+  std::string PieceScratch;     // the cell piece being aligned
 };
 
 extern TableLayoutRecord TableLayout;
