@@ -1,6 +1,8 @@
 // Column sizing: measures the collected cells, fits the column widths to the
 // line width, reports tables that cannot fit, and builds the border template
 // from which every border and background line of the table is drawn.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -253,12 +255,62 @@ std::string ExpandCellTabs(std::string_view text) {
 
 namespace {
 
+// Bytes that MeasureCellColumns looks at one by one: the blank, the cell
+// markers and, under /UTF8, every byte beyond plain ASCII.  Any other byte
+// is one column of a word.
+struct MeasureStops {
+  bool Stop[256] = {};
+  explicit constexpr MeasureStops(bool columns) {
+    Stop[static_cast<unsigned char>(' ')] = true;
+    Stop[static_cast<unsigned char>(CellLineBreak)] = true;
+    Stop[static_cast<unsigned char>(CellRuleMark)] = true;
+    if (columns) {
+      for (int b = 0x80; b < 256; ++b) Stop[b] = true;
+    }
+  }
+};
+
+// The first byte of data[from, to) that stops is true for (a blank or a
+// cell marker, under /UTF8 also a byte beyond ASCII), or to.  Without /UTF8
+// eight bytes are looked at in one step.
+template <bool kColumns>
+size_t NextMeasureStop(const char* data, size_t from, size_t to,
+                       const MeasureStops& stops) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (!kColumns) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    while (to - from >= 8) {
+      uint64_t word;
+      std::memcpy(&word, data + from, 8);
+      // The lowest flag of each test marks its first byte exactly: blanks,
+      // and bytes below 3 (the markers, and 0, which is no stop).
+      const uint64_t blanks = word ^ (kOnes * ' ');
+      const uint64_t hits = ((blanks - kOnes) & ~blanks & kHighBits) |
+                            ((word - kOnes * 3) & ~word & kHighBits);
+      if (hits == 0) {
+        from += 8;
+        continue;
+      }
+      const size_t at = from + static_cast<size_t>(__builtin_ctzll(hits) >> 3);
+      if (stops.Stop[static_cast<unsigned char>(data[at])]) return at;
+      from = at + 1;
+    }
+  }
+#endif
+  while (from < to && !stops.Stop[static_cast<unsigned char>(data[from])]) {
+    ++from;
+  }
+  return from;
+}
+
 // The walk of MeasureCellText.  With kColumns (/UTF8) a character beyond
 // plain ASCII takes its display width; without it every byte is a column
 // and the walk is the plain byte loop.
 template <bool kColumns>
 void MeasureCellColumns(std::string_view text, int* longestLine,
                         int* longestWord, int* widestChar) {
+  static constexpr MeasureStops kStops(kColumns);
   size_t begin = text.find_first_not_of(' ');
   size_t end = text.find_last_not_of(' ');
   int line = 0;
@@ -268,8 +320,19 @@ void MeasureCellColumns(std::string_view text, int* longestLine,
   int bestWord = 0;
   int widest = 0;  // of the characters beyond plain ASCII
   if (begin != std::string_view::npos) {
+    const char* data = text.data();
     for (size_t i = begin; i <= end; ++i) {
-      char ch = text[i];
+      // A run of ordinary bytes: one column each.
+      size_t run = NextMeasureStop<kColumns>(data, i, end + 1, kStops);
+      if (run > i) {
+        int columns = static_cast<int>(run - i);
+        line += columns;
+        word += columns;
+        seen = true;
+        i = run;
+        if (i > end) break;
+      }
+      char ch = data[i];
       if (ch == ' ') {
         ++line;
         if (seen) {
@@ -286,10 +349,6 @@ void MeasureCellColumns(std::string_view text, int* longestLine,
         seen = false;
       } else if (ch == CellRuleMark) {
         continue;
-      } else if (!kColumns || static_cast<unsigned char>(ch) < 0x80) {
-        ++line;
-        ++word;
-        seen = true;
       } else {
         size_t length = 1;
         int columns = static_cast<int>(Utf8CodePointColumns(
@@ -322,37 +381,54 @@ void MeasureCellText(std::string_view text, int* longestLine,
   }
 }
 
-std::string BorderLine(int row) {
+namespace {
+
+// Draws border row row (1..5) of the current table into *line, from
+// BorderTemplate and the style's five characters for that row.
+void DrawBorderLine(int row, std::string* line) {
   const TableLayoutRecord& tl = TableLayout;
   if (row < 1) row = 1;
   if (row > 5) row = 5;
-  const char* chars = kBorderRows[row - 1];
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
-  // The style's five characters as they are written (UTF-8 under /UTF8).
-  std::string glyphs[5];
-  bool singleBytes = true;
-  for (int code = 1; code <= 5; ++code) {
-    glyphs[code - 1] = ProgramText(std::string_view(chars + offset - 1 + code - 1, 1));
-    if (glyphs[code - 1].size() != 1) singleBytes = false;
-  }
-  std::string line;
-  if (singleBytes) {
-    // One byte per position: codes outside 1..5 are fill.
-    const char byCode[6] = {glyphs[kCodeFill - 1][0], glyphs[0][0], glyphs[1][0],
-                            glyphs[2][0], glyphs[3][0], glyphs[4][0]};
-    line.resize(tl.BorderTemplate.size());
-    for (size_t i = 0; i < line.size(); ++i) {
+  const char* chars = kBorderRows[row - 1] + offset - 1;
+  line->clear();
+  if (!Settings.Utf8) {
+    // The characters are written as they are, one byte per position;
+    // codes outside 1..5 are fill.
+    const char byCode[6] = {chars[kCodeFill - 1], chars[0], chars[1],
+                            chars[2], chars[3], chars[4]};
+    line->resize(tl.BorderTemplate.size());
+    char* out = line->data();
+    for (size_t i = 0; i < tl.BorderTemplate.size(); ++i) {
       unsigned char code = static_cast<unsigned char>(tl.BorderTemplate[i]);
-      line[i] = byCode[code <= 5 ? code : 0];
+      out[i] = byCode[code <= 5 ? code : 0];
     }
-    return line;
+    return;
   }
-  line.reserve(tl.BorderTemplate.size() * glyphs[0].size());
+  // Under /UTF8 each character is written in UTF-8.
+  std::string glyphs[5];
+  for (int code = 1; code <= 5; ++code) {
+    glyphs[code - 1] = ProgramText(std::string_view(chars + code - 1, 1));
+  }
+  line->reserve(tl.BorderTemplate.size() * glyphs[0].size());
   for (char byte : tl.BorderTemplate) {
     int code = byte;
     if (code < 1 || code > 5) code = kCodeFill;
-    line += glyphs[code - 1];
+    *line += glyphs[code - 1];
   }
+}
+
+}  // namespace
+
+std::string BorderLine(int row) {
+  std::string line;
+  DrawBorderLine(row, &line);
   return line;
+}
+
+void BuildBorderLines() {
+  for (int row = 1; row <= 5; ++row) {
+    DrawBorderLine(row, &TableLayout.BorderLines[row - 1]);
+  }
 }

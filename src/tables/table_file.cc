@@ -48,9 +48,11 @@ void NoteTableFileProblem(const char* text) {
   Warn(std::string(1, '\0') + text);
 }
 
-// A number as the table file gives it back: clamped to 0..250.
+// A number as the table file gives it back (its coding clamps it to
+// 0..250).
 uint8_t StoredNumber(int n) {
-  return static_cast<uint8_t>(DecodeSmallNumber(EncodeSmallNumber(n)));
+  if (n < 0) return 0;
+  return static_cast<uint8_t>(n > MaxSpan ? MaxSpan : n);
 }
 
 // Appends text to *out as the table file holds it: a CR LF pair, which

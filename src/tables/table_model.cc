@@ -67,13 +67,14 @@ void StartRow() {
   rs.FirstCellOfRow = true;
   rs.InTableCell = false;
   rs.CellPending = false;
+  // Every held column counts down; the row then starts past the columns
+  // still held right after its base column.
   for (int c = 1; c <= MaxTableColumns; ++c) {
-    if (RowSpanLeft[c] > 1) {
-      --RowSpanLeft[c];
-      if (c == rs.CurrentColumn + 1) rs.CurrentColumn = c;
-    } else {
-      RowSpanLeft[c] = 0;
-    }
+    RowSpanLeft[c] = RowSpanLeft[c] > 1 ? RowSpanLeft[c] - 1 : 0;
+  }
+  while (rs.CurrentColumn < MaxTableColumns &&
+         RowSpanLeft[rs.CurrentColumn + 1] > 0) {
+    ++rs.CurrentColumn;
   }
 }
 

@@ -2,6 +2,7 @@
 // rows and writes every row as content lines on the table's bar-and-blank
 // background followed by its border line; also writes abandoned tables as
 // plain lines.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -83,18 +84,6 @@ void JustifyPiece(std::string* piece, int width) {
   piece->swap(out);
 }
 
-// Aligns piece within width by the alignment code.
-void AlignPiece(std::string* piece, int width, int align) {
-  long spare = width - static_cast<long>(TextColumns(*piece));
-  if (align == AlignCenter) {
-    if (spare > 0) piece->insert(0, static_cast<size_t>(spare / 2), ' ');
-  } else if (align == AlignRight) {
-    if (spare > 0) piece->insert(0, static_cast<size_t>(spare), ' ');
-  } else if (align == AlignJustify) {
-    JustifyPiece(piece, width);
-  }
-}
-
 // The rule text repeated to width characters.
 std::string RulePiece(int width) {
   std::string rule;
@@ -111,12 +100,19 @@ std::string RulePiece(int width) {
   return rule;
 }
 
-// Takes the next cell line from text[*start, *end), aligns it within width
-// and stores it in *piece; *start (and *end, on the first call) move past
-// what was taken, so a cell is worked through from the front without
-// copying its remainder.
-void TakeCellLine(std::string_view text, size_t* start, size_t* end, int width,
-                  int align, int numericAlign, std::string* piece) {
+// One cell line as TakeCellLine leaves it: Lead blanks, then Text.
+struct CellPiece {
+  std::string_view Text;  // a view of the cell text, or of the scratch string
+  size_t Lead = 0;        // blanks that align Text
+};
+
+// Takes the next cell line from text[*start, *end) and aligns it within
+// width; *start (and *end, on the first call) move past what was taken, so a
+// cell is worked through from the front without copying its remainder.  A
+// rule or a justified line is put together in *scratch.
+CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
+                       int width, int align, int numericAlign,
+                       std::string* scratch) {
   size_t b = *start;
   size_t e = *end;
   while (b < e && IsBlank(text[b])) ++b;
@@ -172,18 +168,26 @@ void TakeCellLine(std::string_view text, size_t* start, size_t* end, int width,
   while (pieceEnd > pieceBegin && IsBlank(text[pieceEnd - 1])) --pieceEnd;
   std::string_view taken = text.substr(pieceBegin, pieceEnd - pieceBegin);
 
+  CellPiece piece;
+  piece.Text = taken;
   if (taken.size() == 1 && taken[0] == CellRuleMark) {
-    if (Settings.RuleString.empty()) {
-      piece->clear();
-      return;
-    }
-    *piece = RulePiece(width);
-  } else {
-    piece->assign(taken);
+    if (Settings.RuleString.empty()) return CellPiece();
+    *scratch = RulePiece(width);
+    piece.Text = *scratch;
   }
   if (rest >= e && align == AlignJustify) align = AlignLeft;
-  if (LooksNumeric(*piece)) align = numericAlign;
-  AlignPiece(piece, width, align);
+  if (numericAlign != align && LooksNumeric(piece.Text)) align = numericAlign;
+  if (align == AlignCenter || align == AlignRight) {
+    long spare = width - static_cast<long>(TextColumns(piece.Text));
+    if (spare > 0) {
+      piece.Lead = static_cast<size_t>(align == AlignCenter ? spare / 2 : spare);
+    }
+  } else if (align == AlignJustify) {
+    if (piece.Text.data() != scratch->data()) scratch->assign(piece.Text);
+    JustifyPiece(scratch, width);
+    piece.Text = *scratch;
+  }
+  return piece;
 }
 
 // Tidies a cell text before its row is written (blank lines squeezed): no
@@ -210,39 +214,58 @@ void SqueezeCellText(std::string* text) {
   }
 }
 
-// Writes piece, filled with blanks to width columns and cut to them, into
-// line from the 1-based column pos on, never past the end of line.
-void PlacePiece(std::string_view piece, long pos, int width,
+// Writes piece (its lead blanks and text), filled with blanks to width
+// bytes and cut to them, over line[column, column + width), never past
+// line[size - 1].  The byte form of PlacePiece.
+void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
+                     char* line, size_t size) {
+  if (column >= size) return;
+  const size_t filled = std::min(width, size - column);
+  const size_t lead = std::min(piece.Lead, filled);
+  const size_t copied = std::min(piece.Text.size(), filled - lead);
+  char* at = line + column;
+  std::memset(at, ' ', lead);
+  std::memcpy(at + lead, piece.Text.data(), copied);
+  std::memset(at + lead + copied, ' ', filled - lead - copied);
+}
+
+// Writes piece (its lead blanks and text), filled with blanks to width
+// columns and cut to them, into line from the 1-based column pos on, never
+// past the end of line.
+void PlacePiece(const CellPiece& piece, long pos, int width,
                 std::string* line) {
   if (pos < 1 || width <= 0) return;
   const size_t column = static_cast<size_t>(pos - 1);
   if (Settings.Utf8) {
-    OverlayColumns(line, column, static_cast<size_t>(width), piece);
+    std::string& joined = TableLayout.OverlayScratch;
+    joined.assign(piece.Lead, ' ');
+    joined.append(piece.Text);
+    OverlayColumns(line, column, static_cast<size_t>(width), joined);
     return;
   }
-  if (column >= line->size()) return;
-  size_t room = line->size() - column;
-  size_t filled = static_cast<size_t>(width) < room ? static_cast<size_t>(width)
-                                                    : room;
-  size_t copied = piece.size() < filled ? piece.size() : filled;
-  char* at = line->data() + column;
-  std::memcpy(at, piece.data(), copied);
-  std::memset(at + copied, ' ', filled - copied);
+  PlacePieceBytes(piece, column, static_cast<size_t>(width), line->data(),
+                  line->size());
 }
 
-// Adds one table line, centred on the page, to the lines waiting in
-// TableLayout.PendingLines; with /DEBUG the waiting lines are written at
-// once and the line is echoed on the console.
-void AddTableLine(std::string_view line) {
+// Starts a table line in TableLayout.PendingLines with the blanks that
+// centre it on the page.  Returns where the line (its blanks) begins.
+size_t BeginTableLine() {
   TableLayoutRecord& tl = TableLayout;
-  std::string& out = tl.PendingLines;
-  const size_t at = out.size();
+  const size_t at = tl.PendingLines.size();
   if (tl.TableWidth < Settings.PageWidth) {
-    out.append(static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
-               ' ');
+    tl.PendingLines.append(
+        static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
+        ' ');
   }
-  out.append(line);
-  if (HoldsNoBreakSpace(line)) {
+  return at;
+}
+
+// Ends the table line that begins at at in TableLayout.PendingLines: its
+// no-break spaces become blanks and the line end follows; with /DEBUG the
+// waiting lines are written at once and the line is echoed on the console.
+void EndTableLine(size_t at) {
+  std::string& out = TableLayout.PendingLines;
+  if (HoldsNoBreakSpace(std::string_view(out).substr(at))) {
     std::string shown = out.substr(at);
     BlankNoBreakSpaces(&shown);
     out.replace(at, std::string::npos, shown);
@@ -256,6 +279,14 @@ void AddTableLine(std::string_view line) {
   WriteTableLines();
   PrintInColor(ShowBlanks(shown.substr(0, FitColumns(shown, 80))), 15);
   ConsoleWrite("\n");
+}
+
+// Adds one table line, centred on the page, to the lines waiting in
+// TableLayout.PendingLines (see EndTableLine).
+void AddTableLine(std::string_view line) {
+  const size_t at = BeginTableLine();
+  TableLayout.PendingLines.append(line);
+  EndTableLine(at);
 }
 
 // The border line written after a row, or 0 for none.
@@ -275,8 +306,11 @@ std::string FormatCellLine(std::string* text, int width, int align,
                            int numericAlign) {
   size_t start = 0;
   size_t end = text->size();
-  std::string piece;
-  TakeCellLine(*text, &start, &end, width, align, numericAlign, &piece);
+  std::string scratch;
+  CellPiece taken =
+      TakeCellLine(*text, &start, &end, width, align, numericAlign, &scratch);
+  std::string piece(taken.Lead, ' ');
+  piece.append(taken.Text);
   *text = text->substr(start, end - start);
   return piece;
 }
@@ -316,15 +350,30 @@ void EmitTableRow() {
   int padding = TableBarPadding();
   bool none = TableBorderIsNone();
   int allowance = none ? 2 * padding : 2 * padding + 1;
-  size_t start[MaxTableColumns + 1] = {};
-  size_t end[MaxTableColumns + 1] = {};
-  for (int c = 1; c <= last; ++c) end[c] = tl.CellText[c].size();
+  size_t start[MaxTableColumns + 1];
+  size_t end[MaxTableColumns + 1];
+  for (int c = 1; c <= last; ++c) {
+    start[c] = 0;
+    end[c] = tl.CellText[c].size();
+  }
 
+  // Without /UTF8 every column is a byte, and a content line is put
+  // together where it is to be written; otherwise in LineScratch.
+  const bool inPlace = !Settings.Utf8 && tl.BorderTemplate.size() > 1;
   std::string& line = tl.LineScratch;
-  std::string& piece = tl.PieceScratch;
+  std::string& out = tl.PendingLines;
+  const std::string& background = tl.BorderLines[1];
   bool first = true;
   while (rest) {
-    line.assign(tl.BorderLines[1]);
+    size_t lineAt = 0;
+    size_t textAt = 0;
+    if (inPlace) {
+      lineAt = BeginTableLine();
+      textAt = out.size();
+      out.append(background);
+    } else {
+      line.assign(background);
+    }
     long pos = padding + 2;
     for (int c = 1; c <= last; ++c) {
       if (spanWidth[c] <= 0) continue;
@@ -336,14 +385,25 @@ void EmitTableRow() {
       if (width < 0) width = 0;
       int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
       first = false;
-      TakeCellLine(tl.CellText[c], &start[c], &end[c], width,
-                   tl.ColumnAlign[c], numeric, &piece);
-      PlacePiece(piece, pos, width, &line);
+      CellPiece piece = TakeCellLine(tl.CellText[c], &start[c], &end[c], width,
+                                     tl.ColumnAlign[c], numeric,
+                                     &tl.PieceScratch);
+      if (!inPlace) {
+        PlacePiece(piece, pos, width, &line);
+      } else if (pos >= 1 && width > 0) {
+        PlacePieceBytes(piece, static_cast<size_t>(pos - 1),
+                        static_cast<size_t>(width), out.data() + textAt,
+                        background.size());
+      }
       pos += width + allowance;
     }
     rest = false;
     if (tl.BorderTemplate.size() > 1) {
-      AddTableLine(line);
+      if (inPlace) {
+        EndTableLine(lineAt);
+      } else {
+        AddTableLine(line);
+      }
       for (int c = 1; c <= last; ++c) {
         if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
       }
@@ -367,7 +427,7 @@ void WriteTableRows(const std::string& tableFile) {
   tl.RowsStarted = 1;
   tl.FirstRowPending = true;
   tl.LastRowPending = false;
-  for (int row = 1; row <= 5; ++row) tl.BorderLines[row - 1] = BorderLine(row);
+  BuildBorderLines();
   for (int c = 0; c <= MaxTableColumns; ++c) tl.CellText[c].clear();
   TableReader reader;
   if (!OpenTableReader(tableFile, &reader)) return;

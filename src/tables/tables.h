@@ -70,6 +70,10 @@ void MeasureCellText(std::string_view text, int* longestLine,
 // later rows, 5 bottom edge.
 std::string BorderLine(int row);
 
+// Stores BorderLine(1..5) in TableLayout.BorderLines, for the rows of the
+// table about to be written.
+void BuildBorderLines();
+
 // Takes the next line of *text (up to a cell line break, or cut at the last
 // blank within width, or cut at width) and leaves the rest in *text.  The
 // piece is aligned within width by align (a justified cell's last line is
@@ -126,7 +130,8 @@ struct TableLayoutRecord {
   std::string BorderLines[5];   // BorderLine(1..5) of the table being written
   std::string PendingLines;     // table lines (centred, line ends) not yet written
   std::string LineScratch;      // the content line being put together
-  std::string PieceScratch;     // the cell piece being aligned
+  std::string PieceScratch;     // a rule or justified cell piece being made
+  std::string OverlayScratch;   // a piece with its lead blanks (/UTF8)
 };
 
 extern TableLayoutRecord TableLayout;
