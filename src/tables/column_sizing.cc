@@ -97,8 +97,10 @@ bool MeasureColumns(const std::string& tableFile) {
     int line = 0;
     int word = 0;
     int widest = 0;
-    MeasureCellText(ExpandedCellText(record.Text, &expanded), &line, &word,
-                    &widest);
+    std::string_view text = record.TabFree
+                                ? record.Text
+                                : ExpandedCellText(record.Text, &expanded);
+    MeasureCellText(text, &line, &word, &widest);
     if (line > tl.NaturalWidth[c]) tl.NaturalWidth[c] = line;
     if (word > tl.MinimumWidth[c]) tl.MinimumWidth[c] = word;
     if (widest > tl.WidestChar[c]) tl.WidestChar[c] = widest;

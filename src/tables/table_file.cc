@@ -28,6 +28,7 @@ struct KeptCell {
   uint8_t ColSpan = 0;   // 0..250
   uint8_t RowSpan = 0;   // 0..250
   bool RowStart = false; // first cell stored in its row
+  bool TabFree = false;  // the text holds no tab
 };
 
 // The cells of the current table and the state of its file.
@@ -56,11 +57,12 @@ uint8_t StoredNumber(int n) {
 }
 
 // Appends text to *out as the table file holds it: a CR LF pair, which
-// would end the record early, becomes a cell line break.
-void AppendRecordText(std::string_view text, std::string* out) {
+// would end the record early, becomes a cell line break.  holdsCr tells
+// whether text holds a CR at all.
+void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
   const char* data = text.data();
   size_t size = text.size();
-  if (std::memchr(data, '\r', size) == nullptr) {
+  if (!holdsCr) {
     out->append(data, size);
     return;
   }
@@ -72,6 +74,19 @@ void AppendRecordText(std::string_view text, std::string* out) {
       out->push_back(data[i]);
     }
   }
+}
+
+// Whether text holds a tab, and whether it holds a CR, in one walk.
+void FindTabAndCr(std::string_view text, bool* tab, bool* cr) {
+  bool foundTab = false;
+  bool foundCr = false;
+  for (char ch : text) {
+    if (static_cast<unsigned char>(ch) > '\r') continue;
+    foundTab |= ch == '\t';
+    foundCr |= ch == '\r';
+  }
+  *tab = foundTab;
+  *cr = foundCr;
 }
 
 // Makes room for extra more bytes in *text without its capacity ever going
@@ -92,7 +107,9 @@ void WriteRecordToFile(const TableRecord& record) {
   line.push_back(static_cast<char>(EncodeSmallNumber(record.ColSpan)));
   line.push_back(static_cast<char>(EncodeSmallNumber(record.RowSpan)));
   line.push_back(record.RowStart ? 'Y' : 'N');
-  AppendRecordText(record.Text, &line);
+  AppendRecordText(record.Text,
+                   std::memchr(record.Text.data(), '\r', record.Text.size()) != nullptr,
+                   &line);
   line.append("\r\n");
   if (!WriteFileBytes(TableChannel, line.data(), line.size()) &&
       Store.Status == TableFileStatus::Usable) {
@@ -108,6 +125,7 @@ TableRecord KeptRecord(const KeptCell& cell) {
   record.ColSpan = cell.ColSpan;
   record.RowSpan = cell.RowSpan;
   record.RowStart = cell.RowStart;
+  record.TabFree = cell.TabFree;
   record.Text = std::string_view(Store.Text.data() + cell.Offset, cell.Length);
   return record;
 }
@@ -150,8 +168,12 @@ void KeepRecord(const TableRecord& record) {
   cell.ColSpan = StoredNumber(record.ColSpan);
   cell.RowSpan = StoredNumber(record.RowSpan);
   cell.RowStart = record.RowStart;
+  bool tab = false;
+  bool cr = false;
+  FindTabAndCr(record.Text, &tab, &cr);
+  cell.TabFree = !tab;
   ReserveWithin(&Store.Text, record.Text.size(), Store.Limit);
-  AppendRecordText(record.Text, &Store.Text);
+  AppendRecordText(record.Text, cr, &Store.Text);
   cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
   Store.Cells.push_back(cell);
 }

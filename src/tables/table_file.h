@@ -45,6 +45,7 @@ struct TableRecord {
   int RowSpan = 1;         // 1..250
   bool RowStart = false;   // first cell stored in its row
   std::string_view Text;   // cell text
+  bool TabFree = false;    // when read: Text is known to hold no tab
 };
 
 // Reads the records of the current table from memory, or those of a closed

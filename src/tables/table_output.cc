@@ -229,6 +229,17 @@ void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
   std::memset(at + lead + copied, ' ', filled - lead - copied);
 }
 
+// PlacePieceBytes for an area of line that holds only blanks: only the
+// text is copied, after its lead blanks.
+void CopyPieceText(const CellPiece& piece, size_t column, size_t width,
+                   char* line, size_t size) {
+  if (column >= size) return;
+  const size_t filled = std::min(width, size - column);
+  const size_t lead = std::min(piece.Lead, filled);
+  const size_t copied = std::min(piece.Text.size(), filled - lead);
+  std::memcpy(line + column + lead, piece.Text.data(), copied);
+}
+
 // Writes piece (its lead blanks and text), filled with blanks to width
 // columns and cut to them, into line from the 1-based column pos on, never
 // past the end of line.
@@ -363,39 +374,67 @@ void EmitTableRow() {
   std::string& line = tl.LineScratch;
   std::string& out = tl.PendingLines;
   const std::string& background = tl.BorderLines[1];
+
+  // Where each cell of the row goes: the same for every content line.  An
+  // area that is all blanks in the background needs only its text copied.
+  struct CellArea {
+    int Column;
+    long Pos;    // 1-based column of its first character
+    int Width;   // its text area
+    bool Clean;  // blanks only in the background
+  };
+  CellArea areas[MaxTableColumns];
+  int areaCount = 0;
+  long pos = padding + 2;
+  for (int c = 1; c <= last; ++c) {
+    if (spanWidth[c] <= 0) continue;
+    int width = spanWidth[c] - allowance;
+    if (c == tl.FirstColumn) {
+      if (!none) --width;
+      if (width < 1) width = 1;
+    }
+    if (width < 0) width = 0;
+    bool clean = false;
+    if (inPlace && pos >= 1 && width > 0 &&
+        static_cast<size_t>(pos - 1) < background.size()) {
+      size_t from = static_cast<size_t>(pos - 1);
+      size_t to = std::min(from + static_cast<size_t>(width), background.size());
+      clean = background.find_first_not_of(' ', from) >= to;
+    }
+    areas[areaCount++] = CellArea{c, pos, width, clean};
+    pos += width + allowance;
+  }
+
   bool first = true;
   while (rest) {
     size_t lineAt = 0;
-    size_t textAt = 0;
+    char* text = nullptr;
     if (inPlace) {
       lineAt = BeginTableLine();
-      textAt = out.size();
+      const size_t textAt = out.size();
       out.append(background);
+      text = out.data() + textAt;
     } else {
       line.assign(background);
     }
-    long pos = padding + 2;
-    for (int c = 1; c <= last; ++c) {
-      if (spanWidth[c] <= 0) continue;
-      int width = spanWidth[c] - allowance;
-      if (c == tl.FirstColumn) {
-        if (!none) --width;
-        if (width < 1) width = 1;
-      }
-      if (width < 0) width = 0;
+    for (int a = 0; a < areaCount; ++a) {
+      const CellArea& area = areas[a];
+      const int c = area.Column;
       int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
       first = false;
-      CellPiece piece = TakeCellLine(tl.CellText[c], &start[c], &end[c], width,
-                                     tl.ColumnAlign[c], numeric,
+      CellPiece piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
+                                     area.Width, tl.ColumnAlign[c], numeric,
                                      &tl.PieceScratch);
       if (!inPlace) {
-        PlacePiece(piece, pos, width, &line);
-      } else if (pos >= 1 && width > 0) {
-        PlacePieceBytes(piece, static_cast<size_t>(pos - 1),
-                        static_cast<size_t>(width), out.data() + textAt,
+        PlacePiece(piece, area.Pos, area.Width, &line);
+      } else if (area.Clean) {
+        CopyPieceText(piece, static_cast<size_t>(area.Pos - 1),
+                      static_cast<size_t>(area.Width), text, background.size());
+      } else if (area.Pos >= 1 && area.Width > 0) {
+        PlacePieceBytes(piece, static_cast<size_t>(area.Pos - 1),
+                        static_cast<size_t>(area.Width), text,
                         background.size());
       }
-      pos += width + allowance;
     }
     rest = false;
     if (tl.BorderTemplate.size() > 1) {
@@ -442,7 +481,8 @@ void WriteTableRows(const std::string& tableFile) {
       if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
       for (int k = 1; k <= last; ++k) tl.CellText[k].clear();
     }
-    tl.CellText[c] = ExpandedCellText(record.Text, &expanded);
+    tl.CellText[c] = record.TabFree ? record.Text
+                                    : ExpandedCellText(record.Text, &expanded);
     tl.ColumnAlign[c] = record.Align;
     tl.ColumnSpan[c] = record.ColSpan;
   }

@@ -410,6 +410,22 @@ TEST_P(TableStorage, DumpWritesEachCellOnceInRecordOrder) {
   EXPECT_EQ(CrLf({"a", "", "b", "", "c", "-----", "d", "", "e", ""}), Output());
 }
 
+// Tabs are expanded for the measures and the rows alike, from memory or
+// from the file; a tab at position 2 becomes 7 blanks.
+TEST_P(TableStorage, TabsAreExpandedWhereverTheCellsAre) {
+  SetTableMemoryLimit(GetParam());
+  BeginTable();
+  Cell("a\tb");
+  Cell("c");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  // Widths 9 + 4 and 1 + 3: a table of 17, (80 - 17) / 2 = 31.5 gives 32.
+  std::string pad = Blanks(32);
+  EXPECT_EQ(CrLf({pad + "+-----------+---+", pad + "| a       b | c |",
+                  pad + "+-----------+---+"}),
+            Output());
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, TableStorage,
                          ::testing::Values(TableMemoryBytes, kSpillLimits[0],
                                            kSpillLimits[1], kSpillLimits[2]),
