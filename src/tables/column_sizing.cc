@@ -396,15 +396,17 @@ void DrawBorderLine(int row, std::string* line) {
   const char* chars = kBorderRows[row - 1] + offset - 1;
   line->clear();
   if (!Settings.Utf8) {
-    // The characters are written as they are, one byte per position;
-    // codes outside 1..5 are fill.
+    // The characters are written as they are, one byte per position: the
+    // fill everywhere, then the other codes where the template has them
+    // (codes outside 1..5 are fill).
     const char byCode[6] = {chars[kCodeFill - 1], chars[0], chars[1],
                             chars[2], chars[3], chars[4]};
-    line->resize(tl.BorderTemplate.size());
+    const std::string& codes = tl.BorderTemplate;
+    line->assign(codes.size(), byCode[kCodeFill]);
     char* out = line->data();
-    for (size_t i = 0; i < tl.BorderTemplate.size(); ++i) {
-      unsigned char code = static_cast<unsigned char>(tl.BorderTemplate[i]);
-      out[i] = byCode[code <= 5 ? code : 0];
+    for (size_t i = 0; i < codes.size(); ++i) {
+      unsigned char code = static_cast<unsigned char>(codes[i]);
+      if (code != kCodeFill) out[i] = byCode[code <= 5 ? code : 0];
     }
     return;
   }

@@ -76,19 +76,6 @@ void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
   }
 }
 
-// Whether text holds a tab, and whether it holds a CR, in one walk.
-void FindTabAndCr(std::string_view text, bool* tab, bool* cr) {
-  bool foundTab = false;
-  bool foundCr = false;
-  for (char ch : text) {
-    if (static_cast<unsigned char>(ch) > '\r') continue;
-    foundTab |= ch == '\t';
-    foundCr |= ch == '\r';
-  }
-  *tab = foundTab;
-  *cr = foundCr;
-}
-
 // Makes room for extra more bytes in *text without its capacity ever going
 // beyond limit (when the bytes fit the limit at all).
 void ReserveWithin(std::string* text, size_t extra, size_t limit) {
@@ -168,12 +155,12 @@ void KeepRecord(const TableRecord& record) {
   cell.ColSpan = StoredNumber(record.ColSpan);
   cell.RowSpan = StoredNumber(record.RowSpan);
   cell.RowStart = record.RowStart;
-  bool tab = false;
-  bool cr = false;
-  FindTabAndCr(record.Text, &tab, &cr);
-  cell.TabFree = !tab;
-  ReserveWithin(&Store.Text, record.Text.size(), Store.Limit);
-  AppendRecordText(record.Text, cr, &Store.Text);
+  const char* data = record.Text.data();
+  const size_t size = record.Text.size();
+  cell.TabFree = std::memchr(data, '\t', size) == nullptr;
+  ReserveWithin(&Store.Text, size, Store.Limit);
+  AppendRecordText(record.Text, std::memchr(data, '\r', size) != nullptr,
+                   &Store.Text);
   cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
   Store.Cells.push_back(cell);
 }

@@ -109,9 +109,10 @@ struct CellPiece {
 // Takes the next cell line from text[*start, *end) and aligns it within
 // width; *start (and *end, on the first call) move past what was taken, so a
 // cell is worked through from the front without copying its remainder.  A
-// rule or a justified line is put together in *scratch.
+// rule or a justified line is put together in *scratch.  mayBreak false
+// tells that text holds no cell line break.
 CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
-                       int width, int align, int numericAlign,
+                       int width, int align, int numericAlign, bool mayBreak,
                        std::string* scratch) {
   size_t b = *start;
   size_t e = *end;
@@ -127,7 +128,8 @@ CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
   const size_t fit = FitColumns(remaining, cut);
   size_t breakAt = std::string_view::npos;  // offset of a line break within reach
   size_t reach = length < fit + 1 ? length : fit + 1;
-  const void* found = std::memchr(remaining.data(), CellLineBreak, reach);
+  const void* found =
+      mayBreak ? std::memchr(remaining.data(), CellLineBreak, reach) : nullptr;
   if (found != nullptr) {
     breakAt = static_cast<size_t>(static_cast<const char*>(found) -
                                   remaining.data());
@@ -318,8 +320,8 @@ std::string FormatCellLine(std::string* text, int width, int align,
   size_t start = 0;
   size_t end = text->size();
   std::string scratch;
-  CellPiece taken =
-      TakeCellLine(*text, &start, &end, width, align, numericAlign, &scratch);
+  CellPiece taken = TakeCellLine(*text, &start, &end, width, align,
+                                 numericAlign, true, &scratch);
   std::string piece(taken.Lead, ' ');
   piece.append(taken.Text);
   *text = text->substr(start, end - start);
@@ -379,9 +381,10 @@ void EmitTableRow() {
   // area that is all blanks in the background needs only its text copied.
   struct CellArea {
     int Column;
-    long Pos;    // 1-based column of its first character
-    int Width;   // its text area
-    bool Clean;  // blanks only in the background
+    long Pos;       // 1-based column of its first character
+    int Width;      // its text area
+    bool Clean;     // blanks only in the background
+    bool MayBreak;  // the cell text holds a cell line break
   };
   CellArea areas[MaxTableColumns];
   int areaCount = 0;
@@ -401,7 +404,10 @@ void EmitTableRow() {
       size_t to = std::min(from + static_cast<size_t>(width), background.size());
       clean = background.find_first_not_of(' ', from) >= to;
     }
-    areas[areaCount++] = CellArea{c, pos, width, clean};
+    const std::string& cell = tl.CellText[c];
+    bool mayBreak =
+        std::memchr(cell.data(), CellLineBreak, cell.size()) != nullptr;
+    areas[areaCount++] = CellArea{c, pos, width, clean, mayBreak};
     pos += width + allowance;
   }
 
@@ -424,7 +430,7 @@ void EmitTableRow() {
       first = false;
       CellPiece piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
                                      area.Width, tl.ColumnAlign[c], numeric,
-                                     &tl.PieceScratch);
+                                     area.MayBreak, &tl.PieceScratch);
       if (!inPlace) {
         PlacePiece(piece, area.Pos, area.Width, &line);
       } else if (area.Clean) {
