@@ -401,10 +401,11 @@ void DrawBorderLine(int row, std::string* line) {
     // (codes outside 1..5 are fill).
     const char byCode[6] = {chars[kCodeFill - 1], chars[0], chars[1],
                             chars[2], chars[3], chars[4]};
-    const std::string& codes = tl.BorderTemplate;
-    line->assign(codes.size(), byCode[kCodeFill]);
+    const char* codes = tl.BorderTemplate.data();
+    const size_t size = tl.BorderTemplate.size();
+    line->assign(size, byCode[kCodeFill]);
     char* out = line->data();
-    for (size_t i = 0; i < codes.size(); ++i) {
+    for (size_t i = 0; i < size; ++i) {
       unsigned char code = static_cast<unsigned char>(codes[i]);
       if (code != kCodeFill) out[i] = byCode[code <= 5 ? code : 0];
     }
