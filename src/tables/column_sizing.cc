@@ -403,7 +403,7 @@ void DrawBorderLine(int row, std::string* line) {
                             chars[2], chars[3], chars[4]};
     const char* codes = tl.BorderTemplate.data();
     const size_t size = tl.BorderTemplate.size();
-    line->assign(size, byCode[kCodeFill]);
+    line->assign(size, byCode[0]);
     char* out = line->data();
     for (size_t i = 0; i < size; ++i) {
       unsigned char code = static_cast<unsigned char>(codes[i]);

@@ -142,7 +142,9 @@ bool SpillToFile() {
     return false;
   }
   for (const KeptCell& cell : Store.Cells) WriteRecordToFile(KeptRecord(cell));
-  ForgetKeptCells();
+  // The rest of the table goes to the file: the arena's memory goes back.
+  std::string().swap(Store.Text);
+  std::vector<KeptCell>().swap(Store.Cells);
   return true;
 }
 
