@@ -1,6 +1,6 @@
 // The table model: assigns every stored cell its column, keeping the columns
-// that cells of earlier rows still hold through their row spans, and spools
-// the cell to the table file.
+// that cells of earlier rows still hold through their row spans, and hands
+// the cell to the table's cell store (tables/table_file.h).
 #include <algorithm>
 #include <iterator>
 #include <string>

@@ -1,7 +1,8 @@
-// Table output: reads the table file a second time, gathers its records into
-// rows and writes every row as content lines on the table's bar-and-blank
-// background followed by its border line; also writes abandoned tables as
-// plain lines.
+// Table output: reads the table's cells a second time (from memory or from
+// the table file), gathers them into rows and writes every row as content
+// lines on the table's bar-and-blank background followed by its border line,
+// each row's lines in one piece; also writes abandoned tables as plain
+// lines.
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
-// Table layout: the table model that spools cells to the table file, column
-// sizing with the border styles, and the output of laid-out tables.
+// Table layout: the table model that keeps the cells of a table (in memory,
+// or in the table file when the table is large), column sizing with the
+// border styles, and the output of laid-out tables.
 #ifndef KALMOTEX_TABLES_TABLES_H_
 #define KALMOTEX_TABLES_TABLES_H_
 
@@ -44,11 +45,12 @@ int DecodeSmallNumber(unsigned char b);
 // Clears the row spans and selects the border characters for a new table.
 void PrepareTable();
 
-// Measures, sizes and writes the collected table (closed file tableFile) to
-// OutputFile, fitting it to RenderState.LineLimit.  A table wider than that
-// is reported with a warning and, when it is also wider than the page, widens
-// Settings.PageWidth.  A table without any cell text writes nothing.  Esc
-// while the file is read ends the process with exit code 253.
+// Measures, sizes and writes the collected table (its cells kept in memory,
+// or the closed file tableFile) to OutputFile, fitting it to
+// RenderState.LineLimit.  A table wider than that is reported with a warning
+// and, when it is also wider than the page, widens Settings.PageWidth.  A
+// table without any cell text writes nothing.  Esc while the cells are read
+// (polled once per cell in each pass) ends the process with exit code 253.
 void LayoutTable(const std::string& tableFile);
 
 // Tabs of each cell line expanded to the stops 9, 17, 25, ... (a text with
