@@ -9,6 +9,10 @@
 // Tags and attributes: BASE sets RenderState.BaseHref from its HREF=.
 void HandleBase(const std::string& tag);
 
+// True when text, upper-cased as UpperCase does, holds word (upper case);
+// no copy of text is made.
+bool HoldsUpperCased(std::string_view text, std::string_view word);
+
 // Paragraphs and breaks.
 void HandleParagraphStart(const std::string& tag);
 void HandleParagraphEnd(const std::string& tag);

@@ -3,6 +3,7 @@
 // of the outermost table lays the table out.  With /-TABLE rows become lines
 // and cells are separated by a bar.
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "diag/diag.h"
@@ -34,13 +35,24 @@ std::string PlainCellSeparator() {
 
 // A COLSPAN or ROWSPAN value: 1 when the tag does not mention the attribute
 // (or /-SPAN is given), otherwise its number clamped to 1..250.
-int CellSpan(const std::string& tag, const std::string& upperTag,
-             const char* word, const char* name) {
-  if (Settings.NoSpan || upperTag.find(word) == std::string::npos) return 1;
+int CellSpan(const std::string& tag, const char* word, const char* name) {
+  if (Settings.NoSpan || !HoldsUpperCased(tag, word)) return 1;
   int span = NumberOfText(AttributeValue(tag, name, "1", ValueMode::Token));
   if (span < 1) return 1;
   if (span > MaxSpan) return MaxSpan;
   return span;
+}
+
+// True when the tag's name (the text before its first blank, upper-cased,
+// with ">" after it) is name, which ends with ">".
+bool TagNamed(const std::string& tag, std::string_view name) {
+  size_t blank = tag.find(' ');
+  std::string_view head = tag;
+  if (blank != std::string::npos) {
+    head = std::string_view(tag).substr(0, blank);
+    name.remove_suffix(1);
+  }
+  return head.size() == name.size() && HoldsUpperCased(head, name);
 }
 
 }  // namespace
@@ -53,7 +65,7 @@ void HandleTableStart(const std::string&) {
     rs.InTable = true;
     rs.ColumnBase = 0;
     PrepareTable();
-    CreateTableFile();
+    BeginTableCells();
     StartRow();
     rs.TableDepth = 0;
   } else if (rs.TableDepth == 1) {
@@ -94,13 +106,15 @@ void HandleCellStart(const std::string& tag) {
     rs.InTableCell = true;
     rs.CellPending = true;
     rs.InPre = false;
-    bool header = TagName(tag) == "<TH>";
+    bool header = TagNamed(tag, "<TH>");
     rs.CellAlign = CellAlignment(tag, header ? AlignCenter : AlignLeft);
-    std::string upperTag = UpperCase(tag);
-    rs.CellColSpan = CellSpan(tag, upperTag, "COLSPAN", "COLSPAN=");
-    rs.CellRowSpan = CellSpan(tag, upperTag, "ROWSPAN", "ROWSPAN=");
+    rs.CellColSpan = CellSpan(tag, "COLSPAN", "COLSPAN=");
+    rs.CellRowSpan = CellSpan(tag, "ROWSPAN", "ROWSPAN=");
   } else if (Settings.PlainTables && !rs.LineBuffer.empty()) {
-    AddText(" " + ProgramText(PlainCellSeparator()) + " ");
+    std::string separator = " ";
+    separator += ProgramText(PlainCellSeparator());
+    separator += ' ';
+    AddText(separator);
   }
 }
 

@@ -37,6 +37,11 @@ const AlignmentForm kAlignmentForms[] = {
     {"ALIGN=JUSTIFY", AlignJustify},
 };
 
+// The byte as UpperCase gives it: only a to z change.
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Characters that end an unquoted value (skipped when they come first).
 bool EndsUnquotedValue(char c) {
   return c == ' ' || c == '<' || c == '>' || c == ',' || c == '"';
@@ -135,10 +140,23 @@ std::string AttributeValue(const std::string& tagText, const std::string& name,
   return result;
 }
 
+bool HoldsUpperCased(std::string_view text, std::string_view word) {
+  if (word.empty()) return true;
+  if (word.size() > text.size()) return false;
+  const size_t lastStart = text.size() - word.size();
+  for (size_t i = 0; i <= lastStart; ++i) {
+    size_t k = 0;
+    while (k < word.size() && AsciiUpper(text[i + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
 int CellAlignment(const std::string& tagText, int defaultAlign) {
-  std::string upper = UpperCase(tagText);
+  // Every form begins so; most cells name no alignment at all.
+  if (!HoldsUpperCased(tagText, "ALIGN=")) return defaultAlign;
   for (const AlignmentForm& form : kAlignmentForms) {
-    if (upper.find(form.text) != std::string::npos) return form.align;
+    if (HoldsUpperCased(tagText, form.text)) return form.align;
   }
   return defaultAlign;
 }

@@ -1,6 +1,8 @@
 // Column sizing: measures the collected cells, fits the column widths to the
 // line width, reports tables that cannot fit, and builds the border template
 // from which every border and background line of the table is drawn.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -85,6 +87,7 @@ bool MeasureColumns(const std::string& tableFile) {
     return false;
   }
   TableRecord record;
+  std::string expanded;
   while (ReadTableRecord(&reader, &record)) {
     CheckTableEscape();
     if (record.Text.empty()) continue;
@@ -94,7 +97,10 @@ bool MeasureColumns(const std::string& tableFile) {
     int line = 0;
     int word = 0;
     int widest = 0;
-    MeasureCellText(ExpandCellTabs(record.Text), &line, &word, &widest);
+    std::string_view text = record.TabFree
+                                ? record.Text
+                                : ExpandedCellText(record.Text, &expanded);
+    MeasureCellText(text, &line, &word, &widest);
     if (line > tl.NaturalWidth[c]) tl.NaturalWidth[c] = line;
     if (word > tl.MinimumWidth[c]) tl.MinimumWidth[c] = word;
     if (widest > tl.WidestChar[c]) tl.WidestChar[c] = widest;
@@ -212,9 +218,10 @@ void LayoutTable(const std::string& tableFile) {
   WriteTableRows(tableFile);
 }
 
-std::string ExpandCellTabs(const std::string& text) {
-  if (text.find('\t') == std::string::npos) return text;
-  std::string out;
+std::string_view ExpandedCellText(std::string_view text, std::string* scratch) {
+  if (text.find('\t') == std::string_view::npos) return text;
+  std::string& out = *scratch;
+  out.clear();
   out.reserve(text.size() + 64);
   size_t column = 0;  // columns of the current line in out
   for (size_t i = 0; i < text.size();) {
@@ -233,9 +240,8 @@ std::string ExpandCellTabs(const std::string& text) {
       ++i;
     } else {
       size_t length = 1;
-      column += CodePointColumns(
-          std::string_view(text.data() + i, text.size() - i), &length);
-      out.append(text, i, length);
+      column += CodePointColumns(text.substr(i), &length);
+      out.append(text.data() + i, length);
       i += length;
     }
   }
@@ -244,14 +250,69 @@ std::string ExpandCellTabs(const std::string& text) {
   return out;
 }
 
+std::string ExpandCellTabs(std::string_view text) {
+  std::string scratch;
+  return std::string(ExpandedCellText(text, &scratch));
+}
+
 namespace {
+
+// Bytes that MeasureCellColumns looks at one by one: the blank, the cell
+// markers and, under /UTF8, every byte beyond plain ASCII.  Any other byte
+// is one column of a word.
+struct MeasureStops {
+  bool Stop[256] = {};
+  explicit constexpr MeasureStops(bool columns) {
+    Stop[static_cast<unsigned char>(' ')] = true;
+    Stop[static_cast<unsigned char>(CellLineBreak)] = true;
+    Stop[static_cast<unsigned char>(CellRuleMark)] = true;
+    if (columns) {
+      for (int b = 0x80; b < 256; ++b) Stop[b] = true;
+    }
+  }
+};
+
+// The first byte of data[from, to) that stops is true for (a blank or a
+// cell marker, under /UTF8 also a byte beyond ASCII), or to.  Without /UTF8
+// eight bytes are looked at in one step.
+template <bool kColumns>
+size_t NextMeasureStop(const char* data, size_t from, size_t to,
+                       const MeasureStops& stops) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (!kColumns) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    while (to - from >= 8) {
+      uint64_t word;
+      std::memcpy(&word, data + from, 8);
+      // The lowest flag of each test marks its first byte exactly: blanks,
+      // and bytes below 3 (the markers, and 0, which is no stop).
+      const uint64_t blanks = word ^ (kOnes * ' ');
+      const uint64_t hits = ((blanks - kOnes) & ~blanks & kHighBits) |
+                            ((word - kOnes * 3) & ~word & kHighBits);
+      if (hits == 0) {
+        from += 8;
+        continue;
+      }
+      const size_t at = from + static_cast<size_t>(__builtin_ctzll(hits) >> 3);
+      if (stops.Stop[static_cast<unsigned char>(data[at])]) return at;
+      from = at + 1;
+    }
+  }
+#endif
+  while (from < to && !stops.Stop[static_cast<unsigned char>(data[from])]) {
+    ++from;
+  }
+  return from;
+}
 
 // The walk of MeasureCellText.  With kColumns (/UTF8) a character beyond
 // plain ASCII takes its display width; without it every byte is a column
 // and the walk is the plain byte loop.
 template <bool kColumns>
-void MeasureCellColumns(const std::string& text, int* longestLine,
+void MeasureCellColumns(std::string_view text, int* longestLine,
                         int* longestWord, int* widestChar) {
+  static constexpr MeasureStops kStops(kColumns);
   size_t begin = text.find_first_not_of(' ');
   size_t end = text.find_last_not_of(' ');
   int line = 0;
@@ -260,9 +321,20 @@ void MeasureCellColumns(const std::string& text, int* longestLine,
   int bestLine = 0;
   int bestWord = 0;
   int widest = 0;  // of the characters beyond plain ASCII
-  if (begin != std::string::npos) {
+  if (begin != std::string_view::npos) {
+    const char* data = text.data();
     for (size_t i = begin; i <= end; ++i) {
-      char ch = text[i];
+      // A run of ordinary bytes: one column each.
+      size_t run = NextMeasureStop<kColumns>(data, i, end + 1, kStops);
+      if (run > i) {
+        int columns = static_cast<int>(run - i);
+        line += columns;
+        word += columns;
+        seen = true;
+        i = run;
+        if (i > end) break;
+      }
+      char ch = data[i];
       if (ch == ' ') {
         ++line;
         if (seen) {
@@ -279,14 +351,10 @@ void MeasureCellColumns(const std::string& text, int* longestLine,
         seen = false;
       } else if (ch == CellRuleMark) {
         continue;
-      } else if (!kColumns || static_cast<unsigned char>(ch) < 0x80) {
-        ++line;
-        ++word;
-        seen = true;
       } else {
         size_t length = 1;
         int columns = static_cast<int>(Utf8CodePointColumns(
-            std::string_view(text.data() + i, end + 1 - i), &length));
+            text.substr(i, end + 1 - i), &length));
         line += columns;
         word += columns;
         if (columns > widest) widest = columns;
@@ -306,7 +374,7 @@ void MeasureCellColumns(const std::string& text, int* longestLine,
 
 }  // namespace
 
-void MeasureCellText(const std::string& text, int* longestLine,
+void MeasureCellText(std::string_view text, int* longestLine,
                      int* longestWord, int* widestChar) {
   if (Settings.Utf8) {
     MeasureCellColumns<true>(text, longestLine, longestWord, widestChar);
@@ -315,42 +383,57 @@ void MeasureCellText(const std::string& text, int* longestLine,
   }
 }
 
-std::string BorderLine(int row) {
+namespace {
+
+// Draws border row row (1..5) of the current table into *line, from
+// BorderTemplate and the style's five characters for that row.
+void DrawBorderLine(int row, std::string* line) {
   const TableLayoutRecord& tl = TableLayout;
   if (row < 1) row = 1;
   if (row > 5) row = 5;
-  const char* chars = kBorderRows[row - 1];
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
-  // The same few lines come back for every row of a table: the last one
-  // made for each row kind is kept with what it was made from.
-  struct KeptBorder {
-    std::string Template;
-    int Offset = 0;
-    bool Utf8 = false;
-    std::string Line;
-  };
-  static KeptBorder kept[5];
-  KeptBorder& last = kept[row - 1];
-  if (last.Offset == offset && last.Utf8 == Settings.Utf8 &&
-      last.Template == tl.BorderTemplate) {
-    return last.Line;
+  const char* chars = kBorderRows[row - 1] + offset - 1;
+  line->clear();
+  if (!Settings.Utf8) {
+    // The characters are written as they are, one byte per position: the
+    // fill everywhere, then the other codes where the template has them
+    // (codes outside 1..5 are fill).
+    const char byCode[6] = {chars[kCodeFill - 1], chars[0], chars[1],
+                            chars[2], chars[3], chars[4]};
+    const char* codes = tl.BorderTemplate.data();
+    const size_t size = tl.BorderTemplate.size();
+    line->assign(size, byCode[0]);
+    char* out = line->data();
+    for (size_t i = 0; i < size; ++i) {
+      unsigned char code = static_cast<unsigned char>(codes[i]);
+      if (code != kCodeFill) out[i] = byCode[code <= 5 ? code : 0];
+    }
+    return;
   }
-  // The style's five characters as they are written (UTF-8 under /UTF8).
+  // Under /UTF8 each character is written in UTF-8.
   std::string glyphs[5];
   for (int code = 1; code <= 5; ++code) {
-    glyphs[code - 1] = ProgramText(std::string_view(chars + offset - 1 + code - 1, 1));
+    glyphs[code - 1] = ProgramText(std::string_view(chars + code - 1, 1));
   }
-  std::string line;
-  line.reserve(tl.BorderTemplate.size() * glyphs[0].size());
+  line->reserve(tl.BorderTemplate.size() * glyphs[0].size());
   for (char byte : tl.BorderTemplate) {
     int code = byte;
     if (code < 1 || code > 5) code = kCodeFill;
-    line += glyphs[code - 1];
+    *line += glyphs[code - 1];
   }
-  last.Template = tl.BorderTemplate;
-  last.Offset = offset;
-  last.Utf8 = Settings.Utf8;
-  last.Line = line;
+}
+
+}  // namespace
+
+std::string BorderLine(int row) {
+  std::string line;
+  DrawBorderLine(row, &line);
   return line;
+}
+
+void BuildBorderLines() {
+  for (int row = 1; row <= 5; ++row) {
+    DrawBorderLine(row, &TableLayout.BorderLines[row - 1]);
+  }
 }

@@ -1,7 +1,9 @@
-// The table file: creating and closing it, the coding of its small numbers,
-// appending records and reading them back in large blocks.
+// The cells of the table being collected: kept in memory while the table is
+// small, spilled to the table file when it grows large, and read back from
+// either place by the layout passes.
 #include "tables/table_file.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "diag/diag.h"
@@ -16,30 +18,161 @@ namespace {
 
 constexpr size_t kReadBlockBytes = 64 * 1024;
 
-// A table whose records take at most this many bytes is also kept in memory,
-// so that the layout passes need not open and read the file back.
-constexpr size_t kKeptCopyBytes = 256 * 1024;
+// One cell kept in memory: where its text stands in TableCells.Text, and
+// its numbers as the table file would give them back.
+struct KeptCell {
+  uint32_t Offset = 0;   // first byte of the text in TableCells.Text
+  uint32_t Length = 0;   // bytes of the text
+  uint8_t Column = 0;    // 0..250; only 1..50 are read back
+  uint8_t Align = 0;     // the alignment byte
+  uint8_t ColSpan = 0;   // 0..250
+  uint8_t RowSpan = 0;   // 0..250
+  bool RowStart = false; // first cell stored in its row
+  bool TabFree = false;  // the text holds no tab
+};
 
-// State of the current table's file.
-struct TableFileState {
+// The cells of the current table and the state of its file.
+struct TableCells {
+  bool InMemory = false;  // the current table's cells are all held here
+  std::string Text;       // the kept cells' texts, one after the other
+  std::vector<KeptCell> Cells;  // the kept cells in the order stored
+  size_t Limit = TableMemoryBytes;  // bytes a table may keep in memory
   TableFileStatus Status = TableFileStatus::Usable;
   bool FailureNoted = false;  // the write failure note was given
+  std::string Record;     // one record of the file being put together
 };
 
-TableFileState FileState;
-
-// The records of the current table as written, while they fit the limit.
-struct TableCopy {
-  std::string Bytes;     // every record written so far
-  bool Complete = true;  // Bytes holds all of them (no overflow)
-  bool Valid = false;    // the file is closed and Bytes matches it
-};
-
-TableCopy KeptCopy;
+TableCells Store;
 
 // A note (always shown) about the table file.
 void NoteTableFileProblem(const char* text) {
   Warn(std::string(1, '\0') + text);
+}
+
+// A number as the table file gives it back (its coding clamps it to
+// 0..250).
+uint8_t StoredNumber(int n) {
+  if (n < 0) return 0;
+  return static_cast<uint8_t>(n > MaxSpan ? MaxSpan : n);
+}
+
+// Appends text to *out as the table file holds it: a CR LF pair, which
+// would end the record early, becomes a cell line break.  holdsCr tells
+// whether text holds a CR at all.
+void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
+  const char* data = text.data();
+  size_t size = text.size();
+  if (!holdsCr) {
+    out->append(data, size);
+    return;
+  }
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') {
+      out->push_back(CellLineBreak);
+      ++i;
+    } else {
+      out->push_back(data[i]);
+    }
+  }
+}
+
+// Makes room for extra more bytes in *text without its capacity ever going
+// beyond limit (when the bytes fit the limit at all).
+void ReserveWithin(std::string* text, size_t extra, size_t limit) {
+  size_t needed = text->size() + extra;
+  if (needed <= text->capacity()) return;
+  size_t grown = text->capacity() * 2;
+  if (grown > limit) grown = limit;
+  text->reserve(grown > needed ? grown : needed);
+}
+
+void WriteRecordToFile(const TableRecord& record) {
+  std::string& line = Store.Record;
+  line.clear();
+  line.push_back(static_cast<char>(EncodeSmallNumber(record.Column)));
+  line.push_back(static_cast<char>(record.Align));
+  line.push_back(static_cast<char>(EncodeSmallNumber(record.ColSpan)));
+  line.push_back(static_cast<char>(EncodeSmallNumber(record.RowSpan)));
+  line.push_back(record.RowStart ? 'Y' : 'N');
+  AppendRecordText(record.Text,
+                   std::memchr(record.Text.data(), '\r', record.Text.size()) != nullptr,
+                   &line);
+  line.append("\r\n");
+  if (!WriteFileBytes(TableChannel, line.data(), line.size()) &&
+      Store.Status == TableFileStatus::Usable) {
+    Store.Status = TableFileStatus::WriteFailed;
+  }
+}
+
+// A kept cell as a record (its text viewing Store.Text).
+TableRecord KeptRecord(const KeptCell& cell) {
+  TableRecord record;
+  record.Column = cell.Column;
+  record.Align = cell.Align;
+  record.ColSpan = cell.ColSpan;
+  record.RowSpan = cell.RowSpan;
+  record.RowStart = cell.RowStart;
+  record.TabFree = cell.TabFree;
+  record.Text = std::string_view(Store.Text.data() + cell.Offset, cell.Length);
+  return record;
+}
+
+void ForgetKeptCells() {
+  Store.Text.clear();
+  Store.Cells.clear();
+}
+
+// The table has outgrown memory: its kept cells go to a new table file, or,
+// when that cannot be created, out as plain text.  Returns false in the
+// latter case.
+bool SpillToFile() {
+  Store.InMemory = false;
+  // A new file rather than the old one emptied: some file systems write an
+  // emptied and rewritten file through to the disk when it is closed.
+  DeleteFileNamed(TableFile);
+  TableChannel = OpenFileCreate(TableFile, true);
+  if (TableChannel == nullptr) {
+    Store.Status = TableFileStatus::NotCreated;
+    NoteTableFileProblem(
+        "  Cannot create the table work file.  Writing table as plain text.");
+    for (const KeptCell& cell : Store.Cells) {
+      WriteCellTextPlain(KeptRecord(cell).Text);
+    }
+    ForgetKeptCells();
+    return false;
+  }
+  for (const KeptCell& cell : Store.Cells) WriteRecordToFile(KeptRecord(cell));
+  // The rest of the table goes to the file: the arena's memory goes back.
+  std::string().swap(Store.Text);
+  std::vector<KeptCell>().swap(Store.Cells);
+  return true;
+}
+
+// Keeps one record in memory.
+void KeepRecord(const TableRecord& record) {
+  KeptCell cell;
+  cell.Offset = static_cast<uint32_t>(Store.Text.size());
+  cell.Column = StoredNumber(record.Column);
+  cell.Align = static_cast<uint8_t>(record.Align);
+  cell.ColSpan = StoredNumber(record.ColSpan);
+  cell.RowSpan = StoredNumber(record.RowSpan);
+  cell.RowStart = record.RowStart;
+  const char* data = record.Text.data();
+  const size_t size = record.Text.size();
+  cell.TabFree = std::memchr(data, '\t', size) == nullptr;
+  ReserveWithin(&Store.Text, size, Store.Limit);
+  AppendRecordText(record.Text, std::memchr(data, '\r', size) != nullptr,
+                   &Store.Text);
+  cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
+  Store.Cells.push_back(cell);
+}
+
+// True when one more cell of textBytes bytes keeps the table within its
+// memory limit.
+bool FitsInMemory(size_t textBytes) {
+  size_t used = Store.Text.size() + Store.Cells.size() * sizeof(KeptCell);
+  size_t extra = textBytes + sizeof(KeptCell);
+  return used <= Store.Limit && extra <= Store.Limit - used;
 }
 
 // Splits a finished line into the record fields.  Returns false when the
@@ -53,16 +186,13 @@ bool ParseRecord(const std::string& line, TableRecord* record) {
   record->ColSpan = DecodeSmallNumber(static_cast<unsigned char>(line[2]));
   record->RowSpan = DecodeSmallNumber(static_cast<unsigned char>(line[3]));
   record->RowStart = line[4] == 'Y';
-  record->Text.assign(line, TableRecordHeader, std::string::npos);
+  record->Text = std::string_view(line).substr(TableRecordHeader);
   return true;
 }
 
 // Refills the reader's block.  Returns false at the end of the file.
 bool FillBlock(TableReader* reader) {
-  if (reader->Ended || reader->FromMemory) {
-    reader->Ended = true;
-    return false;
-  }
+  if (reader->Ended) return false;
   long got = ReadFileBytes(reader->File, reader->Block.data(),
                            static_cast<long>(reader->Block.size()));
   if (got <= 0) {
@@ -83,7 +213,7 @@ bool GatherLine(TableReader* reader) {
     if (reader->Position >= reader->Filled && !FillBlock(reader)) {
       return !reader->Line.empty();
     }
-    const char* start = reader->Data + reader->Position;
+    const char* start = reader->Block.data() + reader->Position;
     size_t available = reader->Filled - reader->Position;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
     if (lf == nullptr) {
@@ -118,113 +248,85 @@ int DecodeSmallNumber(unsigned char b) {
   return b - 5;
 }
 
-bool CreateTableFile() {
+void BeginTableCells() {
   CloseTableFile();
-  FileState = TableFileState();
-  KeptCopy.Bytes.clear();
-  KeptCopy.Complete = true;
-  KeptCopy.Valid = false;
-  // A new file rather than the old one emptied: some file systems write an
-  // emptied and rewritten file through to the disk when it is closed, which
-  // made every table of a long document wait for the disk.
-  DeleteFileNamed(TableFile);
-  TableChannel = OpenFileCreate(TableFile, true);
-  if (TableChannel != nullptr) return true;
-  FileState.Status = TableFileStatus::NotCreated;
-  NoteTableFileProblem(
-      "  Cannot create the table work file.  Writing table as plain text.");
-  return false;
+  Store.Status = TableFileStatus::Usable;
+  Store.FailureNoted = false;
+  ForgetKeptCells();
+  Store.InMemory = true;
+}
+
+void AppendTableRecord(const TableRecord& record) {
+  if (Store.InMemory) {
+    if (FitsInMemory(record.Text.size())) {
+      KeepRecord(record);
+      return;
+    }
+    // The text may be the line buffer's, which the plain dump reuses.
+    std::string text(record.Text);
+    if (!SpillToFile()) {
+      WriteCellTextPlain(text);
+      return;
+    }
+    TableRecord spilled = record;
+    spilled.Text = text;
+    WriteRecordToFile(spilled);
+    return;
+  }
+  if (TableChannel == nullptr) return;
+  WriteRecordToFile(record);
 }
 
 void CloseTableFile() {
   if (TableChannel == nullptr) return;
-  if (!CloseFile(TableChannel) && FileState.Status == TableFileStatus::Usable) {
-    FileState.Status = TableFileStatus::WriteFailed;
+  if (!CloseFile(TableChannel) && Store.Status == TableFileStatus::Usable) {
+    Store.Status = TableFileStatus::WriteFailed;
   }
   TableChannel = nullptr;
-  KeptCopy.Valid =
-      KeptCopy.Complete && FileState.Status == TableFileStatus::Usable;
 }
 
 void DropTableCopy() {
-  KeptCopy.Bytes.clear();
-  KeptCopy.Complete = false;
-  KeptCopy.Valid = false;
+  Store.InMemory = false;
+  ForgetKeptCells();
 }
 
-TableFileStatus CurrentTableFileStatus() { return FileState.Status; }
+size_t TableMemoryLimit() { return Store.Limit; }
+
+void SetTableMemoryLimit(size_t bytes) { Store.Limit = bytes; }
+
+TableFileStatus CurrentTableFileStatus() { return Store.Status; }
 
 bool TableFileReadable() {
   CloseTableFile();
-  if (FileState.Status == TableFileStatus::WriteFailed &&
-      !FileState.FailureNoted) {
-    FileState.FailureNoted = true;
+  if (Store.Status == TableFileStatus::WriteFailed && !Store.FailureNoted) {
+    Store.FailureNoted = true;
     NoteTableFileProblem(
         "  Cannot write the table work file.  Skipping table.");
   }
-  return FileState.Status == TableFileStatus::Usable;
+  return Store.Status == TableFileStatus::Usable;
 }
 
 void NoteTableFileUnreadable() {
   NoteTableFileProblem("  Cannot read the table work file.  Skipping table.");
 }
 
-void AppendTableRecord(const TableRecord& record) {
-  if (TableChannel == nullptr) return;
-  std::string line;
-  line.reserve(TableRecordHeader + record.Text.size() + 2);
-  line.push_back(static_cast<char>(EncodeSmallNumber(record.Column)));
-  line.push_back(static_cast<char>(record.Align));
-  line.push_back(static_cast<char>(EncodeSmallNumber(record.ColSpan)));
-  line.push_back(static_cast<char>(EncodeSmallNumber(record.RowSpan)));
-  line.push_back(record.RowStart ? 'Y' : 'N');
-  // A CR LF pair would end the record early; inside a cell it can only mean
-  // a line break.
-  for (size_t i = 0; i < record.Text.size(); ++i) {
-    if (record.Text[i] == '\r' && i + 1 < record.Text.size() &&
-        record.Text[i + 1] == '\n') {
-      line.push_back(CellLineBreak);
-      ++i;
-    } else {
-      line.push_back(record.Text[i]);
-    }
-  }
-  line.append("\r\n");
-  if (KeptCopy.Complete) {
-    if (KeptCopy.Bytes.size() + line.size() <= kKeptCopyBytes) {
-      KeptCopy.Bytes += line;
-    } else {
-      KeptCopy.Bytes.clear();
-      KeptCopy.Complete = false;
-    }
-  }
-  if (!WriteFileBytes(TableChannel, line.data(), line.size()) &&
-      FileState.Status == TableFileStatus::Usable) {
-    FileState.Status = TableFileStatus::WriteFailed;
-  }
-}
-
 bool OpenTableReader(const std::string& name, TableReader* reader) {
   CloseTableReader(reader);
-  if (KeptCopy.Valid && TableChannel == nullptr && name == TableFile) {
+  if (Store.InMemory && name == TableFile) {
     reader->FromMemory = true;
-    reader->Data = KeptCopy.Bytes.data();
-    reader->Position = 0;
-    reader->Filled = KeptCopy.Bytes.size();
+    reader->NextCell = 0;
     reader->Ended = false;
     return true;
   }
   reader->File = OpenFileRead(name);
   if (reader->File == nullptr) return false;
-  // A small table's file is read in one block no larger than itself, so that
-  // a document of many small tables does not clear 64 KiB for each of them.
+  // A small table's file is read in one block no larger than itself.
   const int64_t length = FileLength(reader->File);
   size_t blockBytes = kReadBlockBytes;
   if (length >= 0 && static_cast<uint64_t>(length) < blockBytes) {
     blockBytes = static_cast<size_t>(length) + 1;
   }
   reader->Block.resize(blockBytes);
-  reader->Data = reader->Block.data();
   reader->Position = 0;
   reader->Filled = 0;
   reader->Ended = false;
@@ -232,7 +334,17 @@ bool OpenTableReader(const std::string& name, TableReader* reader) {
 }
 
 bool ReadTableRecord(TableReader* reader, TableRecord* record) {
-  if (reader->File == nullptr && !reader->FromMemory) return false;
+  if (reader->FromMemory) {
+    while (reader->NextCell < Store.Cells.size()) {
+      const KeptCell& cell = Store.Cells[reader->NextCell++];
+      if (cell.Column < 1 || cell.Column > MaxTableColumns) continue;
+      *record = KeptRecord(cell);
+      return true;
+    }
+    reader->Ended = true;
+    return false;
+  }
+  if (reader->File == nullptr) return false;
   while (GatherLine(reader)) {
     if (ParseRecord(reader->Line, record)) return true;
   }
@@ -243,7 +355,7 @@ void CloseTableReader(TableReader* reader) {
   if (reader->File != nullptr) CloseFile(reader->File);
   reader->File = nullptr;
   reader->FromMemory = false;
-  reader->Data = nullptr;
+  reader->NextCell = 0;
   reader->Ended = true;
   reader->Position = 0;
   reader->Filled = 0;

@@ -1,8 +1,11 @@
-// The table file: the cells of the table being collected, one record per
-// stored cell, in the order in which they were stored.  Shared by the table
-// model (writing) and the layout passes (reading); not for other subsystems.
+// The cells of the table being collected, one record per stored cell, in the
+// order in which they were stored.  A table is kept in memory while its
+// cells take at most TableMemoryLimit() bytes; a larger one is spilled to
+// the table file (TableFile), and the rest of its cells go there.  Shared by
+// the table model (writing) and the layout passes (reading); not for other
+// subsystems.
 //
-// Record layout, one line per cell:
+// Record layout of the table file, one line per cell:
 //
 //   byte 1    column 1..50, coded with EncodeSmallNumber
 //   byte 2    alignment code 2..5 as a byte of that value
@@ -14,77 +17,98 @@
 //
 // The coded numbers never take the values 10..13 or 26, and a CR LF pair
 // inside a cell text is stored as a cell line break, so every record reads
-// back as exactly the line that was written.
+// back as exactly the line that was written.  Cells kept in memory read back
+// exactly as they would from the file.
 #ifndef KALMOTEX_TABLES_TABLE_FILE_H_
 #define KALMOTEX_TABLES_TABLE_FILE_H_
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct OsFile;
 
-// Bytes before the cell text in a record.
+// Bytes before the cell text in a record of the table file.
 constexpr size_t TableRecordHeader = 5;
 
-// One record of the table file.
+// Bytes of cell data (texts and fixed records) that one table may keep in
+// memory before it is spilled to the table file.
+constexpr size_t TableMemoryBytes = 1024 * 1024;
+
+// One record.  When read, Text views bytes of the reader (or of the cells
+// kept in memory) and stays valid until the next read or the reader's close.
 struct TableRecord {
-  int Column = 0;         // 1..50
-  int Align = 2;          // alignment code 2..5
-  int ColSpan = 1;        // 1..250
-  int RowSpan = 1;        // 1..250
-  bool RowStart = false;  // first cell stored in its row
-  std::string Text;       // cell text
+  int Column = 0;          // 1..50
+  int Align = 2;           // alignment code 2..5
+  int ColSpan = 1;         // 1..250
+  int RowSpan = 1;         // 1..250
+  bool RowStart = false;   // first cell stored in its row
+  std::string_view Text;   // cell text
+  bool TabFree = false;    // when read: Text is known to hold no tab
 };
 
-// Reads the records of a closed table file in blocks of 64 KiB, or straight
-// from the copy kept in memory when the table was small.
+// Reads the records of the current table from memory, or those of a closed
+// table file in blocks of 64 KiB.
 struct TableReader {
   OsFile* File = nullptr;
-  bool FromMemory = false;  // reading the kept copy, not the file
+  bool FromMemory = false;  // reading the cells kept in memory
+  size_t NextCell = 0;      // next kept cell to hand out (FromMemory)
   std::vector<char> Block;  // the block being taken apart
-  const char* Data = nullptr;  // Block's bytes, or the kept copy's
   size_t Position = 0;      // next unread byte of Block
   size_t Filled = 0;        // bytes of Block holding data
   bool Ended = false;       // the end of the file (or a read error) was met
   std::string Line;         // the record being gathered
 };
 
-// Opens the table file name for reading.  Returns false when it cannot.
-// While the current table's records are all kept in memory (a small table,
-// every write successful, the file closed), reading TableFile takes them from
-// there and the file is not opened again.
+// Stores one record: in memory while the table fits, otherwise in the table
+// file, which is created (after a fresh delete) when the table first
+// outgrows memory.  If it cannot be created, a note is given, the cells
+// collected so far and this one are written as plain text, and every
+// further cell of the table is written as plain text too (see
+// CurrentTableFileStatus).  A failed write marks the file as failed.
+void AppendTableRecord(const TableRecord& record);
+
+// Closes the table file if it is open.
+void CloseTableFile();
+
+// Opens the current table's records for reading.  While the current table
+// is kept in memory (and name is TableFile) they come from there;
+// otherwise the file name is opened.  Returns false when it cannot be.
 bool OpenTableReader(const std::string& name, TableReader* reader);
 
-// Reads the next record into *record.  Returns false at the end of the file.
-// Lines too short to hold a record, and records whose column is not 1..50,
-// are passed over.
+// Reads the next record into *record.  Returns false at the end.  Lines too
+// short to hold a record, and records whose column is not 1..50, are passed
+// over.
 bool ReadTableRecord(TableReader* reader, TableRecord* record);
 
 // Closes the reader's file.
 void CloseTableReader(TableReader* reader);
 
-// Forgets the in-memory copy of the table file's records, so that the next
-// reader opens the file itself (for a file written by other means).
+// Forgets the cells kept in memory, so that the next reader opens the file
+// itself (for a file written by other means).
 void DropTableCopy();
 
-// Appends one record to the open table file.  A failed write marks the table
-// file as failed (see TableFileProblem).
-void AppendTableRecord(const TableRecord& record);
+// The memory limit of one table: TableMemoryBytes unless a test has set
+// another with SetTableMemoryLimit.
+size_t TableMemoryLimit();
+
+// Sets the memory limit of the following tables (tests only; 0 spills every
+// table at its first cell).
+void SetTableMemoryLimit(size_t bytes);
 
 // What went wrong with the current table's file.
 enum class TableFileStatus {
-  Usable,        // created and every write succeeded so far
+  Usable,        // in memory, or created and every write succeeded so far
   NotCreated,    // could not be created: cells are written as plain text
   WriteFailed,   // a write failed: the collected table cannot be trusted
 };
 
-// The state of the current table's file, set by CreateTableFile and by the
-// writes.
+// The state of the current table's file, set by the spill and the writes.
 TableFileStatus CurrentTableFileStatus();
 
-// Called by the readers of the table file before they open it: closes the
-// file if it is still open and says whether it may be read.  A table whose
+// Called by the readers before they open the records: closes the file if it
+// is still open and says whether the records may be read.  A table whose
 // file failed gets a note the first time it is asked about.
 bool TableFileReadable();
 
@@ -93,7 +117,7 @@ void NoteTableFileUnreadable();
 
 // Writes one cell text as ordinary lines through the line builder (used for
 // abandoned tables and when the table file cannot be created).
-void WriteCellTextPlain(const std::string& text);
+void WriteCellTextPlain(std::string_view text);
 
 // Ends the process with exit code 253 when Esc is waiting; any other waiting
 // key is taken and ignored.

@@ -1,9 +1,10 @@
 // The table model: assigns every stored cell its column, keeping the columns
-// that cells of earlier rows still hold through their row spans, and spools
-// the cell to the table file.
+// that cells of earlier rows still hold through their row spans, and hands
+// the cell to the table's cell store (tables/table_file.h).
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "diag/diag.h"
 #include "render/render.h"
@@ -25,21 +26,23 @@ int ClampInt(int value, int low, int high) {
 }
 
 // The open cell's text as it is stored: list bullet in front, trailing cell
-// markers removed, then trailing blanks removed.
-std::string StoredCellText() {
-  std::string text;
+// markers removed, then trailing blanks removed.  Without a bullet it views
+// LineBuffer itself; with one it is put together in *scratch.
+std::string_view StoredCellText(std::string* scratch) {
   const RenderStateRecord& rs = RenderState;
+  std::string_view text = rs.LineBuffer;
   if (rs.ListIndent > 0) {
-    text.assign(static_cast<size_t>(rs.ListIndent > 2 ? rs.ListIndent - 2 : 0),
-                ' ');
-    text += "* ";
+    scratch->assign(
+        static_cast<size_t>(rs.ListIndent > 2 ? rs.ListIndent - 2 : 0), ' ');
+    *scratch += "* ";
+    *scratch += rs.LineBuffer;
+    text = *scratch;
   }
-  text += rs.LineBuffer;
   while (!text.empty() &&
          (text.back() == CellLineBreak || text.back() == CellRuleMark)) {
-    text.pop_back();
+    text.remove_suffix(1);
   }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
 
@@ -53,6 +56,7 @@ void WarnColumnLimit() {
 }  // namespace
 
 void ResetTableState() {
+  DropTableCopy();
   TableLayout = TableLayoutRecord();
   std::fill(std::begin(RowSpanLeft), std::end(RowSpanLeft), 0);
 }
@@ -63,13 +67,14 @@ void StartRow() {
   rs.FirstCellOfRow = true;
   rs.InTableCell = false;
   rs.CellPending = false;
+  // Every held column counts down; the row then starts past the columns
+  // still held right after its base column.
   for (int c = 1; c <= MaxTableColumns; ++c) {
-    if (RowSpanLeft[c] > 1) {
-      --RowSpanLeft[c];
-      if (c == rs.CurrentColumn + 1) rs.CurrentColumn = c;
-    } else {
-      RowSpanLeft[c] = 0;
-    }
+    RowSpanLeft[c] = RowSpanLeft[c] > 1 ? RowSpanLeft[c] - 1 : 0;
+  }
+  while (rs.CurrentColumn < MaxTableColumns &&
+         RowSpanLeft[rs.CurrentColumn + 1] > 0) {
+    ++rs.CurrentColumn;
   }
 }
 
@@ -92,11 +97,14 @@ void StoreCell() {
     record.ColSpan = ClampInt(rs.CellColSpan, 1, MaxSpan);
     record.RowSpan = ClampInt(rs.CellRowSpan, 1, MaxSpan);
     record.RowStart = rs.FirstCellOfRow;
-    record.Text = StoredCellText();
+    std::string bulleted;
+    record.Text = StoredCellText(&bulleted);
     rs.InTableCell = false;
     if (CurrentTableFileStatus() == TableFileStatus::NotCreated) {
+      // The plain lines are put together in the line buffer itself.
+      std::string text(record.Text);
       ClearLineBuffer();
-      WriteCellTextPlain(record.Text);
+      WriteCellTextPlain(text);
     } else {
       AppendTableRecord(record);
     }

@@ -1,7 +1,9 @@
-// Table output: reads the table file a second time, gathers its records into
-// rows and writes every row as content lines on the table's bar-and-blank
-// background followed by its border line; also writes abandoned tables as
-// plain lines.
+// Table output: reads the table's cells a second time (from memory or from
+// the table file), gathers them into rows and writes every row as content
+// lines on the table's bar-and-blank background followed by its border line,
+// each row's lines in one piece; also writes abandoned tables as plain
+// lines.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -22,17 +24,18 @@ constexpr int kRowsStartedCap = 30000;
 
 bool IsBlank(char ch) { return ch == ' '; }
 
-// Characters that numeric-looking text may hold, and those it may start with.
-bool IsNumericChar(char ch) {
-  return ch != '\0' && std::strchr("$-0123456789.,/*", ch) != nullptr;
-}
+// Characters that numeric-looking text may start with, and those it may
+// hold besides.
 bool IsNumericStart(char ch) {
-  return ch != '\0' && std::strchr("$-0123456789.", ch) != nullptr;
+  return (ch >= '0' && ch <= '9') || ch == '$' || ch == '-' || ch == '.';
+}
+bool IsNumericChar(char ch) {
+  return IsNumericStart(ch) || ch == ',' || ch == '/' || ch == '*';
 }
 
 // True for text such as "12.50", "$1,000" or "-3": such text is aligned with
 // the row's numeric alignment.  "1.2.3" and "12$" are not numeric.
-bool LooksNumeric(const std::string& piece) {
+bool LooksNumeric(std::string_view piece) {
   if (piece.empty() || !IsNumericStart(piece[0])) return false;
   int dots = 0;
   for (size_t i = 0; i < piece.size(); ++i) {
@@ -82,18 +85,6 @@ void JustifyPiece(std::string* piece, int width) {
   piece->swap(out);
 }
 
-// Aligns piece within width by the alignment code.
-void AlignPiece(std::string* piece, int width, int align) {
-  long spare = width - static_cast<long>(TextColumns(*piece));
-  if (align == AlignCenter) {
-    if (spare > 0) piece->insert(0, static_cast<size_t>(spare / 2), ' ');
-  } else if (align == AlignRight) {
-    if (spare > 0) piece->insert(0, static_cast<size_t>(spare), ' ');
-  } else if (align == AlignJustify) {
-    JustifyPiece(piece, width);
-  }
-}
-
 // The rule text repeated to width characters.
 std::string RulePiece(int width) {
   std::string rule;
@@ -110,11 +101,20 @@ std::string RulePiece(int width) {
   return rule;
 }
 
+// One cell line as TakeCellLine leaves it: Lead blanks, then Text.
+struct CellPiece {
+  std::string_view Text;  // a view of the cell text, or of the scratch string
+  size_t Lead = 0;        // blanks that align Text
+};
+
 // Takes the next cell line from text[*start, *end) and aligns it within
 // width; *start (and *end, on the first call) move past what was taken, so a
-// cell is worked through from the front without copying its remainder.
-std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
-                         int width, int align, int numericAlign) {
+// cell is worked through from the front without copying its remainder.  A
+// rule or a justified line is put together in *scratch.  mayBreak false
+// tells that text holds no cell line break.
+CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
+                       int width, int align, int numericAlign, bool mayBreak,
+                       std::string* scratch) {
   size_t b = *start;
   size_t e = *end;
   while (b < e && IsBlank(text[b])) ++b;
@@ -125,20 +125,22 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
 
   // What fits in the cell's width; a line break within it, or right after
   // it, ends the piece there.
-  std::string_view remaining(text.data() + b, length);
+  std::string_view remaining = text.substr(b, length);
   const size_t fit = FitColumns(remaining, cut);
-  size_t breakAt = std::string::npos;  // offset of a line break within reach
+  size_t breakAt = std::string_view::npos;  // offset of a line break within reach
   size_t reach = length < fit + 1 ? length : fit + 1;
-  const void* found = std::memchr(text.data() + b, CellLineBreak, reach);
+  const void* found =
+      mayBreak ? std::memchr(remaining.data(), CellLineBreak, reach) : nullptr;
   if (found != nullptr) {
-    breakAt = static_cast<size_t>(static_cast<const char*>(found) - text.data()) - b;
+    breakAt = static_cast<size_t>(static_cast<const char*>(found) -
+                                  remaining.data());
   }
 
   size_t pieceBegin = b;
   size_t pieceEnd;
   size_t rest;
   bool trimRest = true;
-  if (breakAt != std::string::npos) {
+  if (breakAt != std::string_view::npos) {
     pieceEnd = b + breakAt;
     rest = b + breakAt + 1;
   } else if (fit < length) {
@@ -167,15 +169,27 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
 
   while (pieceBegin < pieceEnd && IsBlank(text[pieceBegin])) ++pieceBegin;
   while (pieceEnd > pieceBegin && IsBlank(text[pieceEnd - 1])) --pieceEnd;
-  std::string piece(text, pieceBegin, pieceEnd - pieceBegin);
+  std::string_view taken = text.substr(pieceBegin, pieceEnd - pieceBegin);
 
-  if (piece.size() == 1 && piece[0] == CellRuleMark) {
-    if (Settings.RuleString.empty()) return std::string();
-    piece = RulePiece(width);
+  CellPiece piece;
+  piece.Text = taken;
+  if (taken.size() == 1 && taken[0] == CellRuleMark) {
+    if (Settings.RuleString.empty()) return CellPiece();
+    *scratch = RulePiece(width);
+    piece.Text = *scratch;
   }
   if (rest >= e && align == AlignJustify) align = AlignLeft;
-  if (LooksNumeric(piece)) align = numericAlign;
-  AlignPiece(&piece, width, align);
+  if (numericAlign != align && LooksNumeric(piece.Text)) align = numericAlign;
+  if (align == AlignCenter || align == AlignRight) {
+    long spare = width - static_cast<long>(TextColumns(piece.Text));
+    if (spare > 0) {
+      piece.Lead = static_cast<size_t>(align == AlignCenter ? spare / 2 : spare);
+    }
+  } else if (align == AlignJustify) {
+    if (piece.Text.data() != scratch->data()) scratch->assign(piece.Text);
+    JustifyPiece(scratch, width);
+    piece.Text = *scratch;
+  }
   return piece;
 }
 
@@ -184,29 +198,109 @@ std::string TakeCellLine(const std::string& text, size_t* start, size_t* end,
 // nothing but one or two line breaks becomes empty.
 void SqueezeCellText(std::string* text) {
   while (!text->empty() && IsBlank(text->back())) text->pop_back();
-  if (text->find(std::string(3, CellLineBreak)) != std::string::npos) {
-    std::string out;
-    out.reserve(text->size());
+  static constexpr char kThreeBreaks[] = {CellLineBreak, CellLineBreak,
+                                          CellLineBreak};
+  size_t from = text->find(kThreeBreaks, 0, 3);
+  if (from != std::string::npos) {
+    size_t kept = from;
     int run = 0;
-    for (char ch : *text) {
+    for (size_t i = from; i < text->size(); ++i) {
+      char ch = (*text)[i];
       run = (ch == CellLineBreak) ? run + 1 : 0;
-      if (run <= 2) out.push_back(ch);
+      if (run <= 2) (*text)[kept++] = ch;
     }
-    text->swap(out);
+    text->resize(kept);
   }
-  if (*text == std::string(1, CellLineBreak) ||
-      *text == std::string(2, CellLineBreak)) {
+  if ((text->size() == 1 || text->size() == 2) &&
+      text->find_first_not_of(CellLineBreak) == std::string::npos) {
     text->clear();
   }
 }
 
-// Writes piece, filled with blanks to width columns and cut to them, into
-// line from the 1-based column pos on, never past the end of line.
-void PlacePiece(const std::string& piece, long pos, int width,
+// Writes piece (its lead blanks and text), filled with blanks to width
+// bytes and cut to them, over line[column, column + width), never past
+// line[size - 1].  The byte form of PlacePiece.
+void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
+                     char* line, size_t size) {
+  if (column >= size) return;
+  const size_t filled = std::min(width, size - column);
+  const size_t lead = std::min(piece.Lead, filled);
+  const size_t copied = std::min(piece.Text.size(), filled - lead);
+  char* at = line + column;
+  std::memset(at, ' ', lead);
+  std::memcpy(at + lead, piece.Text.data(), copied);
+  std::memset(at + lead + copied, ' ', filled - lead - copied);
+}
+
+// PlacePieceBytes for an area of line that holds only blanks: only the
+// text is copied, after its lead blanks.
+void CopyPieceText(const CellPiece& piece, size_t column, size_t width,
+                   char* line, size_t size) {
+  if (column >= size) return;
+  const size_t filled = std::min(width, size - column);
+  const size_t lead = std::min(piece.Lead, filled);
+  const size_t copied = std::min(piece.Text.size(), filled - lead);
+  std::memcpy(line + column + lead, piece.Text.data(), copied);
+}
+
+// Writes piece (its lead blanks and text), filled with blanks to width
+// columns and cut to them, into line from the 1-based column pos on, never
+// past the end of line.
+void PlacePiece(const CellPiece& piece, long pos, int width,
                 std::string* line) {
   if (pos < 1 || width <= 0) return;
-  OverlayColumns(line, static_cast<size_t>(pos - 1),
-                 static_cast<size_t>(width), piece);
+  const size_t column = static_cast<size_t>(pos - 1);
+  if (Settings.Utf8) {
+    std::string& joined = TableLayout.OverlayScratch;
+    joined.assign(piece.Lead, ' ');
+    joined.append(piece.Text);
+    OverlayColumns(line, column, static_cast<size_t>(width), joined);
+    return;
+  }
+  PlacePieceBytes(piece, column, static_cast<size_t>(width), line->data(),
+                  line->size());
+}
+
+// Starts a table line in TableLayout.PendingLines with the blanks that
+// centre it on the page.  Returns where the line (its blanks) begins.
+size_t BeginTableLine() {
+  TableLayoutRecord& tl = TableLayout;
+  const size_t at = tl.PendingLines.size();
+  if (tl.TableWidth < Settings.PageWidth) {
+    tl.PendingLines.append(
+        static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
+        ' ');
+  }
+  return at;
+}
+
+// Ends the table line that begins at at in TableLayout.PendingLines: its
+// no-break spaces become blanks and the line end follows; with /DEBUG the
+// waiting lines are written at once and the line is echoed on the console.
+void EndTableLine(size_t at) {
+  std::string& out = TableLayout.PendingLines;
+  if (HoldsNoBreakSpace(std::string_view(out).substr(at))) {
+    std::string shown = out.substr(at);
+    BlankNoBreakSpaces(&shown);
+    out.replace(at, std::string::npos, shown);
+  }
+  if (!Settings.DebugOn) {
+    out.append(FileLineEnd(OutputFile));
+    return;
+  }
+  std::string shown = out.substr(at);
+  out.append(FileLineEnd(OutputFile));
+  WriteTableLines();
+  PrintInColor(ShowBlanks(shown.substr(0, FitColumns(shown, 80))), 15);
+  ConsoleWrite("\n");
+}
+
+// Adds one table line, centred on the page, to the lines waiting in
+// TableLayout.PendingLines (see EndTableLine).
+void AddTableLine(std::string_view line) {
+  const size_t at = BeginTableLine();
+  TableLayout.PendingLines.append(line);
+  EndTableLine(at);
 }
 
 // The border line written after a row, or 0 for none.
@@ -226,8 +320,11 @@ std::string FormatCellLine(std::string* text, int width, int align,
                            int numericAlign) {
   size_t start = 0;
   size_t end = text->size();
-  std::string piece = TakeCellLine(*text, &start, &end, width, align,
-                                   numericAlign);
+  std::string scratch;
+  CellPiece taken = TakeCellLine(*text, &start, &end, width, align,
+                                 numericAlign, true, &scratch);
+  std::string piece(taken.Lead, ' ');
+  piece.append(taken.Text);
   *text = text->substr(start, end - start);
   return piece;
 }
@@ -244,7 +341,7 @@ void EmitTableRow() {
     if (!tl.CellText[c].empty()) rest = true;
   }
   if (!rest && Settings.SqueezeSpaces) return;
-  if (tl.FirstRowPending) WriteTableLine(BorderLine(1));
+  if (tl.FirstRowPending) AddTableLine(tl.BorderLines[0]);
 
   int spanWidth[MaxTableColumns + 1] = {};
   for (int c = 1; c <= last;) {
@@ -267,32 +364,92 @@ void EmitTableRow() {
   int padding = TableBarPadding();
   bool none = TableBorderIsNone();
   int allowance = none ? 2 * padding : 2 * padding + 1;
-  size_t start[MaxTableColumns + 1] = {};
-  size_t end[MaxTableColumns + 1] = {};
-  for (int c = 1; c <= last; ++c) end[c] = tl.CellText[c].size();
+  size_t start[MaxTableColumns + 1];
+  size_t end[MaxTableColumns + 1];
+  for (int c = 1; c <= last; ++c) {
+    start[c] = 0;
+    end[c] = tl.CellText[c].size();
+  }
+
+  // Without /UTF8 every column is a byte, and a content line is put
+  // together where it is to be written; otherwise in LineScratch.
+  const bool inPlace = !Settings.Utf8 && tl.BorderTemplate.size() > 1;
+  std::string& line = tl.LineScratch;
+  std::string& out = tl.PendingLines;
+  const std::string& background = tl.BorderLines[1];
+
+  // Where each cell of the row goes: the same for every content line.  An
+  // area that is all blanks in the background needs only its text copied.
+  struct CellArea {
+    int Column;
+    long Pos;       // 1-based column of its first character
+    int Width;      // its text area
+    bool Clean;     // blanks only in the background
+    bool MayBreak;  // the cell text holds a cell line break
+  };
+  CellArea areas[MaxTableColumns];
+  int areaCount = 0;
+  long pos = padding + 2;
+  for (int c = 1; c <= last; ++c) {
+    if (spanWidth[c] <= 0) continue;
+    int width = spanWidth[c] - allowance;
+    if (c == tl.FirstColumn) {
+      if (!none) --width;
+      if (width < 1) width = 1;
+    }
+    if (width < 0) width = 0;
+    bool clean = false;
+    if (inPlace && pos >= 1 && width > 0 &&
+        static_cast<size_t>(pos - 1) < background.size()) {
+      size_t from = static_cast<size_t>(pos - 1);
+      size_t to = std::min(from + static_cast<size_t>(width), background.size());
+      clean = background.find_first_not_of(' ', from) >= to;
+    }
+    const std::string& cell = tl.CellText[c];
+    bool mayBreak =
+        std::memchr(cell.data(), CellLineBreak, cell.size()) != nullptr;
+    areas[areaCount++] = CellArea{c, pos, width, clean, mayBreak};
+    pos += width + allowance;
+  }
 
   bool first = true;
   while (rest) {
-    std::string line = BorderLine(2);
-    long pos = padding + 2;
-    for (int c = 1; c <= last; ++c) {
-      if (spanWidth[c] <= 0) continue;
-      int width = spanWidth[c] - allowance;
-      if (c == tl.FirstColumn) {
-        if (!none) --width;
-        if (width < 1) width = 1;
-      }
-      if (width < 0) width = 0;
+    size_t lineAt = 0;
+    char* text = nullptr;
+    if (inPlace) {
+      lineAt = BeginTableLine();
+      const size_t textAt = out.size();
+      out.append(background);
+      text = out.data() + textAt;
+    } else {
+      line.assign(background);
+    }
+    for (int a = 0; a < areaCount; ++a) {
+      const CellArea& area = areas[a];
+      const int c = area.Column;
       int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
       first = false;
-      std::string piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
-                                       width, tl.ColumnAlign[c], numeric);
-      PlacePiece(piece, pos, width, &line);
-      pos += width + allowance;
+      CellPiece piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
+                                     area.Width, tl.ColumnAlign[c], numeric,
+                                     area.MayBreak, &tl.PieceScratch);
+      if (!inPlace) {
+        PlacePiece(piece, area.Pos, area.Width, &line);
+      } else if (area.Clean) {
+        CopyPieceText(piece, static_cast<size_t>(area.Pos - 1),
+                      static_cast<size_t>(area.Width), text, background.size());
+      } else if (area.Pos >= 1 && area.Width > 0) {
+        PlacePieceBytes(piece, static_cast<size_t>(area.Pos - 1),
+                        static_cast<size_t>(area.Width), text,
+                        background.size());
+      }
     }
     rest = false;
     if (tl.BorderTemplate.size() > 1) {
-      WriteTableLine(line);
+      if (inPlace) {
+        EndTableLine(lineAt);
+      } else {
+        AddTableLine(line);
+      }
       for (int c = 1; c <= last; ++c) {
         if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
       }
@@ -300,13 +457,15 @@ void EmitTableRow() {
   }
   for (int c = 1; c <= last; ++c) {
     if (spanWidth[c] > 0) {
-      tl.CellText[c] = tl.CellText[c].substr(start[c], end[c] - start[c]);
+      tl.CellText[c].erase(end[c]);
+      tl.CellText[c].erase(0, start[c]);
     }
   }
 
   int border = BorderRowAfter();
-  if (border != 0) WriteTableLine(BorderLine(border));
+  if (border != 0) AddTableLine(tl.BorderLines[border - 1]);
   tl.FirstRowPending = false;
+  WriteTableLines();
 }
 
 void WriteTableRows(const std::string& tableFile) {
@@ -314,10 +473,12 @@ void WriteTableRows(const std::string& tableFile) {
   tl.RowsStarted = 1;
   tl.FirstRowPending = true;
   tl.LastRowPending = false;
+  BuildBorderLines();
   for (int c = 0; c <= MaxTableColumns; ++c) tl.CellText[c].clear();
   TableReader reader;
   if (!OpenTableReader(tableFile, &reader)) return;
   TableRecord record;
+  std::string expanded;
   int last = tl.LastColumn > MaxTableColumns ? MaxTableColumns : tl.LastColumn;
   while (ReadTableRecord(&reader, &record)) {
     CheckTableEscape();
@@ -327,7 +488,8 @@ void WriteTableRows(const std::string& tableFile) {
       if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
       for (int k = 1; k <= last; ++k) tl.CellText[k].clear();
     }
-    tl.CellText[c] = ExpandCellTabs(record.Text);
+    tl.CellText[c] = record.TabFree ? record.Text
+                                    : ExpandedCellText(record.Text, &expanded);
     tl.ColumnAlign[c] = record.Align;
     tl.ColumnSpan[c] = record.ColSpan;
   }
@@ -337,29 +499,25 @@ void WriteTableRows(const std::string& tableFile) {
 }
 
 void WriteTableLine(const std::string& line) {
-  const TableLayoutRecord& tl = TableLayout;
-  std::string out;
-  if (tl.TableWidth < Settings.PageWidth) {
-    out.assign(static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
-               ' ');
-  }
-  out += line;
-  BlankNoBreakSpaces(&out);
-  if (OutputFile != nullptr) WriteFileLine(OutputFile, out);
-  if (Settings.DebugOn) {
-    PrintInColor(ShowBlanks(out.substr(0, FitColumns(out, 80))), 15);
-    ConsoleWrite("\n");
-  }
+  AddTableLine(line);
+  WriteTableLines();
 }
 
-void WriteCellTextPlain(const std::string& text) {
+void WriteTableLines() {
+  std::string& out = TableLayout.PendingLines;
+  if (out.empty()) return;
+  if (OutputFile != nullptr) WriteFileBytes(OutputFile, out.data(), out.size());
+  out.clear();
+}
+
+void WriteCellTextPlain(std::string_view text) {
   RenderStateRecord& rs = RenderState;
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char ch = text[i];
     if (ch != CellLineBreak && ch != CellRuleMark) continue;
     ClearLineBuffer();
-    rs.LineBuffer.append(text, from, i - from);
+    rs.LineBuffer.append(text.substr(from, i - from));
     rs.LinePrefixed = false;
     if (ch == CellLineBreak) {
       EndLine(EndMode::Break, true);
@@ -369,9 +527,9 @@ void WriteCellTextPlain(const std::string& text) {
     }
     from = i + 1;
   }
-  if (text.find_first_not_of(' ', from) == std::string::npos) return;
+  if (text.find_first_not_of(' ', from) == std::string_view::npos) return;
   ClearLineBuffer();
-  rs.LineBuffer.append(text, from, std::string::npos);
+  rs.LineBuffer.append(text.substr(from));
   rs.LinePrefixed = false;
   EndLine(EndMode::Break, true);
 }

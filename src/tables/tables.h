@@ -1,9 +1,11 @@
-// Table layout: the table model that spools cells to the table file, column
-// sizing with the border styles, and the output of laid-out tables.
+// Table layout: the table model that keeps the cells of a table (in memory,
+// or in the table file when the table is large), column sizing with the
+// border styles, and the output of laid-out tables.
 #ifndef KALMOTEX_TABLES_TABLES_H_
 #define KALMOTEX_TABLES_TABLES_H_
 
 #include <string>
+#include <string_view>
 
 struct OsFile;
 
@@ -11,14 +13,15 @@ constexpr int MaxTableColumns = 50;
 constexpr int MaxSpan = 250;
 constexpr int MaxCellText = 4096;
 
-// The table file being written while a table is collected (nullptr when
-// none is open).  Its record layout is described in tables/table_file.h.
+// The table file being written while a large table is collected (nullptr
+// when none is open).  Its record layout is described in tables/table_file.h.
 extern OsFile* TableChannel;
 
-// Creates (or empties) TableFile for writing.  Returns false when it cannot;
-// a note is then given and the table's cells are written as plain text as
-// they are stored.
-bool CreateTableFile();
+// Starts the cells of a new outermost table: the previous table's cells are
+// forgotten and its file, if any, closed.  The cells are kept in memory; the
+// table file is created only when the table outgrows that (see
+// tables/table_file.h).
+void BeginTableCells();
 
 // Closes the table file if it is open.
 void CloseTableFile();
@@ -42,26 +45,36 @@ int DecodeSmallNumber(unsigned char b);
 // Clears the row spans and selects the border characters for a new table.
 void PrepareTable();
 
-// Measures, sizes and writes the collected table (closed file tableFile) to
-// OutputFile, fitting it to RenderState.LineLimit.  A table wider than that
-// is reported with a warning and, when it is also wider than the page, widens
-// Settings.PageWidth.  A table without any cell text writes nothing.  Esc
-// while the file is read ends the process with exit code 253.
+// Measures, sizes and writes the collected table (its cells kept in memory,
+// or the closed file tableFile) to OutputFile, fitting it to
+// RenderState.LineLimit.  A table wider than that is reported with a warning
+// and, when it is also wider than the page, widens Settings.PageWidth.  A
+// table without any cell text writes nothing.  Esc while the cells are read
+// (polled once per cell in each pass) ends the process with exit code 253.
 void LayoutTable(const std::string& tableFile);
 
-// Tabs of each cell line expanded to the stops 9, 17, 25, ...
-std::string ExpandCellTabs(const std::string& text);
+// Tabs of each cell line expanded to the stops 9, 17, 25, ... (a text with
+// tabs also loses a final cell line break).
+std::string ExpandCellTabs(std::string_view text);
+
+// The same without a copy: text itself when it holds no tab, otherwise the
+// expansion, stored in *scratch.
+std::string_view ExpandedCellText(std::string_view text, std::string* scratch);
 
 // Longest line, longest word and widest single character of a cell text, in
 // columns (blanks around the whole text ignored; blanks at the start of a
 // line count to its first word; cell rules take no room).
-void MeasureCellText(const std::string& text, int* longestLine,
+void MeasureCellText(std::string_view text, int* longestLine,
                      int* longestWord, int* widestChar);
 
 // One border line of the current table, TableWidth characters: row 1 top
 // edge, 2 content background, 3 rule after the first row, 4 rule between
 // later rows, 5 bottom edge.
 std::string BorderLine(int row);
+
+// Stores BorderLine(1..5) in TableLayout.BorderLines, for the rows of the
+// table about to be written.
+void BuildBorderLines();
 
 // Takes the next line of *text (up to a cell line break, or cut at the last
 // blank within width, or cut at width) and leaves the rest in *text.  The
@@ -74,6 +87,10 @@ std::string FormatCellLine(std::string* text, int width, int align,
 // Centres a table line on the page (when the table is narrower than it) and
 // writes it to OutputFile, echoing it on the console with /DEBUG.
 void WriteTableLine(const std::string& line);
+
+// Writes the table lines that wait in TableLayout.PendingLines to
+// OutputFile in one piece (the output pass gathers each row's lines there).
+void WriteTableLines();
 
 // Writes the cells of an abandoned table as plain lines.  Each cell's text
 // reaches the output once, in record order: every piece ending at a cell line
@@ -112,6 +129,11 @@ struct TableLayoutRecord {
   int RowsStarted = 1;          // 1 plus the rows started so far
   bool FirstRowPending = true;  // no row of the table written yet
   bool LastRowPending = false;  // the table's last row is being written
+  std::string BorderLines[5];   // BorderLine(1..5) of the table being written
+  std::string PendingLines;     // table lines (centred, line ends) not yet written
+  std::string LineScratch;      // the content line being put together
+  std::string PieceScratch;     // a rule or justified cell piece being made
+  std::string OverlayScratch;   // a piece with its lead blanks (/UTF8)
 };
 
 extern TableLayoutRecord TableLayout;

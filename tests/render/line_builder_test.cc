@@ -622,7 +622,7 @@ TEST_F(LineBuilderTest, OversizedCellAbandonsOutermostTable) {
   // Text collected outside any cell: storing the cell changes nothing, so
   // the collected text goes on as ordinary text after the abandonment.
   TableFile = path_ + ".tab";
-  ASSERT_TRUE(CreateTableFile());
+  BeginTableCells();
   RenderState.InTable = true;
   RenderState.InTableCell = false;
   RenderState.TableDepth = 1;

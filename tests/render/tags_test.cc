@@ -5,6 +5,8 @@
 #include <string>
 
 #include "config/config.h"
+#include "files/files.h"
+#include "render/handlers.h"
 #include "render/render.h"
 
 namespace {
@@ -184,8 +186,50 @@ INSTANTIATE_TEST_SUITE_P(
                   AlignCenter, AlignCenter},
         AlignCase{"NoAlignGivesDefault", "<TH>", AlignCenter, AlignCenter},
         AlignCase{"LeftGroupTriedFirst", "<TD VALIGN=RIGHT ALIGN=LEFT>",
-                  AlignCenter, AlignLeft}),
+                  AlignCenter, AlignLeft},
+        AlignCase{"AlignWithoutEqualsGivesDefault", "<TD ALIGN RIGHT>",
+                  AlignCenter, AlignCenter},
+        AlignCase{"AlignAtTheVeryEnd", "<TD align=right", AlignLeft,
+                  AlignRight},
+        AlignCase{"OnlyAsciiLettersFold", "<TD ALIGN=RIGHT\xE9>", AlignLeft,
+                  AlignRight},
+        AlignCase{"NonAsciiIsNoLetter", "<TD ALIGN=\xC9ight>", AlignLeft,
+                  AlignLeft}),
     [](const ::testing::TestParamInfo<AlignCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// ---------------------------------------------------------------------------
+// HoldsUpperCased: a search in the upper-cased text without a copy.
+
+struct HoldsCase {
+  const char* name;
+  std::string text;
+  const char* word;
+  bool holds;
+};
+
+class TagPartsHoldsUpperCased : public ::testing::TestWithParam<HoldsCase> {};
+
+TEST_P(TagPartsHoldsUpperCased, AgreesWithUpperCaseFind) {
+  const HoldsCase& c = GetParam();
+  EXPECT_EQ(c.holds, HoldsUpperCased(c.text, c.word));
+  EXPECT_EQ(c.holds, UpperCase(c.text).find(c.word) != std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagPartsHoldsUpperCased,
+    ::testing::Values(HoldsCase{"LowerCase", "<td colspan=2>", "COLSPAN", true},
+                      HoldsCase{"AtTheStart", "colspan", "COLSPAN", true},
+                      HoldsCase{"AtTheEnd", "<td x=colspan", "COLSPAN", true},
+                      HoldsCase{"Absent", "<td rowspan=2>", "COLSPAN", false},
+                      HoldsCase{"CutShort", "<td colspa", "COLSPAN", false},
+                      HoldsCase{"WordLongerThanText", "col", "COLSPAN", false},
+                      HoldsCase{"EmptyWord", "", "", true},
+                      HoldsCase{"RetriedAfterAPartialMatch", "ccolspan",
+                                "COLSPAN", true},
+                      HoldsCase{"HighBytesUnchanged", "\xE9\xC9", "\xC9", true}),
+    [](const ::testing::TestParamInfo<HoldsCase>& info) {
       return std::string(info.param.name);
     });
 

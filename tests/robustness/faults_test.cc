@@ -182,11 +182,11 @@ TEST_F(FaultTest, FullOutputDiskLosesOnlyTheFileThatDidNotFit) {
   ExpectNoTemporaryFiles();
 }
 
-// A table whose cells do not fit into the work directory is left out with a
-// note; the text around it is converted.
+// A table too large to keep in memory whose cells do not fit into the work
+// directory is left out with a note; the text around it is converted.
 TEST_F(FaultTest, FullWorkDirectorySkipsTheTable) {
   std::string rows;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     rows += "<TR><TD>cell " + std::to_string(i) + "<TD>more text here\n";
   }
   std::string page = "<P>start\n<TABLE BORDER>\n" + rows + "</TABLE>\n<P>end\n";

@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A run ended by a signal while it writes a table removes its private
 // temporary directory.  The table's debug echo is larger than the console
-// pipe, so the run is held in the middle of writing the table.
+// pipe, so the run is held in the middle of writing the table; the table is
+// too large to keep in memory, so it is written from the table file.
 struct SignalCase {
   const char* Name;
   int Signal;  // sent to the run; SIGPIPE comes from closing the pipe
@@ -190,7 +191,7 @@ class SignalledRun : public FaultTest,
                      public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalledRun, LeavesNoTemporaryFiles) {
-  Write("A.HTM", "<TABLE BORDER>\n" + Repeat("<TR><TD>a<TD>bb\n", 20000) +
+  Write("A.HTM", "<TABLE BORDER>\n" + Repeat("<TR><TD>a<TD>bb\n", 40000) +
                      "</TABLE>\n");
   sandbox::Started started =
       sandbox::Start(Request({"A.HTM", "/DEBUG2", "/MONO"}));

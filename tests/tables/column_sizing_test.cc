@@ -1,6 +1,8 @@
 // Column sizing: measuring cell texts, tab expansion, fitting the widths to
 // the line width, the warnings of tables that do not fit, the border
 // template and the border lines of every style.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "tables/table_test_util.h"
@@ -66,10 +68,76 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         MeasureCase{"CombiningMarksOnly", kMark + kMark, 0, 0, 0, true},
         MeasureCase{"NoBreakSpaceJoinsAWord", "ab" + kNbsp + "cd", 5, 5, 1, true},
-        MeasureCase{"LinesOfCell", kZhong + LB + "abc", 3, 3, 2, true}),
+        MeasureCase{"LinesOfCell", kZhong + LB + "abc", 3, 3, 2, true},
+        // Long words and lines, looked at eight bytes at a time.
+        MeasureCase{"WordOfSeventeen", "abcdefghijklmnopq", 17, 17, 1},
+        MeasureCase{"BlankAfterEightBytes", "abcdefgh ijklmnopqrs", 20, 11, 1},
+        MeasureCase{"BreakAfterSixteenBytes",
+                    "abcdefghijklmnop" + LB + "abcdefghijklmnopqr", 18, 18, 1},
+        MeasureCase{"RuleMarkInsideALongWord",
+                    "abcdefghij" + RM + "klmnopqrstuv", 22, 22, 1},
+        MeasureCase{"ZeroByteIsAWordCharacter",
+                    std::string("abcdefg\0hijklmn opq", 19), 19, 15, 1},
+        MeasureCase{"HighBytesAreWordCharactersWithoutUtf8",
+                    "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9 ab", 12, 9, 1}),
     [](const ::testing::TestParamInfo<MeasureCase>& info) {
       return info.param.name;
     });
+
+// The measures as a plain byte walk gives them, for the byte measure.
+void ReferenceMeasure(const std::string& text, int* longestLine,
+                      int* longestWord) {
+  size_t begin = text.find_first_not_of(' ');
+  size_t end = text.find_last_not_of(' ');
+  int line = 0, word = 0, bestLine = 0, bestWord = 0;
+  bool seen = false;
+  for (size_t i = begin; begin != std::string::npos && i <= end; ++i) {
+    char ch = text[i];
+    if (ch == ' ') {
+      ++line;
+      if (seen) {
+        bestWord = std::max(bestWord, word);
+        word = 0;
+      } else {
+        ++word;
+      }
+    } else if (ch == CellLineBreak) {
+      bestLine = std::max(bestLine, line);
+      bestWord = std::max(bestWord, word);
+      line = word = 0;
+      seen = false;
+    } else if (ch != CellRuleMark) {
+      ++line;
+      ++word;
+      seen = true;
+    }
+  }
+  *longestLine = std::max(bestLine, line);
+  *longestWord = std::max(bestWord, word);
+}
+
+TEST(MeasureCellAgainstByteWalk, AgreesOnManyTexts) {
+  // Texts of 0 to 40 bytes drawn from blanks, markers, a zero byte, high
+  // bytes and letters, in a fixed pseudo-random sequence.
+  const char kBytes[] = {' ', ' ', ' ', CellLineBreak, CellRuleMark, '\0',
+                         '\xE9', 'a', 'b', 'c', 'd', 'e', 'f', 'g'};
+  uint32_t state = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    state = state * 1103515245u + 12345u;
+    size_t length = (state >> 16) % 41;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      text += kBytes[(state >> 16) % sizeof(kBytes)];
+    }
+    int line = -1, word = -1, widest = -1, wantLine = -1, wantWord = -1;
+    MeasureCellText(text, &line, &word, &widest);
+    ReferenceMeasure(text, &wantLine, &wantWord);
+    ASSERT_EQ(wantLine, line) << round;
+    ASSERT_EQ(wantWord, word) << round;
+    ASSERT_EQ(wantLine > 0 ? 1 : 0, widest) << round;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // ExpandCellTabs.

@@ -55,6 +55,7 @@ TEST(SmallNumberCodingRange, NoCodeIsALineEndOrEndOfFileMark) {
 class TableFileRecords : public TableFixture {};
 
 TEST_F(TableFileRecords, RecordLayoutIsCodedNumbersFlagTextAndCrLf) {
+  SetTableMemoryLimit(0);  // every cell goes to the file
   BeginTable();
   Cell("x", 22, 10, AlignRight);
   RenderState.CurrentColumn = 9;  // the next cell lands in column 10
@@ -69,16 +70,42 @@ TEST_F(TableFileRecords, RecordLayoutIsCodedNumbersFlagTextAndCrLf) {
   EXPECT_EQ(expected, ReadWhole(TableFile));
 }
 
-TEST_F(TableFileRecords, OddBytesInTheTextComeBackExactly) {
+TEST_F(TableFileRecords, ASmallTableCreatesNoFile) {
+  BeginTable();
+  Cell("x");
+  Cell("y");
+  CloseTableFile();
+  EXPECT_EQ(nullptr, TableChannel);
+  EXPECT_NE(0, access(TableFile.c_str(), F_OK));
+  EXPECT_EQ("1Y:x 2N:y", Records());
+}
+
+// The same cells, kept in memory or read back from the file.
+class TableFileOddBytes : public TableFixture,
+                          public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TableFileOddBytes, ComeBackExactly) {
+  SetTableMemoryLimit(GetParam());
   BeginTable();
   // A lone CR, a lone LF and the end-of-file mark stay; a CR LF pair can
   // only be a line break inside a cell.
   Cell(std::string("a\rb\nc\x1A") + "\r\n" + "d");
   Cell(std::string("\x1A"));
-  EXPECT_EQ(std::string("1Y:a\rb\nc\x1A") + LB + "d 2N:\x1A", Records());
+  Cell(std::string("e\r"));
+  Cell(std::string("\nf"));
+  EXPECT_EQ(std::string("1Y:a\rb\nc\x1A") + LB + "d 2N:\x1A 3N:e\r 4N:\nf",
+            Records());
 }
 
+INSTANTIATE_TEST_SUITE_P(Table, TableFileOddBytes,
+                         ::testing::Values(TableMemoryBytes, 0),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return std::string(info.param == 0 ? "InTheFile"
+                                                              : "InMemory");
+                         });
+
 TEST_F(TableFileRecords, RecordsStraddlingTheReadBlockComeBackWhole) {
+  SetTableMemoryLimit(0);
   BeginTable();
   // The first record is 5 + 65530 + 2 bytes: its CR is the last byte of the
   // first 64 KiB block and its LF the first byte of the next.
@@ -87,7 +114,7 @@ TEST_F(TableFileRecords, RecordsStraddlingTheReadBlockComeBackWhole) {
   CloseTableFile();
   TableReader reader;
   ASSERT_TRUE(OpenTableReader(TableFile, &reader));
-  EXPECT_TRUE(reader.FromMemory);
+  EXPECT_FALSE(reader.FromMemory);
   TableRecord record;
   ASSERT_TRUE(ReadTableRecord(&reader, &record));
   EXPECT_EQ(std::string(65530, 'a'), record.Text);
@@ -100,11 +127,12 @@ TEST_F(TableFileRecords, RecordsStraddlingTheReadBlockComeBackWhole) {
 
 TEST_F(TableFileRecords, ATableTooLargeToKeepInMemoryIsReadFromTheFile) {
   BeginTable();
-  // Twenty cells of 20000 bytes: about 400 KB of records, more than the
-  // copy kept in memory may hold, so they come back from the file.
+  // Twenty cells of 60000 bytes: about 1.2 MB, more than a table may keep
+  // in memory, so they come back from the file.
   for (int i = 0; i < 20; ++i) {
-    Cell(std::string(19999, 'a' + i) + "!");
+    Cell(std::string(59999, 'a' + i) + "!");
   }
+  EXPECT_NE(nullptr, TableChannel);
   CloseTableFile();
   TableReader reader;
   ASSERT_TRUE(OpenTableReader(TableFile, &reader));
@@ -112,11 +140,38 @@ TEST_F(TableFileRecords, ATableTooLargeToKeepInMemoryIsReadFromTheFile) {
   TableRecord record;
   for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(ReadTableRecord(&reader, &record)) << i;
-    EXPECT_EQ(std::string(19999, 'a' + i) + "!", record.Text) << i;
+    EXPECT_EQ(std::string(59999, 'a' + i) + "!", record.Text) << i;
     EXPECT_EQ(i + 1, record.Column) << i;
   }
   EXPECT_FALSE(ReadTableRecord(&reader, &record));
   CloseTableReader(&reader);
+}
+
+// The limit counts the texts and a fixed record per cell: at the smallest
+// limit that keeps two cells in memory they create no file; one byte less
+// and the second cell spills both to the file.
+TEST_F(TableFileRecords, SpillsWhenTheNextCellWouldPassTheLimit) {
+  size_t fits = 0;
+  for (size_t limit = 0; limit < 200 && fits == 0; ++limit) {
+    SetTableMemoryLimit(limit);
+    BeginTable();
+    Cell("abc");
+    Cell("de");
+    if (TableChannel == nullptr) fits = limit;
+    CloseTableFile();
+  }
+  ASSERT_GT(fits, 5u);
+  EXPECT_EQ("1Y:abc 2N:de", Records());
+
+  SetTableMemoryLimit(fits - 1);
+  BeginTable();
+  Cell("abc");
+  EXPECT_EQ(nullptr, TableChannel);  // the first cell still fits
+  Cell("de");
+  EXPECT_NE(nullptr, TableChannel);  // the second spills both
+  EXPECT_EQ("1Y:abc 2N:de", Records());
+  EXPECT_EQ(std::string("\x01\x02\x01\x01Yabc\r\n\x02\x02\x01\x01Nde\r\n", 19),
+            ReadWhole(TableFile));
 }
 
 TEST_F(TableFileRecords, ShortLinesAreSkippedAndAnUnendedLastRecordIsRead) {
@@ -132,12 +187,27 @@ TEST_F(TableFileRecords, ShortLinesAreSkippedAndAnUnendedLastRecordIsRead) {
   EXPECT_EQ("2Y:ok 3N:last", Records());
 }
 
-TEST_F(TableFileRecords, CreatingEmptiesTheFileOfThePreviousTable) {
+TEST_F(TableFileRecords, SpillingEmptiesTheFileOfThePreviousTable) {
+  SetTableMemoryLimit(0);
   BeginTable();
   Cell("first table");
   CloseTableFile();
   BeginTable();
   Cell("second");
+  EXPECT_EQ("1Y:second", Records());
+  CloseTableFile();
+  EXPECT_EQ(std::string("\x01\x02\x01\x01Ysecond\r\n", 13), ReadWhole(TableFile));
+}
+
+TEST_F(TableFileRecords, ASmallTableAfterASpilledOneIsKeptInMemory) {
+  SetTableMemoryLimit(0);
+  BeginTable();
+  Cell("first table");
+  CloseTableFile();
+  SetTableMemoryLimit(TableMemoryBytes);
+  BeginTable();
+  Cell("second");
+  EXPECT_EQ(nullptr, TableChannel);
   EXPECT_EQ("1Y:second", Records());
 }
 

@@ -388,7 +388,16 @@ TEST_F(TableOutput, DebugEchoShowsBlanksCutToEighty) {
 // ---------------------------------------------------------------------------
 // Abandoned tables and a table file that cannot be created.
 
-TEST_F(TableOutput, DumpWritesEachCellOnceInRecordOrder) {
+// Memory limits: every cell kept, a spill at the first cell, spills part of
+// the way through (a cell takes its text and a fixed record of some 16
+// bytes).
+const size_t kSpillLimits[] = {0, 60, 100};
+
+class TableStorage : public TableFixture,
+                     public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TableStorage, DumpWritesEachCellOnceInRecordOrder) {
+  SetTableMemoryLimit(GetParam());
   BeginTable();
   Cell("a" + LB + "b");
   Cell("c" + RM + "d");
@@ -401,29 +410,80 @@ TEST_F(TableOutput, DumpWritesEachCellOnceInRecordOrder) {
   EXPECT_EQ(CrLf({"a", "", "b", "", "c", "-----", "d", "", "e", ""}), Output());
 }
 
-TEST_F(TableOutput, TableFileThatCannotBeCreatedGivesPlainText) {
-  TableFile = Dir + "/missing/T.TAB";
-  PrepareTable();
-  EXPECT_FALSE(CreateTableFile());
-  StartRow();
-  RenderState.InTable = true;
-  Cell("a" + LB + "b");
+// Tabs are expanded for the measures and the rows alike, from memory or
+// from the file; a tab at position 2 becomes 7 blanks.
+TEST_P(TableStorage, TabsAreExpandedWhereverTheCellsAre) {
+  SetTableMemoryLimit(GetParam());
+  BeginTable();
+  Cell("a\tb");
   Cell("c");
   CloseTableFile();
   LayoutTable(TableFile);
-  EXPECT_EQ(CrLf({"a", "", "b", "", "c", ""}), Output());
+  // Widths 9 + 4 and 1 + 3: a table of 17, (80 - 17) / 2 = 31.5 gives 32.
+  std::string pad = Blanks(32);
+  EXPECT_EQ(CrLf({pad + "+-----------+---+", pad + "| a       b | c |",
+                  pad + "+-----------+---+"}),
+            Output());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TableStorage,
+                         ::testing::Values(TableMemoryBytes, kSpillLimits[0],
+                                           kSpillLimits[1], kSpillLimits[2]),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "Limit" + std::to_string(info.param);
+                         });
+
+class TableFileNotCreated : public TableStorage {};
+
+// When the table file cannot be created at the spill, the cells collected
+// before it and every later cell are written as plain text, in record
+// order, with one note; the layout then writes nothing.
+TEST_P(TableFileNotCreated, GivesPlainText) {
+  SetTableMemoryLimit(GetParam());
+  TableFile = Dir + "/missing/T.TAB";
+  PrepareTable();
+  BeginTableCells();
+  StartRow();
+  RenderState.InTable = true;
+  for (int i = 1; i <= 6; ++i) Cell("cell " + std::to_string(i) + LB + "x");
+  Cell("c");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 6; ++i) {
+    lines.push_back("cell " + std::to_string(i));
+    lines.push_back("");
+    lines.push_back("x");
+    lines.push_back("");
+  }
+  lines.push_back("c");
+  lines.push_back("");
+  EXPECT_EQ(CrLf(lines), Output());
   EXPECT_EQ("  Cannot create the table work file.  Writing table as plain text.\n",
             Warnings());
 }
 
+INSTANTIATE_TEST_SUITE_P(Table, TableFileNotCreated,
+                         ::testing::ValuesIn(kSpillLimits),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "Limit" + std::to_string(info.param);
+                         });
+
+TEST_F(TableOutput, SmallTableNeedsNoWorkFile) {
+  TableFile = Dir + "/missing/T.TAB";
+  LayOut({{"a", "b"}});
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+"}),
+            Output());
+  EXPECT_EQ("", Warnings());
+}
+
 TEST_F(TableOutput, TableFileGoneBeforeLayoutIsNotedAndSkipped) {
+  SetTableMemoryLimit(0);  // the cells go to the file
   BeginTable();
   Cell("a");
   CloseTableFile();
   unlink(TableFile.c_str());
-  // A small table's records are also kept in memory; forget them, as for a
-  // table too large to keep, so that the layout has to read the file.
-  DropTableCopy();
   LayoutTable(TableFile);
   EXPECT_EQ("", Output());
   EXPECT_EQ("  Cannot read the table work file.  Skipping table.\n", Warnings());
@@ -433,6 +493,7 @@ TEST_F(TableOutput, FailedWritesSkipTheTableWithANote) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   std::string kept = TableFile;
   TableFile = "/dev/full";
+  SetTableMemoryLimit(0);  // the cells go to the file
   BeginTable();
   Cell("a");
   Cell("b");
@@ -441,6 +502,67 @@ TEST_F(TableOutput, FailedWritesSkipTheTableWithANote) {
   TableFile = kept;
   EXPECT_EQ("", Output());
   EXPECT_EQ("  Cannot write the table work file.  Skipping table.\n", Warnings());
+}
+
+// A table that just fits the memory limit and one a cell larger, which
+// spills to the file: each is written exactly as when it is kept in memory.
+class TableSpill : public TableFixture {
+ protected:
+  // A cell of about 600 characters.
+  static std::string CellText(int i) {
+    std::string text = std::to_string(i);
+    for (int w = 0; w < 100; ++w) text += " word" + std::to_string(w % 10);
+    return text;
+  }
+
+  // Stores count cells, four to a row; returns whether the table went to
+  // the file.
+  bool StoreCells(int count) {
+    BeginTable();
+    for (int i = 0; i < count; ++i) {
+      if (i > 0 && i % 4 == 0) StartRow();
+      Cell(CellText(i));
+    }
+    bool spilled = TableChannel != nullptr;
+    CloseTableFile();
+    return spilled;
+  }
+
+  // The output of a table of count cells at a memory limit; *spilled tells
+  // whether the table went to the file.
+  std::string LaidOut(int count, size_t limit, bool* spilled) {
+    SetTableMemoryLimit(limit);
+    if (OutputFile != nullptr) CloseFile(OutputFile);
+    OutputFile = OpenFileCreate(OutputPath, false);
+    *spilled = StoreCells(count);
+    LayoutTable(TableFile);
+    return Output();
+  }
+};
+
+TEST_F(TableSpill, JustBelowAndJustAboveTheLimitWriteTheSame) {
+  // The first table size that passes the default limit.
+  int spillAt = 0;
+  BeginTable();
+  for (int i = 0; i < 5000 && TableChannel == nullptr; ++i) {
+    if (i > 0 && i % 4 == 0) StartRow();
+    Cell(CellText(i));
+    spillAt = i + 1;
+  }
+  CloseTableFile();
+  ASSERT_GT(spillAt, 1500);
+  ASSERT_LT(spillAt, 1800);
+
+  for (int count : {spillAt - 1, spillAt}) {
+    bool spilled = false;
+    std::string atLimit = LaidOut(count, TableMemoryBytes, &spilled);
+    EXPECT_EQ(count == spillAt, spilled) << count;
+    std::string inMemory = LaidOut(count, 4 * TableMemoryBytes, &spilled);
+    EXPECT_FALSE(spilled);
+    EXPECT_GT(atLimit.size(), 1000000u);
+    EXPECT_TRUE(atLimit == inMemory) << count;
+  }
+  EXPECT_EQ("", Warnings());
 }
 
 // Under /UTF8.

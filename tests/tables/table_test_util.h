@@ -63,6 +63,7 @@ class TableFixture : public ::testing::Test {
     for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
     TableFile = Dir + "/T.TAB";
     DropTableCopy();
+    SetTableMemoryLimit(TableMemoryBytes);
     OutputPath = Dir + "/OUT.TXT";
     OutputFile = OpenFileCreate(OutputPath, false);
     ASSERT_NE(nullptr, OutputFile);
@@ -80,6 +81,8 @@ class TableFixture : public ::testing::Test {
     // Other suites share these globals: leave them as they were found.
     Settings = SavedSettings;
     TableFile = SavedTableFile;
+    DropTableCopy();
+    SetTableMemoryLimit(TableMemoryBytes);
     ResetRenderState();
     TableLayout = TableLayoutRecord();
     for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
@@ -106,7 +109,7 @@ class TableFixture : public ::testing::Test {
   // Starts an outermost table as the table tags do.
   void BeginTable() {
     PrepareTable();
-    ASSERT_TRUE(CreateTableFile());
+    BeginTableCells();
     StartRow();
   }
 
@@ -123,8 +126,8 @@ class TableFixture : public ::testing::Test {
     StoreCell();
   }
 
-  // The records of the table file, each as "column flag:text" (flag Y or
-  // N), separated by single blanks.
+  // The records of the table (kept in memory or in the table file), each as
+  // "column flag:text" (flag Y or N), separated by single blanks.
   std::string Records() {
     CloseTableFile();
     TableReader reader;
@@ -134,7 +137,8 @@ class TableFixture : public ::testing::Test {
     while (ReadTableRecord(&reader, &record)) {
       if (!out.empty()) out += ' ';
       out += std::to_string(record.Column) + (record.RowStart ? "Y" : "N") +
-             ":" + record.Text;
+             ":";
+      out += record.Text;
     }
     CloseTableReader(&reader);
     return out;
