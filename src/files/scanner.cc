@@ -92,6 +92,7 @@ void TrimTrailingBlanks(std::string* text) {
 }
 
 void TrimLeadingBlanks(std::string* text) {
+  if (text->empty() || text->front() != ' ') return;
   size_t first = text->find_first_not_of(' ');
   text->erase(0, first == std::string::npos ? text->size() : first);
 }
@@ -135,17 +136,23 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
 }
 
 // Every run of two or more blanks becomes one blank, in one pass.  Lines
-// without two blanks in a row are only read, never rewritten.
+// without two blanks in a row are only read, never rewritten; in the others
+// the text between two runs moves as one piece.
 void SqueezeBlanks(std::string* text) {
   char* data = text->data();
   const size_t size = text->size();
   size_t i = FirstDoubleBlank(data, size);
   if (i >= size) return;
   size_t kept = i;  // data[i] is the second blank of the first pair
-  for (++i; i < size; ++i) {
-    char c = data[i];
-    if (c == ' ' && data[kept - 1] == ' ') continue;
-    data[kept++] = c;
+  while (i < size) {
+    // data[i] is a blank that follows a kept blank: skip the run.
+    while (i < size && data[i] == ' ') ++i;
+    // The text up to the next pair (its first blank kept) moves as a piece.
+    const size_t next = i + FirstDoubleBlank(data + i, size - i);
+    const size_t pieceEnd = next < size ? next : size;
+    std::memmove(data + kept, data + i, pieceEnd - i);
+    kept += pieceEnd - i;
+    i = pieceEnd;
   }
   text->resize(kept);
 }
@@ -235,7 +242,8 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
 // A "<" starts a tag or comment here.
 void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
   size_t end = line.size();
-  if (BeginsWithNoCase(line, *pos, "<!--")) {
+  if (*pos + 1 < end && line[*pos + 1] == '!' &&
+      BeginsWithNoCase(line, *pos, "<!--")) {
     Scanner.InComment = true;
     Scanner.TagText.clear();
     *pos = firstNonBlank;

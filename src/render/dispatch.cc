@@ -137,21 +137,27 @@ bool HandleTag(const std::string& tagText) {
       std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
   // The tag's name as TagName gives it ("<" NAME ">", upper case), built
   // here in a small buffer: no row's name is longer than 15 bytes.
+  // One pass over at most 15 bytes: a name whose blank (or end) lies
+  // further on is longer than every row's.
   constexpr size_t kLongestRowName = 15;
-  size_t blank = tag.find(' ');
-  size_t length = blank == std::string::npos ? tag.size() : blank + 1;
-  if (length > kLongestRowName) return true;
-  char name[kLongestRowName];
-  for (size_t i = 0; i < length; ++i) {
-    char c = i == blank ? '>' : tag[i];
-    name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  char name[ShortNameTable::kLongestName] = {};
+  const size_t scanned = std::min(tag.size(), kLongestRowName);
+  size_t length = 0;
+  while (length < scanned && tag[length] != ' ') {
+    const char c = tag[length];
+    name[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (length < scanned) {
+    name[length++] = '>';  // the blank ends the name
+  } else if (length < tag.size()) {
+    return true;
   }
   const std::string_view tagName(name, length);
   if (RenderState.DroppedDepth > 0) {
     FollowDroppedContent(tagName, selfClosed);
     return true;
   }
-  const int found = rows.Find(tagName);
+  const int found = rows.FindPadded(name, length);
   if (found < 0) {
     if (Settings.Html5) HandleHtml5Tag(tagName, selfClosed);
     return true;
