@@ -6,9 +6,11 @@
 // that consuming it from the front costs nothing; a tag that never closes is
 // gathered by appending only.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "diag/diag.h"
 #include "files/files.h"
@@ -52,22 +54,19 @@ const char kMismatchedComment[] =
 // watches for the element's end tag.
 bool ContentDropped() { return RenderState.DroppedDepth > 0; }
 
-void SendText(const std::string& text) {
+void SendText(std::string_view text) {
   if (ContentDropped()) return;
   if (Hooks != nullptr && Hooks->TextRun != nullptr) {
-    Hooks->TextRun(text);
+    Hooks->TextRun(std::string(text));
   } else {
     EmitTextRun(text);
   }
 }
 
-// Hands on part of line as a text run, through one buffer kept for the
-// purpose instead of a new string per run.
+// Hands on part of line as a text run, as a view into the line.
 void SendTextPart(const std::string& line, size_t pos,
                   size_t count = std::string::npos) {
-  static std::string part;
-  part.assign(line, pos, count);
-  SendText(part);
+  SendText(std::string_view(line).substr(pos, count));
 }
 
 void SendTag(const std::string& tagText) {
@@ -110,24 +109,22 @@ uint64_t BlankBytes(uint64_t word) {
 // no two blanks in a row.
 size_t FirstDoubleBlank(const char* data, size_t size) {
   size_t i = 0;
-  bool previousBlank = false;  // the byte before data[i] is a blank
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + i, sizeof(word));
-    const uint64_t blanks = BlankBytes(word);
-    if (blanks == 0) {
-      previousBlank = false;
-      continue;
-    }
-    // Byte order in the word does not matter for a pair inside it when both
-    // shifts are tried against the bytes themselves.
-    if (previousBlank && data[i] == ' ') return i;
-    if ((blanks & (blanks >> 8)) != 0 || (blanks & (blanks << 8)) != 0) {
-      for (size_t k = i + 1; k < i + 8; ++k) {
-        if (data[k] == ' ' && data[k - 1] == ' ') return k;
+  if constexpr (std::endian::native == std::endian::little) {
+    // In a word read from memory byte k is bits 8k to 8k + 7, so a blank
+    // byte whose lower neighbour is a blank too keeps its bit in
+    // blanks & (blanks << 8); the neighbour below the first byte is the last
+    // byte of the word before.
+    uint64_t carry = 0;  // bit 7 set when the byte before data[i] is a blank
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, data + i, sizeof(word));
+      const uint64_t blanks = BlankBytes(word);
+      const uint64_t pairs = blanks & ((blanks << 8) | carry);
+      if (pairs != 0) {
+        return i + static_cast<size_t>(std::countr_zero(pairs)) / 8;
       }
+      carry = blanks >> 56;
     }
-    previousBlank = data[i + 7] == ' ';
   }
   for (; i < size; ++i) {
     if (data[i] == ' ' && i > 0 && data[i - 1] == ' ') return i;

@@ -109,33 +109,34 @@ int FindBreakPoint(const std::string& head, size_t prefixLength,
   return 0;
 }
 
-void EmitTextRun(const std::string& text) {
+void EmitTextRun(std::string_view text) {
   if (text.empty()) return;
   RenderState.TextOnLine = true;
   AddText(text);
-  if (Settings.Debug3) PrintInColor(ShowBlanks(text), 9);
+  if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
-void AddText(const std::string& text) {
+void AddText(std::string_view text) {
   if (text.empty()) return;
   RenderStateRecord& state = RenderState;
   // Text without "&" has nothing to decode and joins the line as it is.
   std::string decoded;
-  const bool plain = text.find('&') == std::string::npos;
-  if (!plain) decoded = DecodeEntities(text);
-  const std::string* piece = plain ? &text : &decoded;
-  std::string trimmed;
+  std::string_view piece = text;
+  if (std::memchr(text.data(), '&', text.size()) != nullptr) {
+    decoded = DecodeEntities(std::string(text));
+    piece = decoded;
+  }
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
         (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
-      trimmed = TrimLeft(*piece);
-      piece = &trimmed;
+      const size_t first = piece.find_first_not_of(' ');
+      piece.remove_prefix(first == std::string_view::npos ? piece.size() : first);
     }
     if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
       LowerTableDepthForLargeCell();
     }
   }
-  state.LineBuffer += *piece;
+  state.LineBuffer.append(piece);
   if (!state.InTable) WrapLine();
 }
 

@@ -104,11 +104,11 @@ void ResetRenderState();
 // Output line builder.
 
 // A run of document text between tags: sets TextOnLine, adds the text.
-void EmitTextRun(const std::string& text);
+void EmitTextRun(std::string_view text);
 
 // Decodes entities and appends text to the line (or cell), wrapping outside
 // tables.
-void AddText(const std::string& text);
+void AddText(std::string_view text);
 
 // Starts the line (prefixes) and cuts finished lines off LineBuffer.
 void WrapLine();
