@@ -211,22 +211,40 @@ int64_t FileLength(OsFile* file) {
 long ReadFileBytes(OsFile* file, char* buffer, long count) {
   if (file == nullptr || buffer == nullptr || file->Writable) return -1;
   if (count <= 0) return 0;
-  size_t wanted = static_cast<size_t>(count);
-  size_t done = std::min(wanted, file->ReadEnd - file->ReadPosition);
-  if (done > 0) {
-    std::memcpy(buffer, file->ReadAhead.data() + file->ReadPosition, done);
-    file->ReadPosition += done;
-  }
-  while (done < wanted && !file->AtEnd) {
-    ssize_t got = read(file->Descriptor, buffer + done, wanted - done);
+  const size_t wanted = static_cast<size_t>(count);
+  size_t done = 0;
+  while (done < wanted) {
+    const size_t held = file->ReadEnd - file->ReadPosition;
+    if (held > 0) {
+      const size_t piece = std::min(wanted - done, held);
+      std::memcpy(buffer + done, file->ReadAhead.data() + file->ReadPosition,
+                  piece);
+      file->ReadPosition += piece;
+      done += piece;
+      continue;
+    }
+    if (file->AtEnd) break;
+    // Small requests are served from one large read ahead, so that reading
+    // a file in small blocks costs one system call per 64 KiB; a large
+    // request goes straight into the caller's buffer.
+    const bool direct = wanted - done >= kBufferSize;
+    if (!direct && file->ReadAhead.size() < kBufferSize) {
+      file->ReadAhead.resize(kBufferSize);
+    }
+    char* target = direct ? buffer + done : file->ReadAhead.data();
+    const size_t room = direct ? wanted - done : file->ReadAhead.size();
+    ssize_t got = read(file->Descriptor, target, room);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       file->AtEnd = true;
       if (done == 0) return -1;
     } else if (got == 0) {
       file->AtEnd = true;
-    } else {
+    } else if (direct) {
       done += static_cast<size_t>(got);
+    } else {
+      file->ReadPosition = 0;
+      file->ReadEnd = static_cast<size_t>(got);
     }
   }
   return static_cast<long>(done);
