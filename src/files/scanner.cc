@@ -69,9 +69,9 @@ void SendTextPart(const std::string& line, size_t pos,
   SendText(std::string_view(line).substr(pos, count));
 }
 
-void SendTag(const std::string& tagText) {
+void SendTag(std::string_view tagText) {
   if (Hooks != nullptr && Hooks->Tag != nullptr) {
-    Hooks->Tag(tagText);
+    Hooks->Tag(std::string(tagText));
   } else {
     HandleTag(tagText);
   }
@@ -176,7 +176,22 @@ bool BeginsWithNoCase(const std::string& text, size_t pos,
 
 // Inside a tag: gathers up to its ">" and hands the tag on.
 void ContinueTag(const std::string& line, size_t* pos) {
-  size_t close = line.find('>', *pos);
+  const void* found =
+      std::memchr(line.data() + *pos, '>', line.size() - *pos);
+  const size_t close = found == nullptr
+                           ? std::string::npos
+                           : static_cast<size_t>(
+                                 static_cast<const char*>(found) - line.data());
+  // The common tag: it opens and closes on this line.
+  if (close != std::string::npos && Scanner.TagText.empty() &&
+      close - *pos < kMaxTagText) {
+    size_t first = *pos;
+    while (line[first] == ' ') ++first;
+    *pos = close + 1;
+    Scanner.InTag = false;
+    SendTag(std::string_view(line).substr(first, close + 1 - first));
+    return;
+  }
   if (close == std::string::npos) {
     if (Scanner.TagText.size() < kMaxTagText) Scanner.TagText += ' ';
     AppendToTag(line, *pos, line.size() - *pos);
@@ -210,6 +225,8 @@ void ContinueComment(const std::string& line, size_t* pos) {
   SendTag(Scanner.TagText);
 }
 
+void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank);
+
 // Text up to the next tag.  A "<" that does not start a known tag is text.
 void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
   const RenderStateRecord& state = RenderState;
@@ -230,6 +247,9 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
       SendTextPart(line, *pos, open - *pos);
     }
     *pos = open;
+    // Outside preformatted text the tag is started at once, as the next
+    // pass of the line scan would.
+    if (!state.InPre) StartTag(line, pos, open);
   } else {
     SendTextPart(line, *pos, open + 1 - *pos);
     *pos = open + 1;
@@ -260,6 +280,8 @@ void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
     Scanner.InTag = true;
     Scanner.TagText.clear();
     *pos = firstNonBlank;
+    // Gathered at once, as the next pass of the line scan would.
+    ContinueTag(line, pos);
   }
 }
 

@@ -113,17 +113,17 @@ constexpr bool NamesShort() {
 static_assert(NamesShort(), "the lookup below builds names of at most 15 bytes");
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
-void EchoTag(const std::string& tagText) {
+void EchoTag(std::string_view tagText) {
   size_t length = std::min(tagText.size(), kEchoLength);
   size_t close = tagText.find('>');
-  if (close != std::string::npos) length = std::min(length, close + 1);
-  PrintInColor(tagText.substr(0, length), 4);
+  if (close != std::string_view::npos) length = std::min(length, close + 1);
+  PrintInColor(std::string(tagText.substr(0, length)), 4);
   ConsoleWrite("\n");
 }
 
 }  // namespace
 
-bool HandleTag(const std::string& tagText) {
+bool HandleTag(std::string_view tagText) {
   if (Settings.Debug1) EchoTag(tagText);
   // Under /HTML5 the self-closing mark is no part of the tag: "<BR/>" is BR.
   const bool selfClosed = Settings.Html5 && HasSelfClosingMark(tagText);
@@ -132,7 +132,7 @@ bool HandleTag(const std::string& tagText) {
     withoutMark.assign(tagText, 0, tagText.size() - 2);
     withoutMark += '>';
   }
-  const std::string& tag = selfClosed ? withoutMark : tagText;
+  const std::string_view tag = selfClosed ? std::string_view(withoutMark) : tagText;
   static const ShortNameTable rows(
       std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
   // The tag's name as TagName gives it ("<" NAME ">", upper case), built
@@ -164,7 +164,21 @@ bool HandleTag(const std::string& tagText) {
   }
   const DispatchRow* row = &kDispatchTable[found];
   if (row->handler != nullptr) {
-    row->handler(tag);
+    // Only the handlers read the whole tag, as a string: one buffer kept
+    // between tags serves them, so that a tag costs no allocation.  A
+    // handler that dispatched a tag itself would get a buffer of its own.
+    static std::string kept;
+    static bool keptInUse = false;
+    if (selfClosed) {
+      row->handler(withoutMark);
+    } else if (keptInUse) {
+      row->handler(std::string(tagText));
+    } else {
+      keptInUse = true;
+      kept.assign(tagText);
+      row->handler(kept);
+      keptInUse = false;
+    }
   } else {
     AppendTagText(row->tagText);
   }

@@ -178,13 +178,13 @@ ElementGroup Html5ElementGroup(std::string_view name);
 // True when tagText ends with a "/" right before its ">" that marks a
 // self-closing tag ("<BR/>", '<IMG SRC="x" />'); false when that "/" ends
 // an unquoted attribute value ('<A HREF=/x/>', '<A HREF= />').
-bool HasSelfClosingMark(const std::string& tagText);
+bool HasSelfClosingMark(std::string_view tagText);
 
 // ---------------------------------------------------------------------------
 // Tag dispatch.
 
 // Runs the handler of one whole tag or comment.  Always returns true.
-bool HandleTag(const std::string& tagText);
+bool HandleTag(std::string_view tagText);
 
 // ---------------------------------------------------------------------------
 // Entities and character filters.
