@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@ struct OsFile {
   bool Writable = false;     // created or opened for appending
   bool WriteFailed = false;  // a write or the close failed
   std::string Pending;       // written bytes not yet handed to the system
-  std::vector<char> ReadAhead;  // bytes read but not yet handed out
+  // Bytes read but not yet handed out: kBufferSize bytes, left
+  // uninitialised, from the first read through the buffer on.
+  std::unique_ptr<char[]> ReadAhead;
   size_t ReadPosition = 0;   // next byte of ReadAhead to hand out
   size_t ReadEnd = 0;        // end of the valid bytes in ReadAhead
   bool AtEnd = false;        // a read met the end of the file or an error
@@ -98,16 +101,20 @@ void FlushPending(OsFile* file) {
   file->Pending.clear();
 }
 
+// Gives the file its read-ahead buffer, once.
+void ProvideReadAhead(OsFile* file) {
+  if (!file->ReadAhead) file->ReadAhead.reset(new char[kBufferSize]);
+}
+
 // Reads the next block into the read-ahead buffer.  Returns false at the end
 // of the file or on a read error.
 bool Refill(OsFile* file) {
   if (file->AtEnd || file->Descriptor < 0 || file->Writable) return false;
-  if (file->ReadAhead.size() < kBufferSize) file->ReadAhead.resize(kBufferSize);
+  ProvideReadAhead(file);
   file->ReadPosition = 0;
   file->ReadEnd = 0;
   for (;;) {
-    ssize_t count = read(file->Descriptor, file->ReadAhead.data(),
-                         file->ReadAhead.size());
+    ssize_t count = read(file->Descriptor, file->ReadAhead.get(), kBufferSize);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       file->AtEnd = true;
@@ -217,7 +224,7 @@ long ReadFileBytes(OsFile* file, char* buffer, long count) {
     const size_t held = file->ReadEnd - file->ReadPosition;
     if (held > 0) {
       const size_t piece = std::min(wanted - done, held);
-      std::memcpy(buffer + done, file->ReadAhead.data() + file->ReadPosition,
+      std::memcpy(buffer + done, file->ReadAhead.get() + file->ReadPosition,
                   piece);
       file->ReadPosition += piece;
       done += piece;
@@ -228,11 +235,9 @@ long ReadFileBytes(OsFile* file, char* buffer, long count) {
     // a file in small blocks costs one system call per 64 KiB; a large
     // request goes straight into the caller's buffer.
     const bool direct = wanted - done >= kBufferSize;
-    if (!direct && file->ReadAhead.size() < kBufferSize) {
-      file->ReadAhead.resize(kBufferSize);
-    }
-    char* target = direct ? buffer + done : file->ReadAhead.data();
-    const size_t room = direct ? wanted - done : file->ReadAhead.size();
+    if (!direct) ProvideReadAhead(file);
+    char* target = direct ? buffer + done : file->ReadAhead.get();
+    const size_t room = direct ? wanted - done : kBufferSize;
     ssize_t got = read(file->Descriptor, target, room);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -259,8 +264,8 @@ bool ReadFileLine(OsFile* file, std::string* line) {
       return readAnything;
     }
     readAnything = true;
-    const char* start = file->ReadAhead.data() + file->ReadPosition;
-    const char* stop = file->ReadAhead.data() + file->ReadEnd;
+    const char* start = file->ReadAhead.get() + file->ReadPosition;
+    const char* stop = file->ReadAhead.get() + file->ReadEnd;
     const char* end = std::find_if(start, stop, [](char c) {
       return c == '\n' || c == '\r';
     });
