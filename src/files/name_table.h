@@ -21,6 +21,18 @@ constexpr bool NamesStrictlySorted(const Row (&rows)[N]) {
   return true;
 }
 
+// The ASCII upper case of every byte, for names built a byte at a time.
+struct UpperCaseBytes {
+  constexpr UpperCaseBytes() {
+    for (int i = 0; i < 256; ++i) {
+      bytes[i] = static_cast<char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+    }
+  }
+  char operator[](char c) const { return bytes[static_cast<unsigned char>(c)]; }
+  char bytes[256] = {};
+};
+inline constexpr UpperCaseBytes kUpperCase;
+
 class ShortNameTable {
  public:
   // The longest name the table holds and finds.

@@ -142,7 +142,7 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
   if (!hasMark) {
     if (length > kLongestKnownTag) return false;
     char upper[ShortNameTable::kLongestName] = {};
-    for (size_t i = 0; i < length; ++i) upper[i] = UpperChar(s[first + i]);
+    for (size_t i = 0; i < length; ++i) upper[i] = kUpperCase[s[first + i]];
     static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
     if (table.FindPadded(upper, length) >= 0) return true;
     return html5 &&

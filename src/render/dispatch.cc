@@ -144,8 +144,8 @@ bool HandleTag(std::string_view tagText) {
   const size_t scanned = std::min(tag.size(), kLongestRowName);
   size_t length = 0;
   while (length < scanned && tag[length] != ' ') {
-    const char c = tag[length];
-    name[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    name[length] = kUpperCase[tag[length]];
+    ++length;
   }
   if (length < scanned) {
     name[length++] = '>';  // the blank ends the name
