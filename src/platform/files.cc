@@ -307,9 +307,20 @@ bool WriteFileText(OsFile* file, const std::string& text) {
   return WriteFileBytes(file, text.data(), text.size());
 }
 
-bool WriteFileLine(OsFile* file, const std::string& text) {
-  bool written = WriteFileBytes(file, text.data(), text.size());
+bool WriteFileLine(OsFile* file, std::string_view text) {
   const std::string_view lineEnd = FileLineEnd(file);
+  // A line that fits the buffer goes in with its line end in one step.
+  if (file != nullptr && file->Writable && !file->ToConsole &&
+      !file->WriteFailed && text.size() + lineEnd.size() < kBufferSize) {
+    if (file->Pending.size() + text.size() + lineEnd.size() > kBufferSize) {
+      FlushPending(file);
+      if (file->WriteFailed) return false;
+    }
+    file->Pending.append(text);
+    file->Pending.append(lineEnd);
+    return true;
+  }
+  bool written = WriteFileBytes(file, text.data(), text.size());
   return WriteFileBytes(file, lineEnd.data(), lineEnd.size()) && written;
 }
 

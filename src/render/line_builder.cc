@@ -275,8 +275,7 @@ void WriteLine(const std::string& line) {
     shown = replaced.data();
     shownLength = replaced.size();
   }
-  WriteFileBytes(OutputFile, shown, shownLength);
-  WriteFileBytes(OutputFile, lineEnd.data(), lineEnd.size());
+  WriteFileLine(OutputFile, std::string_view(shown, shownLength));
   state.BulletPending = false;
   state.LinePrefixed = false;
   if (Settings.Debug2) {
