@@ -239,17 +239,26 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
   }
   if (*pos >= end) return;
   size_t open = line.find('<', *pos);
+  size_t nameEnd = 0;
   if (open == std::string::npos) {
     SendTextPart(line, *pos);
     *pos = end;
-  } else if (IsKnownTagAt(line, open)) {
+  } else if (IsKnownTagAt(line, open, &nameEnd)) {
     if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
       SendTextPart(line, *pos, open - *pos);
     }
     *pos = open;
-    // Outside preformatted text the tag is started at once, as the next
-    // pass of the line scan would.
-    if (!state.InPre) StartTag(line, pos, open);
+    if (state.InPre) return;
+    // Outside preformatted text the tag is taken at once, as the next pass
+    // of the line scan would; a tag whose name ends in its ">" ("</A>") is
+    // whole already.
+    if (nameEnd < end && line[nameEnd] == '>' && line[open + 1] != '!') {
+      Scanner.TagText.clear();
+      *pos = nameEnd + 1;
+      SendTag(std::string_view(line).substr(open, nameEnd + 1 - open));
+    } else {
+      StartTag(line, pos, open);
+    }
   } else {
     SendTextPart(line, *pos, open + 1 - *pos);
     *pos = open + 1;

@@ -106,7 +106,13 @@ std::string ResolveBackspaces(const std::string& line) {
 }  // namespace
 
 bool IsKnownTagAt(const std::string& text, size_t start) {
+  size_t nameEnd = 0;
+  return IsKnownTagAt(text, start, &nameEnd);
+}
+
+bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd) {
   const size_t size = text.size();
+  *nameEnd = start;
   if (start >= size) return false;
   const char* const s = text.data();
   // The name runs from after the "<" to the first blank or ">".  A name
@@ -122,6 +128,7 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
     hasMark |= c == '^';
     ++end;
   }
+  *nameEnd = end;
   const bool tooLong = end == limit && limit < size;
   size_t first = start + 1;
   if (first < end && s[first] == '/') ++first;
