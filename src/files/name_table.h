@@ -63,7 +63,7 @@ class ShortNameTable {
   int Find(std::string_view name) const {
     if (name.size() > kLongestName) return -1;
     char padded[kLongestName] = {};
-    std::memcpy(padded, name.data(), name.size());
+    if (!name.empty()) std::memcpy(padded, name.data(), name.size());
     return FindPadded(padded, name.size());
   }
 
