@@ -250,12 +250,26 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
     *pos = open;
     if (state.InPre) return;
     // Outside preformatted text the tag is taken at once, as the next pass
-    // of the line scan would; a tag whose name ends in its ">" ("</A>") is
-    // whole already.
-    if (nameEnd < end && line[nameEnd] == '>' && line[open + 1] != '!') {
+    // of the line scan would.  Its ">" is the first one after its name
+    // (the name itself holds none); a tag whose ">" is on this line is
+    // handed on as it stands.
+    size_t close = std::string::npos;
+    if (nameEnd < end && line[open + 1] != '!') {
+      if (line[nameEnd] == '>') {
+        close = nameEnd;
+      } else {
+        const void* found =
+            std::memchr(line.data() + nameEnd, '>', end - nameEnd);
+        if (found != nullptr) {
+          close = static_cast<size_t>(static_cast<const char*>(found) -
+                                      line.data());
+        }
+      }
+    }
+    if (close != std::string::npos && close - open < kMaxTagText) {
       Scanner.TagText.clear();
-      *pos = nameEnd + 1;
-      SendTag(std::string_view(line).substr(open, nameEnd + 1 - open));
+      *pos = close + 1;
+      SendTag(std::string_view(line).substr(open, close + 1 - open));
     } else {
       StartTag(line, pos, open);
     }
