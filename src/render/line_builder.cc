@@ -178,15 +178,16 @@ void WrapLine() {
     int breakAt = FindBreakPoint(head, prefix.size(), &breakChar);
     size_t used;  // characters of head that are gone after this cut
     if (breakAt == 0) {
-      PutLine(head);
       used = head.size();
-    } else if (breakChar == ' ') {
-      PutLine(TrimRight(head.substr(0, breakAt - 1)));
-      used = static_cast<size_t>(breakAt);
     } else {
-      PutLine(TrimRight(head.substr(0, breakAt)));
       used = static_cast<size_t>(breakAt);
+      // The line ends before a blank break and with any other break
+      // character, without trailing blanks.
+      size_t kept = breakChar == ' ' ? used - 1 : used;
+      while (kept > 0 && head[kept - 1] == ' ') --kept;
+      head.resize(kept);
     }
+    PutLine(head);
     textStart += used - prefixInLine;
     if (breakAt != 0 && state.Centering) {
       while (textStart < buffer.size() && buffer[textStart] == ' ') {
