@@ -202,7 +202,7 @@ void WrapLine() {
     state.LinePrefixed = true;
   }
   if (continued) {
-    buffer = prefix + buffer.substr(textStart);
+    buffer.replace(0, textStart, prefix);
     SetColumnMark(buffer, prefix.size() + restColumns, &state.LineMark);
   }
 }
