@@ -29,6 +29,11 @@ std::string Blanks(long count) {
                    : std::string();
 }
 
+// *text = count blanks (none when count is not above 0), in its own space.
+void AssignBlanks(long count, std::string* text) {
+  text->assign(count > 0 ? static_cast<size_t>(count) : 0, ' ');
+}
+
 bool HoldsNonBlank(const std::string& text) {
   return text.find_first_not_of(' ') != std::string::npos;
 }
@@ -48,15 +53,17 @@ void StartLine() {
   state.IndentPrefix.clear();
   state.BulletPrefix.clear();
   if (indentLength + bulletLength < state.LineLimit) {
-    state.IndentPrefix = Blanks(indentLength);
-    if (state.InListItem) {
-      state.BulletPrefix = state.BulletPending
-                               ? Blanks(state.ListIndent) + "* "
-                               : Blanks(state.ListIndent + 2L);
+    AssignBlanks(indentLength, &state.IndentPrefix);
+    if (state.InListItem && state.BulletPending) {
+      AssignBlanks(state.ListIndent, &state.BulletPrefix);
+      state.BulletPrefix += "* ";
+    } else if (state.InListItem) {
+      AssignBlanks(state.ListIndent + 2L, &state.BulletPrefix);
     }
   }
   const size_t prefixSize = state.IndentPrefix.size() + state.BulletPrefix.size();
-  state.LineBuffer.insert(0, state.IndentPrefix + state.BulletPrefix);
+  state.LineBuffer.insert(0, state.BulletPrefix);
+  state.LineBuffer.insert(0, state.IndentPrefix);
   // The prefixes are blanks: as many columns as bytes.
   state.LineMark.Bytes += prefixSize;
   state.LineMark.Columns += prefixSize;
