@@ -136,9 +136,8 @@ bool HandleTag(std::string_view tagText) {
   static const ShortNameTable rows(
       std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
   // The tag's name as TagName gives it ("<" NAME ">", upper case), built
-  // here in a small buffer: no row's name is longer than 15 bytes.
-  // One pass over at most 15 bytes: a name whose blank (or end) lies
-  // further on is longer than every row's.
+  // here in a small buffer in one pass over at most 15 bytes: no row's name
+  // is longer, so a name whose blank (or end) lies further on is unknown.
   constexpr size_t kLongestRowName = 15;
   char name[ShortNameTable::kLongestName] = {};
   const size_t scanned = std::min(tag.size(), kLongestRowName);
