@@ -2,6 +2,7 @@
 // with the bytes of a character cut by the block's end carried over to the
 // next block.  Which charset applies is chosen in charset_sniff.cc.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "files/files.h"
@@ -62,6 +63,20 @@ size_t Utf8SequenceAt(const unsigned char* s, size_t count, size_t at,
   return 0;
 }
 
+// Bytes below 80 at the start of s[0..count), looked at eight at a time:
+// most text is plain ASCII.
+size_t AsciiRunLength(const unsigned char* s, size_t count) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, sizeof(word));
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < count && s[i] < 0x80) ++i;
+  return i;
+}
+
 // Decodes UTF-8, reading every byte outside a valid sequence as windows-1252.
 // Returns where the bytes left for the next block begin.
 size_t DecodeUtf8(const unsigned char* s, size_t count, bool last,
@@ -70,7 +85,7 @@ size_t DecodeUtf8(const unsigned char* s, size_t count, bool last,
   size_t at = 0;
   while (at < count) {
     if (s[at] < 0x80) {
-      ++at;
+      at += AsciiRunLength(s + at, count - at);
       continue;
     }
     bool cut = false;
@@ -92,7 +107,10 @@ size_t DecodeUtf8(const unsigned char* s, size_t count, bool last,
 void DecodeWindows1252(const unsigned char* s, size_t count, std::string* out) {
   size_t runStart = 0;
   for (size_t at = 0; at < count; ++at) {
-    if (s[at] < 0x80) continue;
+    if (s[at] < 0x80) {
+      at += AsciiRunLength(s + at, count - at) - 1;
+      continue;
+    }
     out->append(reinterpret_cast<const char*>(s) + runStart, at - runStart);
     AppendUtf8(Windows1252CodePoint(s[at]), out);
     runStart = at + 1;

@@ -196,6 +196,11 @@ std::string FileSizeField(int64_t size);
 // copying the rest of the text.
 bool IsKnownTagAt(const std::string& text, size_t start);
 
+// IsKnownTagAt that also stores in *nameEnd where the name after the "<"
+// ends: at the first blank or ">" after start, or where the search for it
+// gave up (start itself when text holds nothing from there on).
+bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd);
+
 // Test seam: when set, the scanner hands its text runs, tags and line ends
 // (EndLine with endItem false) to these functions instead of the rendering
 // engine.  nullptr goes back to the rendering engine.

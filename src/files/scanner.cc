@@ -6,9 +6,11 @@
 // that consuming it from the front costs nothing; a tag that never closes is
 // gathered by appending only.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "diag/diag.h"
 #include "files/files.h"
@@ -52,27 +54,24 @@ const char kMismatchedComment[] =
 // watches for the element's end tag.
 bool ContentDropped() { return RenderState.DroppedDepth > 0; }
 
-void SendText(const std::string& text) {
+void SendText(std::string_view text) {
   if (ContentDropped()) return;
   if (Hooks != nullptr && Hooks->TextRun != nullptr) {
-    Hooks->TextRun(text);
+    Hooks->TextRun(std::string(text));
   } else {
     EmitTextRun(text);
   }
 }
 
-// Hands on part of line as a text run, through one buffer kept for the
-// purpose instead of a new string per run.
+// Hands on part of line as a text run, as a view into the line.
 void SendTextPart(const std::string& line, size_t pos,
                   size_t count = std::string::npos) {
-  static std::string part;
-  part.assign(line, pos, count);
-  SendText(part);
+  SendText(std::string_view(line).substr(pos, count));
 }
 
-void SendTag(const std::string& tagText) {
+void SendTag(std::string_view tagText) {
   if (Hooks != nullptr && Hooks->Tag != nullptr) {
-    Hooks->Tag(tagText);
+    Hooks->Tag(std::string(tagText));
   } else {
     HandleTag(tagText);
   }
@@ -92,6 +91,7 @@ void TrimTrailingBlanks(std::string* text) {
 }
 
 void TrimLeadingBlanks(std::string* text) {
+  if (text->empty() || text->front() != ' ') return;
   size_t first = text->find_first_not_of(' ');
   text->erase(0, first == std::string::npos ? text->size() : first);
 }
@@ -109,24 +109,22 @@ uint64_t BlankBytes(uint64_t word) {
 // no two blanks in a row.
 size_t FirstDoubleBlank(const char* data, size_t size) {
   size_t i = 0;
-  bool previousBlank = false;  // the byte before data[i] is a blank
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + i, sizeof(word));
-    const uint64_t blanks = BlankBytes(word);
-    if (blanks == 0) {
-      previousBlank = false;
-      continue;
-    }
-    // Byte order in the word does not matter for a pair inside it when both
-    // shifts are tried against the bytes themselves.
-    if (previousBlank && data[i] == ' ') return i;
-    if ((blanks & (blanks >> 8)) != 0 || (blanks & (blanks << 8)) != 0) {
-      for (size_t k = i + 1; k < i + 8; ++k) {
-        if (data[k] == ' ' && data[k - 1] == ' ') return k;
+  if constexpr (std::endian::native == std::endian::little) {
+    // In a word read from memory byte k is bits 8k to 8k + 7, so a blank
+    // byte whose lower neighbour is a blank too keeps its bit in
+    // blanks & (blanks << 8); the neighbour below the first byte is the last
+    // byte of the word before.
+    uint64_t carry = 0;  // bit 7 set when the byte before data[i] is a blank
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, data + i, sizeof(word));
+      const uint64_t blanks = BlankBytes(word);
+      const uint64_t pairs = blanks & ((blanks << 8) | carry);
+      if (pairs != 0) {
+        return i + static_cast<size_t>(std::countr_zero(pairs)) / 8;
       }
+      carry = blanks >> 56;
     }
-    previousBlank = data[i + 7] == ' ';
   }
   for (; i < size; ++i) {
     if (data[i] == ' ' && i > 0 && data[i - 1] == ' ') return i;
@@ -135,17 +133,23 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
 }
 
 // Every run of two or more blanks becomes one blank, in one pass.  Lines
-// without two blanks in a row are only read, never rewritten.
+// without two blanks in a row are only read, never rewritten; in the others
+// the text between two runs moves as one piece.
 void SqueezeBlanks(std::string* text) {
   char* data = text->data();
   const size_t size = text->size();
   size_t i = FirstDoubleBlank(data, size);
   if (i >= size) return;
   size_t kept = i;  // data[i] is the second blank of the first pair
-  for (++i; i < size; ++i) {
-    char c = data[i];
-    if (c == ' ' && data[kept - 1] == ' ') continue;
-    data[kept++] = c;
+  while (i < size) {
+    // data[i] is a blank that follows a kept blank: skip the run.
+    while (i < size && data[i] == ' ') ++i;
+    // The text up to the next pair (its first blank kept) moves as a piece.
+    const size_t next = i + FirstDoubleBlank(data + i, size - i);
+    const size_t pieceEnd = next < size ? next : size;
+    std::memmove(data + kept, data + i, pieceEnd - i);
+    kept += pieceEnd - i;
+    i = pieceEnd;
   }
   text->resize(kept);
 }
@@ -172,7 +176,22 @@ bool BeginsWithNoCase(const std::string& text, size_t pos,
 
 // Inside a tag: gathers up to its ">" and hands the tag on.
 void ContinueTag(const std::string& line, size_t* pos) {
-  size_t close = line.find('>', *pos);
+  const void* found =
+      std::memchr(line.data() + *pos, '>', line.size() - *pos);
+  const size_t close = found == nullptr
+                           ? std::string::npos
+                           : static_cast<size_t>(
+                                 static_cast<const char*>(found) - line.data());
+  // The common tag: it opens and closes on this line.
+  if (close != std::string::npos && Scanner.TagText.empty() &&
+      close - *pos < kMaxTagText) {
+    size_t first = *pos;
+    while (line[first] == ' ') ++first;
+    *pos = close + 1;
+    Scanner.InTag = false;
+    SendTag(std::string_view(line).substr(first, close + 1 - first));
+    return;
+  }
   if (close == std::string::npos) {
     if (Scanner.TagText.size() < kMaxTagText) Scanner.TagText += ' ';
     AppendToTag(line, *pos, line.size() - *pos);
@@ -206,6 +225,8 @@ void ContinueComment(const std::string& line, size_t* pos) {
   SendTag(Scanner.TagText);
 }
 
+void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank);
+
 // Text up to the next tag.  A "<" that does not start a known tag is text.
 void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
   const RenderStateRecord& state = RenderState;
@@ -218,14 +239,40 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
   }
   if (*pos >= end) return;
   size_t open = line.find('<', *pos);
+  size_t nameEnd = 0;
   if (open == std::string::npos) {
     SendTextPart(line, *pos);
     *pos = end;
-  } else if (IsKnownTagAt(line, open)) {
+  } else if (IsKnownTagAt(line, open, &nameEnd)) {
     if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
       SendTextPart(line, *pos, open - *pos);
     }
     *pos = open;
+    if (state.InPre) return;
+    // Outside preformatted text the tag is taken at once, as the next pass
+    // of the line scan would.  Its ">" is the first one after its name
+    // (the name itself holds none); a tag whose ">" is on this line is
+    // handed on as it stands.
+    size_t close = std::string::npos;
+    if (nameEnd < end && line[open + 1] != '!') {
+      if (line[nameEnd] == '>') {
+        close = nameEnd;
+      } else {
+        const void* found =
+            std::memchr(line.data() + nameEnd, '>', end - nameEnd);
+        if (found != nullptr) {
+          close = static_cast<size_t>(static_cast<const char*>(found) -
+                                      line.data());
+        }
+      }
+    }
+    if (close != std::string::npos && close - open < kMaxTagText) {
+      Scanner.TagText.clear();
+      *pos = close + 1;
+      SendTag(std::string_view(line).substr(open, close + 1 - open));
+    } else {
+      StartTag(line, pos, open);
+    }
   } else {
     SendTextPart(line, *pos, open + 1 - *pos);
     *pos = open + 1;
@@ -235,7 +282,8 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
 // A "<" starts a tag or comment here.
 void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
   size_t end = line.size();
-  if (BeginsWithNoCase(line, *pos, "<!--")) {
+  if (*pos + 1 < end && line[*pos + 1] == '!' &&
+      BeginsWithNoCase(line, *pos, "<!--")) {
     Scanner.InComment = true;
     Scanner.TagText.clear();
     *pos = firstNonBlank;
@@ -255,6 +303,8 @@ void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
     Scanner.InTag = true;
     Scanner.TagText.clear();
     *pos = firstNonBlank;
+    // Gathered at once, as the next pass of the line scan would.
+    ContinueTag(line, pos);
   }
 }
 

@@ -106,43 +106,57 @@ std::string ResolveBackspaces(const std::string& line) {
 }  // namespace
 
 bool IsKnownTagAt(const std::string& text, size_t start) {
-  if (start >= text.size()) return false;
-  // A name longer than the whole list can never be found in it, so the
-  // search for its end need not go further than that.
-  size_t limit = std::min(text.size(), start + kKnownTagList.size() + 3);
-  size_t end = start;
-  while (end < limit && text[end] != ' ' && text[end] != '>') ++end;
-  bool tooLong = end == limit && limit < text.size();
+  size_t nameEnd = 0;
+  return IsKnownTagAt(text, start, &nameEnd);
+}
+
+bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd) {
+  const size_t size = text.size();
+  *nameEnd = start;
+  if (start >= size) return false;
+  const char* const s = text.data();
+  // The name runs from after the "<" to the first blank or ">".  A name
+  // longer than the whole list can never be found in it, so the search for
+  // its end need not go further than that.
+  if (s[start] == ' ' || s[start] == '>') return false;
+  const size_t limit = std::min(size, start + kKnownTagList.size() + 3);
+  size_t end = start + 1;
+  bool hasMark = false;  // the name holds a "^"
+  while (end < limit) {
+    const char c = s[end];
+    if (c == ' ' || c == '>') break;
+    hasMark |= c == '^';
+    ++end;
+  }
+  *nameEnd = end;
+  const bool tooLong = end == limit && limit < size;
   size_t first = start + 1;
-  if (first < end && text[first] == '/') ++first;
+  if (first < end && s[first] == '/') ++first;
   if (first >= end) return false;
-  if (end - first >= 3 && text[first] == '!' && text[first + 1] == '-' &&
-      text[first + 2] == '-') {
+  if (end - first >= 3 && s[first] == '!' && s[first + 1] == '-' &&
+      s[first + 2] == '-') {
     return true;
   }
   if (tooLong) return false;
   // Under /HTML5 the self-closing mark of "<br/>" is no part of the name.
   const bool html5 = Settings.Html5;
-  if (html5 && end < text.size() && text[end] == '>' && end - first > 1 &&
-      text[end - 1] == '/') {
+  if (html5 && end < size && s[end] == '>' && end - first > 1 &&
+      s[end - 1] == '/') {
     --end;
   }
   const size_t length = end - first;
   // A name holding "^" ("H1^H2") is known when it names a run of the list.
-  const bool hasMark = std::find(text.begin() + static_cast<std::ptrdiff_t>(first),
-                                 text.begin() + static_cast<std::ptrdiff_t>(end),
-                                 '^') != text.begin() + static_cast<std::ptrdiff_t>(end);
   if (!hasMark) {
     if (length > kLongestKnownTag) return false;
-    char upper[kLongestKnownTag];
-    for (size_t i = 0; i < length; ++i) upper[i] = UpperChar(text[first + i]);
+    char upper[ShortNameTable::kLongestName] = {};
+    for (size_t i = 0; i < length; ++i) upper[i] = kUpperCase[s[first + i]];
     static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
-    const std::string_view name(upper, length);
-    if (table.Find(name) >= 0) return true;
-    return html5 && Html5ElementGroup(name) != ElementGroup::Unknown;
+    if (table.FindPadded(upper, length) >= 0) return true;
+    return html5 &&
+           Html5ElementGroup(std::string_view(upper, length)) != ElementGroup::Unknown;
   }
   std::string probe = "^";
-  for (size_t i = first; i < end; ++i) probe += UpperChar(text[i]);
+  for (size_t i = first; i < end; ++i) probe += UpperChar(s[i]);
   probe += '^';
   return kKnownTagList.find(probe) != std::string_view::npos;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@ struct OsFile {
   bool Writable = false;     // created or opened for appending
   bool WriteFailed = false;  // a write or the close failed
   std::string Pending;       // written bytes not yet handed to the system
-  std::vector<char> ReadAhead;  // bytes read but not yet handed out
+  // Bytes read but not yet handed out: kBufferSize bytes, left
+  // uninitialised, from the first read through the buffer on.
+  std::unique_ptr<char[]> ReadAhead;
   size_t ReadPosition = 0;   // next byte of ReadAhead to hand out
   size_t ReadEnd = 0;        // end of the valid bytes in ReadAhead
   bool AtEnd = false;        // a read met the end of the file or an error
@@ -98,16 +101,20 @@ void FlushPending(OsFile* file) {
   file->Pending.clear();
 }
 
+// Gives the file its read-ahead buffer, once.
+void ProvideReadAhead(OsFile* file) {
+  if (!file->ReadAhead) file->ReadAhead.reset(new char[kBufferSize]);
+}
+
 // Reads the next block into the read-ahead buffer.  Returns false at the end
 // of the file or on a read error.
 bool Refill(OsFile* file) {
   if (file->AtEnd || file->Descriptor < 0 || file->Writable) return false;
-  if (file->ReadAhead.size() < kBufferSize) file->ReadAhead.resize(kBufferSize);
+  ProvideReadAhead(file);
   file->ReadPosition = 0;
   file->ReadEnd = 0;
   for (;;) {
-    ssize_t count = read(file->Descriptor, file->ReadAhead.data(),
-                         file->ReadAhead.size());
+    ssize_t count = read(file->Descriptor, file->ReadAhead.get(), kBufferSize);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       file->AtEnd = true;
@@ -211,22 +218,38 @@ int64_t FileLength(OsFile* file) {
 long ReadFileBytes(OsFile* file, char* buffer, long count) {
   if (file == nullptr || buffer == nullptr || file->Writable) return -1;
   if (count <= 0) return 0;
-  size_t wanted = static_cast<size_t>(count);
-  size_t done = std::min(wanted, file->ReadEnd - file->ReadPosition);
-  if (done > 0) {
-    std::memcpy(buffer, file->ReadAhead.data() + file->ReadPosition, done);
-    file->ReadPosition += done;
-  }
-  while (done < wanted && !file->AtEnd) {
-    ssize_t got = read(file->Descriptor, buffer + done, wanted - done);
+  const size_t wanted = static_cast<size_t>(count);
+  size_t done = 0;
+  while (done < wanted) {
+    const size_t held = file->ReadEnd - file->ReadPosition;
+    if (held > 0) {
+      const size_t piece = std::min(wanted - done, held);
+      std::memcpy(buffer + done, file->ReadAhead.get() + file->ReadPosition,
+                  piece);
+      file->ReadPosition += piece;
+      done += piece;
+      continue;
+    }
+    if (file->AtEnd) break;
+    // Small requests are served from one large read ahead, so that reading
+    // a file in small blocks costs one system call per 64 KiB; a large
+    // request goes straight into the caller's buffer.
+    const bool direct = wanted - done >= kBufferSize;
+    if (!direct) ProvideReadAhead(file);
+    char* target = direct ? buffer + done : file->ReadAhead.get();
+    const size_t room = direct ? wanted - done : kBufferSize;
+    ssize_t got = read(file->Descriptor, target, room);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       file->AtEnd = true;
       if (done == 0) return -1;
     } else if (got == 0) {
       file->AtEnd = true;
-    } else {
+    } else if (direct) {
       done += static_cast<size_t>(got);
+    } else {
+      file->ReadPosition = 0;
+      file->ReadEnd = static_cast<size_t>(got);
     }
   }
   return static_cast<long>(done);
@@ -241,8 +264,8 @@ bool ReadFileLine(OsFile* file, std::string* line) {
       return readAnything;
     }
     readAnything = true;
-    const char* start = file->ReadAhead.data() + file->ReadPosition;
-    const char* stop = file->ReadAhead.data() + file->ReadEnd;
+    const char* start = file->ReadAhead.get() + file->ReadPosition;
+    const char* stop = file->ReadAhead.get() + file->ReadEnd;
     const char* end = std::find_if(start, stop, [](char c) {
       return c == '\n' || c == '\r';
     });
@@ -284,9 +307,20 @@ bool WriteFileText(OsFile* file, const std::string& text) {
   return WriteFileBytes(file, text.data(), text.size());
 }
 
-bool WriteFileLine(OsFile* file, const std::string& text) {
-  bool written = WriteFileBytes(file, text.data(), text.size());
+bool WriteFileLine(OsFile* file, std::string_view text) {
   const std::string_view lineEnd = FileLineEnd(file);
+  // A line that fits the buffer goes in with its line end in one step.
+  if (file != nullptr && file->Writable && !file->ToConsole &&
+      !file->WriteFailed && text.size() + lineEnd.size() < kBufferSize) {
+    if (file->Pending.size() + text.size() + lineEnd.size() > kBufferSize) {
+      FlushPending(file);
+      if (file->WriteFailed) return false;
+    }
+    file->Pending.append(text);
+    file->Pending.append(lineEnd);
+    return true;
+  }
+  bool written = WriteFileBytes(file, text.data(), text.size());
   return WriteFileBytes(file, lineEnd.data(), lineEnd.size()) && written;
 }
 

@@ -114,7 +114,7 @@ void RemoveEntry(DirectoryListing* listing, const std::string& name) {
   if (upper == listing->ByUpperName.end() || upper->second != name) return;
   const std::string* next = nullptr;
   for (const std::string& other : names) {
-    if (UpperCased(other) == key && (next == nullptr || other < *next)) {
+    if (EqualsIgnoringCase(other, key) && (next == nullptr || other < *next)) {
       next = &other;
     }
   }

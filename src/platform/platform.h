@@ -75,7 +75,7 @@ bool WriteFileText(OsFile* file, const std::string& text);
 bool WriteFileBytes(OsFile* file, const char* bytes, size_t count);
 
 // Appends text followed by the file's line end (FileLineEnd).
-bool WriteFileLine(OsFile* file, const std::string& text);
+bool WriteFileLine(OsFile* file, std::string_view text);
 
 // Chooses the line end of a file opened for writing: a line feed alone when
 // lineFeedOnly is true, otherwise carriage return and line feed, which every

@@ -113,17 +113,17 @@ constexpr bool NamesShort() {
 static_assert(NamesShort(), "the lookup below builds names of at most 15 bytes");
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
-void EchoTag(const std::string& tagText) {
+void EchoTag(std::string_view tagText) {
   size_t length = std::min(tagText.size(), kEchoLength);
   size_t close = tagText.find('>');
-  if (close != std::string::npos) length = std::min(length, close + 1);
-  PrintInColor(tagText.substr(0, length), 4);
+  if (close != std::string_view::npos) length = std::min(length, close + 1);
+  PrintInColor(std::string(tagText.substr(0, length)), 4);
   ConsoleWrite("\n");
 }
 
 }  // namespace
 
-bool HandleTag(const std::string& tagText) {
+bool HandleTag(std::string_view tagText) {
   if (Settings.Debug1) EchoTag(tagText);
   // Under /HTML5 the self-closing mark is no part of the tag: "<BR/>" is BR.
   const bool selfClosed = Settings.Html5 && HasSelfClosingMark(tagText);
@@ -132,33 +132,52 @@ bool HandleTag(const std::string& tagText) {
     withoutMark.assign(tagText, 0, tagText.size() - 2);
     withoutMark += '>';
   }
-  const std::string& tag = selfClosed ? withoutMark : tagText;
+  const std::string_view tag = selfClosed ? std::string_view(withoutMark) : tagText;
   static const ShortNameTable rows(
       std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
   // The tag's name as TagName gives it ("<" NAME ">", upper case), built
-  // here in a small buffer: no row's name is longer than 15 bytes.
+  // here in a small buffer in one pass over at most 15 bytes: no row's name
+  // is longer, so a name whose blank (or end) lies further on is unknown.
   constexpr size_t kLongestRowName = 15;
-  size_t blank = tag.find(' ');
-  size_t length = blank == std::string::npos ? tag.size() : blank + 1;
-  if (length > kLongestRowName) return true;
-  char name[kLongestRowName];
-  for (size_t i = 0; i < length; ++i) {
-    char c = i == blank ? '>' : tag[i];
-    name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  char name[ShortNameTable::kLongestName] = {};
+  const size_t scanned = std::min(tag.size(), kLongestRowName);
+  size_t length = 0;
+  while (length < scanned && tag[length] != ' ') {
+    name[length] = kUpperCase[tag[length]];
+    ++length;
+  }
+  if (length < scanned) {
+    name[length++] = '>';  // the blank ends the name
+  } else if (length < tag.size()) {
+    return true;
   }
   const std::string_view tagName(name, length);
   if (RenderState.DroppedDepth > 0) {
     FollowDroppedContent(tagName, selfClosed);
     return true;
   }
-  const int found = rows.Find(tagName);
+  const int found = rows.FindPadded(name, length);
   if (found < 0) {
     if (Settings.Html5) HandleHtml5Tag(tagName, selfClosed);
     return true;
   }
   const DispatchRow* row = &kDispatchTable[found];
   if (row->handler != nullptr) {
-    row->handler(tag);
+    // Only the handlers read the whole tag, as a string: one buffer kept
+    // between tags serves them, so that a tag costs no allocation.  A
+    // handler that dispatched a tag itself would get a buffer of its own.
+    static std::string kept;
+    static bool keptInUse = false;
+    if (selfClosed) {
+      row->handler(withoutMark);
+    } else if (keptInUse) {
+      row->handler(std::string(tagText));
+    } else {
+      keptInUse = true;
+      kept.assign(tagText);
+      row->handler(kept);
+      keptInUse = false;
+    }
   } else {
     AppendTagText(row->tagText);
   }

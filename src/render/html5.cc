@@ -122,7 +122,7 @@ ElementGroup Html5ElementGroup(std::string_view name) {
   return element == nullptr ? ElementGroup::Unknown : element->group;
 }
 
-bool HasSelfClosingMark(const std::string& tagText) {
+bool HasSelfClosingMark(std::string_view tagText) {
   const size_t size = tagText.size();
   if (size < 3 || tagText[size - 1] != '>' || tagText[size - 2] != '/') {
     return false;

@@ -29,6 +29,11 @@ std::string Blanks(long count) {
                    : std::string();
 }
 
+// *text = count blanks (none when count is not above 0), in its own space.
+void AssignBlanks(long count, std::string* text) {
+  text->assign(count > 0 ? static_cast<size_t>(count) : 0, ' ');
+}
+
 bool HoldsNonBlank(const std::string& text) {
   return text.find_first_not_of(' ') != std::string::npos;
 }
@@ -48,15 +53,17 @@ void StartLine() {
   state.IndentPrefix.clear();
   state.BulletPrefix.clear();
   if (indentLength + bulletLength < state.LineLimit) {
-    state.IndentPrefix = Blanks(indentLength);
-    if (state.InListItem) {
-      state.BulletPrefix = state.BulletPending
-                               ? Blanks(state.ListIndent) + "* "
-                               : Blanks(state.ListIndent + 2L);
+    AssignBlanks(indentLength, &state.IndentPrefix);
+    if (state.InListItem && state.BulletPending) {
+      AssignBlanks(state.ListIndent, &state.BulletPrefix);
+      state.BulletPrefix += "* ";
+    } else if (state.InListItem) {
+      AssignBlanks(state.ListIndent + 2L, &state.BulletPrefix);
     }
   }
   const size_t prefixSize = state.IndentPrefix.size() + state.BulletPrefix.size();
-  state.LineBuffer.insert(0, state.IndentPrefix + state.BulletPrefix);
+  state.LineBuffer.insert(0, state.BulletPrefix);
+  state.LineBuffer.insert(0, state.IndentPrefix);
   // The prefixes are blanks: as many columns as bytes.
   state.LineMark.Bytes += prefixSize;
   state.LineMark.Columns += prefixSize;
@@ -109,33 +116,34 @@ int FindBreakPoint(const std::string& head, size_t prefixLength,
   return 0;
 }
 
-void EmitTextRun(const std::string& text) {
+void EmitTextRun(std::string_view text) {
   if (text.empty()) return;
   RenderState.TextOnLine = true;
   AddText(text);
-  if (Settings.Debug3) PrintInColor(ShowBlanks(text), 9);
+  if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
-void AddText(const std::string& text) {
+void AddText(std::string_view text) {
   if (text.empty()) return;
   RenderStateRecord& state = RenderState;
   // Text without "&" has nothing to decode and joins the line as it is.
   std::string decoded;
-  const bool plain = text.find('&') == std::string::npos;
-  if (!plain) decoded = DecodeEntities(text);
-  const std::string* piece = plain ? &text : &decoded;
-  std::string trimmed;
+  std::string_view piece = text;
+  if (std::memchr(text.data(), '&', text.size()) != nullptr) {
+    decoded = DecodeEntities(std::string(text));
+    piece = decoded;
+  }
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
         (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
-      trimmed = TrimLeft(*piece);
-      piece = &trimmed;
+      const size_t first = piece.find_first_not_of(' ');
+      piece.remove_prefix(first == std::string_view::npos ? piece.size() : first);
     }
     if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
       LowerTableDepthForLargeCell();
     }
   }
-  state.LineBuffer += *piece;
+  state.LineBuffer.append(piece);
   if (!state.InTable) WrapLine();
 }
 
@@ -177,15 +185,16 @@ void WrapLine() {
     int breakAt = FindBreakPoint(head, prefix.size(), &breakChar);
     size_t used;  // characters of head that are gone after this cut
     if (breakAt == 0) {
-      PutLine(head);
       used = head.size();
-    } else if (breakChar == ' ') {
-      PutLine(TrimRight(head.substr(0, breakAt - 1)));
-      used = static_cast<size_t>(breakAt);
     } else {
-      PutLine(TrimRight(head.substr(0, breakAt)));
       used = static_cast<size_t>(breakAt);
+      // The line ends before a blank break and with any other break
+      // character, without trailing blanks.
+      size_t kept = breakChar == ' ' ? used - 1 : used;
+      while (kept > 0 && head[kept - 1] == ' ') --kept;
+      head.resize(kept);
     }
+    PutLine(head);
     textStart += used - prefixInLine;
     if (breakAt != 0 && state.Centering) {
       while (textStart < buffer.size() && buffer[textStart] == ' ') {
@@ -200,7 +209,7 @@ void WrapLine() {
     state.LinePrefixed = true;
   }
   if (continued) {
-    buffer = prefix + buffer.substr(textStart);
+    buffer.replace(0, textStart, prefix);
     SetColumnMark(buffer, prefix.size() + restColumns, &state.LineMark);
   }
 }
@@ -274,8 +283,7 @@ void WriteLine(const std::string& line) {
     shown = replaced.data();
     shownLength = replaced.size();
   }
-  WriteFileBytes(OutputFile, shown, shownLength);
-  WriteFileBytes(OutputFile, lineEnd.data(), lineEnd.size());
+  WriteFileLine(OutputFile, std::string_view(shown, shownLength));
   state.BulletPending = false;
   state.LinePrefixed = false;
   if (Settings.Debug2) {

@@ -104,11 +104,11 @@ void ResetRenderState();
 // Output line builder.
 
 // A run of document text between tags: sets TextOnLine, adds the text.
-void EmitTextRun(const std::string& text);
+void EmitTextRun(std::string_view text);
 
 // Decodes entities and appends text to the line (or cell), wrapping outside
 // tables.
-void AddText(const std::string& text);
+void AddText(std::string_view text);
 
 // Starts the line (prefixes) and cuts finished lines off LineBuffer.
 void WrapLine();
@@ -178,13 +178,13 @@ ElementGroup Html5ElementGroup(std::string_view name);
 // True when tagText ends with a "/" right before its ">" that marks a
 // self-closing tag ("<BR/>", '<IMG SRC="x" />'); false when that "/" ends
 // an unquoted attribute value ('<A HREF=/x/>', '<A HREF= />').
-bool HasSelfClosingMark(const std::string& tagText);
+bool HasSelfClosingMark(std::string_view tagText);
 
 // ---------------------------------------------------------------------------
 // Tag dispatch.
 
 // Runs the handler of one whole tag or comment.  Always returns true.
-bool HandleTag(const std::string& tagText);
+bool HandleTag(std::string_view tagText);
 
 // ---------------------------------------------------------------------------
 // Entities and character filters.

@@ -222,6 +222,23 @@ TEST(DecodeBlockBoundaryTest, EveryCutGivesTheSameText) {
   }
 }
 
+// Plain ASCII is passed over eight bytes at a time: a stray byte and a
+// character after a run of ASCII of any length are still read as
+// themselves, also when a block ends inside the character, and the ASCII
+// at the end of a block is kept whole.
+TEST(DecodeAsciiRunTest, EveryRunLength) {
+  for (size_t run = 0; run < 20; ++run) {
+    const std::string ascii(run, 'a');
+    const std::string bytes = ascii + "\xE9" + ascii + kEAcute + ascii;
+    const std::string expected =
+        "utf8|" + ascii + kEAcute + ascii + kEAcute + ascii;
+    EXPECT_EQ(expected, Decode(bytes)) << run;
+    // A cut inside the second character, and one inside the last run.
+    EXPECT_EQ(expected, Decode(bytes, {2 * run + 2})) << run;
+    EXPECT_EQ(expected, Decode(bytes, {3 * run + 3 - run / 2})) << run;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Meta tags.
 

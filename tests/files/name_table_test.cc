@@ -24,6 +24,10 @@ TEST(ShortNameTable, FindsEveryNameAsItsIndexAndNothingElse) {
   for (const char* stranger : strangers) {
     EXPECT_EQ(-1, table.Find(stranger)) << stranger;
   }
+  // An empty name without any bytes behind it ("</>" gives one).
+  EXPECT_EQ(-1, table.Find(std::string_view()));
+  // Seventeen bytes are more than any name the table holds.
+  EXPECT_EQ(-1, table.Find("<BLOCKQUOTEBLOCK>"));
 }
 
 // Two hundred names of one length that differ only in their middle byte

@@ -178,6 +178,26 @@ TEST(ScannerBlankRunsTest, EveryOffsetAndLength) {
   }
 }
 
+// Several runs in one line: the text between two runs moves as one piece,
+// and the search for the next run starts wherever the last one ended, at
+// any offset from the word boundaries.
+TEST(ScannerBlankRunsTest, SeveralRunsInOneLine) {
+  for (size_t first = 0; first < 12; ++first) {
+    for (size_t second = 1; second < 20; ++second) {
+      for (size_t blanks = 2; blanks < 5; ++blanks) {
+        const std::string run(blanks, ' ');
+        std::string text = std::string(first, 'x') + run +
+                           std::string(second, 'y') + run + "z" + run + "w";
+        std::string expected = "g:<P>|t:" + std::string(first, 'x') +
+                               (first > 0 ? " " : "") +
+                               std::string(second, 'y') + " z w|t: ";
+        EXPECT_EQ(expected, Scan({"<P>" + text}, false))
+            << first << ", " << second << ", " << blanks;
+      }
+    }
+  }
+}
+
 // A tag that runs over a great many lines keeps its first megabyte (the
 // name and the first attributes) and its ">"; the text after it is scanned
 // as usual.  (A "<" that never meets its ">" would otherwise hold the whole

@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/platform.h"
@@ -152,6 +153,29 @@ TEST_F(PlatformFiles, BigWritesReadBackInBlocks) {
   EXPECT_EQ(0, count);
   CloseFile(file);
   EXPECT_EQ(text + text + text + text + text + std::string(70000, 'q'), back);
+}
+
+// Small requests are served from a read-ahead of 64 KiB and large ones go
+// straight to the file: requests of every size, one straddling the end of
+// the read-ahead and one larger than it after a partial one, still give the
+// file's bytes in order, and the request at the end gets only what is left.
+TEST_F(PlatformFiles, RequestsOfMixedSizesReadTheBytesInOrder) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += static_cast<char>(i % 251);
+  tree_.Write("MIXED.BIN", text);
+  OsFile* file = OpenFileRead(tree_.Dos("mixed.bin"));
+  ASSERT_NE(nullptr, file);
+  const long requests[] = {1, 4095, 65530, 10, 70000, 3, 65536, 100000};
+  const long expected[] = {1, 4095, 65530, 10, 70000, 3, 60361, 0};
+  std::string back;
+  std::string block(100000, '\0');
+  for (size_t i = 0; i < std::size(requests); ++i) {
+    const long count = ReadFileBytes(file, block.data(), requests[i]);
+    EXPECT_EQ(expected[i], count) << "request " << i;
+    if (count > 0) back.append(block, 0, static_cast<size_t>(count));
+  }
+  CloseFile(file);
+  EXPECT_EQ(text, back);
 }
 
 TEST_F(PlatformFiles, CreateEmptiesAndAppendKeeps) {
