@@ -44,7 +44,9 @@ for entry in "${optionSets[@]}"; do
   # shellcheck disable=SC2086
   (cd "$scratch/in" && KALMOTEX= "$bin" "*.HTM" "/COPY=C:${out//\//\\}\\$name" \
      $options >"$out/$name.console" 2>&1 </dev/null) || echo "exit $?" >>"$out/$name.console"
-  # Elapsed times differ from run to run.
-  sed -i -E -e "s/[0-9]+(\.[0-9]+)? s(ec)?/N s/g" -e "s/[0-9]{2}:[0-9]{2}:[0-9]{2}/HH:MM:SS/g" "$out/$name.console"
+  # Elapsed times, the scratch directory and the output directory differ
+  # from run to run.
+  sed -i -E -e "s/[0-9]+(\.[0-9]+)? s(ec)?/N s/g" -e "s/[0-9]{2}:[0-9]{2}:[0-9]{2}/HH:MM:SS/g" \
+    -e 's#/Cc:[^ ]*\\in\\ /COPY=[^ ]*#/Cc:SCRATCH /COPY=OUT#' "$out/$name.console"
 done
 echo "$(find "$out" -name '*.OUT' | wc -l) outputs in $out"
