@@ -103,6 +103,10 @@ constexpr char kNoBreakSpace[] = "\xC2\xA0";
 
 }  // namespace
 
+bool IsAsciiText(std::string_view text) {
+  return AsciiRunLength(text) == text.size();
+}
+
 size_t Utf8Columns(std::string_view text) {
   size_t columns = 0;
   size_t at = 0;

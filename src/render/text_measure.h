@@ -31,6 +31,9 @@ void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
 struct ColumnMark;
 void Utf8SetColumnMark(std::string_view text, size_t columns, ColumnMark* mark);
 
+// True when text is plain ASCII, where even under /UTF8 a byte is a column.
+bool IsAsciiText(std::string_view text);
+
 // Columns that text takes.
 inline size_t TextColumns(std::string_view text) {
   if (!Settings.Utf8) return text.size();

@@ -395,12 +395,26 @@ void DrawBorderLine(int row, std::string* line) {
   if (offset < 1 || offset > 16) offset = 1;
   const char* chars = kBorderRows[row - 1] + offset - 1;
   line->clear();
-  if (!Settings.Utf8) {
-    // The characters are written as they are, one byte per position: the
-    // fill everywhere, then the other codes where the template has them
-    // (codes outside 1..5 are fill).
-    const char byCode[6] = {chars[kCodeFill - 1], chars[0], chars[1],
-                            chars[2], chars[3], chars[4]};
+  // Under /UTF8 each character is written in UTF-8; a style whose
+  // characters are all plain ASCII is still one byte per position.
+  std::string glyphs[5];
+  bool oneByteEach = true;
+  if (Settings.Utf8) {
+    for (int code = 1; code <= 5; ++code) {
+      glyphs[code - 1] = ProgramText(std::string_view(chars + code - 1, 1));
+      if (glyphs[code - 1].size() != 1) oneByteEach = false;
+    }
+  }
+  if (oneByteEach) {
+    // The characters are written one byte per position: the fill
+    // everywhere, then the other codes where the template has them (codes
+    // outside 1..5 are fill).
+    const char* glyph[5];
+    for (int code = 1; code <= 5; ++code) {
+      glyph[code - 1] = Settings.Utf8 ? glyphs[code - 1].data() : chars + code - 1;
+    }
+    const char byCode[6] = {*glyph[kCodeFill - 1], *glyph[0], *glyph[1],
+                            *glyph[2], *glyph[3], *glyph[4]};
     const char* codes = tl.BorderTemplate.data();
     const size_t size = tl.BorderTemplate.size();
     line->assign(size, byCode[0]);
@@ -410,11 +424,6 @@ void DrawBorderLine(int row, std::string* line) {
       if (code != kCodeFill) out[i] = byCode[code <= 5 ? code : 0];
     }
     return;
-  }
-  // Under /UTF8 each character is written in UTF-8.
-  std::string glyphs[5];
-  for (int code = 1; code <= 5; ++code) {
-    glyphs[code - 1] = ProgramText(std::string_view(chars + code - 1, 1));
   }
   line->reserve(tl.BorderTemplate.size() * glyphs[0].size());
   for (char byte : tl.BorderTemplate) {

@@ -371,12 +371,21 @@ void EmitTableRow() {
     end[c] = tl.CellText[c].size();
   }
 
-  // Without /UTF8 every column is a byte, and a content line is put
-  // together where it is to be written; otherwise in LineScratch.
-  const bool inPlace = !Settings.Utf8 && tl.BorderTemplate.size() > 1;
+  // Where every column is a byte (always without /UTF8, and under /UTF8 in
+  // a row whose background and cell texts are all plain ASCII), a content
+  // line is put together where it is to be written; otherwise in
+  // LineScratch, column by column.
   std::string& line = tl.LineScratch;
   std::string& out = tl.PendingLines;
   const std::string& background = tl.BorderLines[1];
+  bool bytesAreColumns = !Settings.Utf8;
+  if (!bytesAreColumns && IsAsciiText(background)) {
+    bytesAreColumns = true;
+    for (int c = 1; c <= last && bytesAreColumns; ++c) {
+      bytesAreColumns = IsAsciiText(tl.CellText[c]);
+    }
+  }
+  const bool inPlace = bytesAreColumns && tl.BorderTemplate.size() > 1;
 
   // Where each cell of the row goes: the same for every content line.  An
   // area that is all blanks in the background needs only its text copied.
