@@ -217,30 +217,46 @@ void SqueezeCellText(std::string* text) {
   }
 }
 
+// How piece fills width bytes of a line of size bytes from column on: its
+// lead blanks, the bytes of its text that fit, and the blanks after them.
+// All zero when column is past the end of the line.
+struct PieceFit {
+  size_t Lead = 0;
+  size_t Copied = 0;
+  size_t Trail = 0;
+};
+
+PieceFit FitPiece(const CellPiece& piece, size_t column, size_t width,
+                  size_t size) {
+  PieceFit fit;
+  if (column >= size) return fit;
+  const size_t filled = std::min(width, size - column);
+  fit.Lead = std::min(piece.Lead, filled);
+  fit.Copied = std::min(piece.Text.size(), filled - fit.Lead);
+  fit.Trail = filled - fit.Lead - fit.Copied;
+  return fit;
+}
+
 // Writes piece (its lead blanks and text), filled with blanks to width
 // bytes and cut to them, over line[column, column + width), never past
 // line[size - 1].  The byte form of PlacePiece.
 void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
                      char* line, size_t size) {
-  if (column >= size) return;
-  const size_t filled = std::min(width, size - column);
-  const size_t lead = std::min(piece.Lead, filled);
-  const size_t copied = std::min(piece.Text.size(), filled - lead);
+  const PieceFit fit = FitPiece(piece, column, width, size);
+  if (fit.Lead + fit.Copied + fit.Trail == 0) return;
   char* at = line + column;
-  std::memset(at, ' ', lead);
-  std::memcpy(at + lead, piece.Text.data(), copied);
-  std::memset(at + lead + copied, ' ', filled - lead - copied);
+  std::memset(at, ' ', fit.Lead);
+  std::memcpy(at + fit.Lead, piece.Text.data(), fit.Copied);
+  std::memset(at + fit.Lead + fit.Copied, ' ', fit.Trail);
 }
 
 // PlacePieceBytes for an area of line that holds only blanks: only the
 // text is copied, after its lead blanks.
 void CopyPieceText(const CellPiece& piece, size_t column, size_t width,
                    char* line, size_t size) {
-  if (column >= size) return;
-  const size_t filled = std::min(width, size - column);
-  const size_t lead = std::min(piece.Lead, filled);
-  const size_t copied = std::min(piece.Text.size(), filled - lead);
-  std::memcpy(line + column + lead, piece.Text.data(), copied);
+  const PieceFit fit = FitPiece(piece, column, width, size);
+  if (fit.Copied == 0) return;
+  std::memcpy(line + column + fit.Lead, piece.Text.data(), fit.Copied);
 }
 
 // Writes piece (its lead blanks and text), filled with blanks to width
