@@ -3,14 +3,14 @@
 // few directories (the ancestors of the working directory, the directory
 // being converted) come up for every file, so listings are kept.
 //
-// A kept listing is used again while the kernel's change notifications say
-// what happened to its directory since it was read: a new entry is added to
-// it, a removed one taken out, and any other news (the directory itself
-// going, lost notifications) drops it.  Without notifications, a listing is kept only while its
-// directory provably did not change (same identity and modification time,
-// and that time lay well before the listing was taken); a run that writes
-// its outputs into the directory it reads would then list it again for
-// every file.
+// A kept listing is used again while its directory provably did not change
+// (same identity and modification time, and that time lay well before the
+// listing was taken).  A directory that changed lately is also followed
+// through the kernel's change notifications, which say what happened to it
+// since it was read: a new entry is added to the listing, a removed one
+// taken out, and any other news (the directory itself going, lost
+// notifications) drops it.  Without notifications, a run that writes its
+// outputs into the directory it reads would list it again for every file.
 #include <dirent.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -232,19 +232,24 @@ const DirectoryListing* ListDirectory(const std::string& dir) {
     }
   }
   StopFollowing(kept);
-  // The watch goes on before the reading, so that no change after the
-  // reading can pass unnoticed (one caught by both is added only once).
-  if (NotifyChannel() >= 0) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const bool trusted = info.st_mtim.tv_sec + kQuietSeconds < now.tv_sec;
+  // A directory that has stood still for a while is followed by its
+  // modification time alone.  One that changed lately gets a watch, put on
+  // before the reading so that no change after the reading can pass
+  // unnoticed (one caught by both is added only once).  Watches go only
+  // where they are needed: when the process ends, the kernel takes each
+  // one down, and the end waits for that.
+  if (!trusted && NotifyChannel() >= 0) {
     kept->Watch = inotify_add_watch(g_notify, dir.c_str(), kWatchedChanges);
     kept->Followed = kept->Watch >= 0;
   }
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
   kept->Path = dir;
   kept->Device = info.st_dev;
   kept->Inode = info.st_ino;
   kept->Modified = info.st_mtim;
-  kept->Trusted = info.st_mtim.tv_sec + kQuietSeconds < now.tv_sec;
+  kept->Trusted = trusted;
   if (!ReadListing(dir, &kept->Listing)) {
     StopFollowing(kept);
     kept->Path.clear();

@@ -171,6 +171,9 @@ bool FindDirectoryEntry(const std::string& dir, const std::string& component,
     *realName = component;
     return true;
   }
+  // The run's private directory holds only the files this program made, under
+  // the names it gave them: a name that is not there as written is not there.
+  if (IsPrivateDirectory(dir)) return false;
   const DirectoryListing* listing = ListDirectory(dir);
   if (listing == nullptr) return false;
   std::string key = UpperCased(component);

@@ -56,6 +56,9 @@ bool ResolveDosName(const std::string& name, ResolveMode mode,
 bool FindDirectoryEntry(const std::string& dir, const std::string& component,
                         bool allowAlias, std::string* realName);
 
+// True when the native directory path dir is this run's private directory.
+bool IsPrivateDirectory(const std::string& dir);
+
 // Joins a native directory and an entry name with one "/".
 std::string JoinNativePath(const std::string& dir, const std::string& entry);
 

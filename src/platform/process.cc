@@ -235,6 +235,11 @@ void EndProcess(int code) {
   _exit(code & 0xFF);
 }
 
+bool IsPrivateDirectory(const std::string& dir) {
+  return g_privateDirectory[0] != '\0' && g_privateOwner == getpid() &&
+         dir == g_privateDirectory;
+}
+
 bool MakePrivateDirectory(const std::string& parent, std::string* privateDir) {
   std::string parentPath;
   struct stat info;

@@ -217,6 +217,23 @@ TEST_F(PlatformPrivateDirectory, MadeInsideTheParentAndRemovedWithItsFiles) {
   RemovePrivateDirectory();  // nothing left to do
 }
 
+// The private directory holds only the program's own files, under the names
+// it gave them, so a name there is looked up as written; elsewhere a name
+// that differs only in case still finds its file.
+TEST_F(PlatformPrivateDirectory, NamesInsideAreTakenAsWritten) {
+  tree_.MakeDir("outside");
+  std::string dir;
+  ASSERT_TRUE(MakePrivateDirectory(tree_.Dos() + "\\", &dir));
+  tree_.Write("outside/cells.tab", "");
+  FILE* file = std::fopen((NativeOf(dir) + "/cells.tab").c_str(), "w");
+  ASSERT_NE(nullptr, file);
+  std::fclose(file);
+  EXPECT_TRUE(FileExists(dir + "cells.tab"));
+  EXPECT_FALSE(FileExists(dir + "CELLS.TAB"));
+  EXPECT_TRUE(FileExists(tree_.Dos("OUTSIDE\\CELLS.TAB")));
+  RemovePrivateDirectory();
+}
+
 TEST_F(PlatformPrivateDirectory, ParentMustExist) {
   std::string dir = "unchanged";
   EXPECT_FALSE(MakePrivateDirectory(tree_.Dos("NOSUCH\\"), &dir));
