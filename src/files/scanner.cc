@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "diag/diag.h"
 #include "files/files.h"
 #include "render/render.h"
@@ -105,16 +109,32 @@ uint64_t BlankBytes(uint64_t word) {
 }
 
 // Where the first two blanks in a row end (the index of the second), or
-// size when there are none.  Looks at eight bytes at a time: most lines hold
-// no two blanks in a row.
+// size when there are none.  Looks at sixteen or eight bytes at a time: most
+// lines hold no two blanks in a row.
 size_t FirstDoubleBlank(const char* data, size_t size) {
   size_t i = 0;
+#if defined(__SSE2__)
+  // One bit a byte, bit k for byte k: a blank whose lower neighbour is a
+  // blank too keeps its bit in blanks & (blanks << 1); the neighbour below
+  // the first byte is the last byte of the block before.
+  const __m128i blank = _mm_set1_epi8(' ');
+  unsigned before = 0;  // 1 when the byte before data[i] is a blank
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const unsigned blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blank)));
+    const unsigned pairs = blanks & ((blanks << 1) | before);
+    if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+    before = blanks >> 15;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // In a word read from memory byte k is bits 8k to 8k + 7, so a blank
     // byte whose lower neighbour is a blank too keeps its bit in
     // blanks & (blanks << 8); the neighbour below the first byte is the last
-    // byte of the word before.
-    uint64_t carry = 0;  // bit 7 set when the byte before data[i] is a blank
+    // byte of the word before (bit 7 of carry).
+    uint64_t carry = i > 0 && data[i - 1] == ' ' ? 0x80 : 0;
     for (; i + 8 <= size; i += 8) {
       uint64_t word;
       std::memcpy(&word, data + i, sizeof(word));

@@ -163,10 +163,11 @@ TEST(ScannerResetTest, NewFileStartsClean) {
 }
 
 // Two or more blanks in a row become one wherever they stand in the line
-// (the search looks at eight bytes at a time, so every offset is tried),
+// (the search looks at sixteen and eight bytes at a time, so every offset
+// across two blocks is tried, with lines that end in either kind of block),
 // and single blanks stay as they are.
 TEST(ScannerBlankRunsTest, EveryOffsetAndLength) {
-  for (size_t before = 0; before < 20; ++before) {
+  for (size_t before = 0; before < 40; ++before) {
     for (size_t blanks = 1; blanks < 12; ++blanks) {
       std::string text = std::string(before, 'x') + std::string(blanks, ' ') +
                          "y z w v u t s r";
