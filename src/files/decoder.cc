@@ -63,18 +63,10 @@ size_t Utf8SequenceAt(const unsigned char* s, size_t count, size_t at,
   return 0;
 }
 
-// Bytes below 80 at the start of s[0..count), looked at eight at a time:
-// most text is plain ASCII.
-size_t AsciiRunLength(const unsigned char* s, size_t count) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s + i, sizeof(word));
-    if ((word & kHighBits) != 0) break;
-  }
-  while (i < count && s[i] < 0x80) ++i;
-  return i;
+// Bytes below 80 at the start of s[0..count).
+size_t AsciiBytesAt(const unsigned char* s, size_t count) {
+  return AsciiRunLength(
+      std::string_view(reinterpret_cast<const char*>(s), count));
 }
 
 // Decodes UTF-8, reading every byte outside a valid sequence as windows-1252.
@@ -85,7 +77,7 @@ size_t DecodeUtf8(const unsigned char* s, size_t count, bool last,
   size_t at = 0;
   while (at < count) {
     if (s[at] < 0x80) {
-      at += AsciiRunLength(s + at, count - at);
+      at += AsciiBytesAt(s + at, count - at);
       continue;
     }
     bool cut = false;
@@ -108,7 +100,7 @@ void DecodeWindows1252(const unsigned char* s, size_t count, std::string* out) {
   size_t runStart = 0;
   for (size_t at = 0; at < count; ++at) {
     if (s[at] < 0x80) {
-      at += AsciiRunLength(s + at, count - at) - 1;
+      at += AsciiBytesAt(s + at, count - at) - 1;
       continue;
     }
     out->append(reinterpret_cast<const char*>(s) + runStart, at - runStart);

@@ -4,8 +4,10 @@
 #ifndef KALMOTEX_FILES_FILES_H_
 #define KALMOTEX_FILES_FILES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct OsFile;
 
@@ -48,6 +50,10 @@ std::string Trim(const std::string& text);
 
 // ASCII upper case of text.
 std::string UpperCase(const std::string& text);
+
+// Bytes of the run of plain ASCII (bytes below 80) at the start of text,
+// looked at eight at a time: most text is plain ASCII.
+size_t AsciiRunLength(std::string_view text);
 
 // Appends the UTF-8 form of codePoint (at most 10FFFF, surrogates excluded
 // by the caller) to *out.

@@ -3,6 +3,8 @@
 // and ASCII upper case.
 #include "files/files.h"
 
+#include <cstring>
+
 std::string ConsoleNumber(long n) {
   // A non-negative number gets a blank where the sign would stand.
   if (n < 0) return std::to_string(n) + " ";
@@ -62,4 +64,16 @@ void AppendUtf8(uint32_t codePoint, std::string* out) {
     codePoint >>= 6;
   }
   out->append(bytes, length);
+}
+
+size_t AsciiRunLength(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof(word));
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
 }

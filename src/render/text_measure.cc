@@ -5,8 +5,8 @@
 #include <utf8proc.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "files/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -53,19 +53,6 @@ CodePoint ReadCodePoint(std::string_view text, size_t at) {
   size_t length = DecodeSequence(text, at, &codePoint);
   if (length == 0) return {1, 1};
   return {length, WidthOfCodePoint(codePoint)};
-}
-
-// Bytes of the run of plain ASCII at the start of text, eight at a time.
-size_t AsciiRunLength(std::string_view text) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof(word));
-    if ((word & kHighBits) != 0) break;
-  }
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-  return i;
 }
 
 // The code point that ends at byte end (0 < end <= text.size()): where it
