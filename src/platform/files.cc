@@ -168,7 +168,10 @@ OsFile* OpenFileCreate(const std::string& name, bool noFollow) {
     return NewDescriptorFile(OpenChecked("/dev/null", O_WRONLY, true), true);
   }
   std::string path;
-  if (!ResolveDosName(name, ResolveMode::ForWriting, &path)) return nullptr;
+  if (!ReadyPrivateDirectoryFor(name) ||
+      !ResolveDosName(name, ResolveMode::ForWriting, &path)) {
+    return nullptr;
+  }
   // A DOS name never holds wildcards; creating one would only surprise.
   if (parsed.Parts.empty() ||
       parsed.Parts.back().find_first_of("*?") != std::string::npos) {
@@ -185,7 +188,10 @@ OsFile* OpenFileAppend(const std::string& name) {
     return NewDescriptorFile(OpenChecked("/dev/null", O_WRONLY, true), true);
   }
   std::string path;
-  if (!ResolveDosName(name, ResolveMode::ForWriting, &path)) return nullptr;
+  if (!ReadyPrivateDirectoryFor(name) ||
+      !ResolveDosName(name, ResolveMode::ForWriting, &path)) {
+    return nullptr;
+  }
   if (parsed.Parts.empty() ||
       parsed.Parts.back().find_first_of("*?") != std::string::npos) {
     return nullptr;

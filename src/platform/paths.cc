@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -89,6 +90,24 @@ std::string ShortAlias(const std::string& name) {
   return alias;
 }
 
+bool HasShortAlias(std::string_view name, std::string_view alias) {
+  const size_t dot = name.find('.');
+  const bool hasDot = dot != std::string_view::npos;
+  const size_t stem = std::min(hasDot ? dot : name.size(), size_t{8});
+  const size_t extension =
+      hasDot ? std::min(name.size() - dot - 1, size_t{3}) : 0;
+  if (alias.size() != stem + (hasDot ? 1 + extension : 0)) return false;
+  for (size_t i = 0; i < stem; ++i) {
+    if (UpperAscii(name[i]) != alias[i]) return false;
+  }
+  if (!hasDot) return true;
+  if (alias[stem] != '.') return false;
+  for (size_t i = 0; i < extension; ++i) {
+    if (UpperAscii(name[dot + 1 + i]) != alias[stem + 1 + i]) return false;
+  }
+  return true;
+}
+
 bool WildcardMatches(const std::string& pattern, const std::string& name) {
   AliasParts patternParts = SplitForAlias(pattern);
   AliasParts nameParts = SplitForAlias(name);
@@ -166,8 +185,12 @@ std::string NativeWorkingDirectory() {
 
 bool FindDirectoryEntry(const std::string& dir, const std::string& component,
                         bool allowAlias, std::string* realName) {
+  const std::string path = JoinNativePath(dir, component);
+  // The run's private directory is not looked into before the run has made
+  // it: whatever carries its name until then is not the run's.
+  if (IsUnmadePrivateDirectory(path)) return false;
   struct stat info;
-  if (lstat(JoinNativePath(dir, component).c_str(), &info) == 0) {
+  if (lstat(path.c_str(), &info) == 0) {
     *realName = component;
     return true;
   }
@@ -177,15 +200,13 @@ bool FindDirectoryEntry(const std::string& dir, const std::string& component,
   const DirectoryListing* listing = ListDirectory(dir);
   if (listing == nullptr) return false;
   std::string key = UpperCased(component);
-  auto caseMatch = listing->ByUpperName.find(key);
-  if (caseMatch != listing->ByUpperName.end()) {
-    *realName = caseMatch->second;
+  if (const std::string* caseMatch = CaseBlindEntry(*listing, key)) {
+    *realName = *caseMatch;
     return true;
   }
   if (!allowAlias) return false;
-  auto aliasMatch = listing->ByAlias.find(key);
-  if (aliasMatch == listing->ByAlias.end()) return false;
-  const std::vector<std::string>& candidates = aliasMatch->second;
+  const std::vector<std::string> candidates = AliasEntries(*listing, key);
+  if (candidates.empty()) return false;
   if (candidates.size() == 1) {
     *realName = candidates[0];
     return true;

@@ -184,13 +184,16 @@ bool WildcardMatches(const std::string& pattern, const std::string& name);
 // the first "." and at most 3 after it ("page.html" gives "PAGE.HTM").
 std::string ShortAlias(const std::string& name);
 
-// Makes a private directory (mode 0700) inside parent (a DOS-style directory
-// name, normally ending with "\") and remembers it so that it and the files
-// in it are removed on every way out of the process (normal exit,
+// Chooses a private directory (mode 0700) inside parent (a DOS-style
+// directory name, normally ending with "\") and remembers it so that it and
+// the files in it are removed on every way out of the process (normal exit,
 // EndProcess, SIGINT, SIGTERM, SIGHUP, SIGPIPE).  Its name is "KX" and six
 // random upper-case letters or digits.  Stores its full DOS-style name,
-// ending with "\", in *privateDir ("C:\tmp\KX4F0Q2Z\").  Returns false when
-// it cannot be made.  A second call replaces (and removes) the first one.
+// ending with "\", in *privateDir ("C:\tmp\KX4F0Q2Z\").  The directory is
+// made when the first file is created in it; until then nothing is found
+// there, and if the name has been taken by then, no file can be created
+// there.  Returns false when parent is not a directory.  A second call
+// replaces (and removes) the first one.
 bool MakePrivateDirectory(const std::string& parent, std::string* privateDir);
 
 // Removes the private directory and its files now (also done at exit).

@@ -5,6 +5,7 @@
 #define KALMOTEX_PLATFORM_PLATFORM_INTERNAL_H_
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,15 @@ bool FindDirectoryEntry(const std::string& dir, const std::string& component,
 // True when the native directory path dir is this run's private directory.
 bool IsPrivateDirectory(const std::string& dir);
 
+// True when the native path is this run's private directory and it has not
+// been made yet: nothing there is the run's.
+bool IsUnmadePrivateDirectory(const std::string& path);
+
+// Makes the private directory if the DOS-style name lies in it and it has
+// not been made yet.  False when it had to be made and could not be (the
+// name was taken meanwhile): nothing may then be created there.
+bool ReadyPrivateDirectoryFor(const std::string& name);
+
 // Joins a native directory and an entry name with one "/".
 std::string JoinNativePath(const std::string& dir, const std::string& entry);
 
@@ -75,20 +85,39 @@ bool EqualsIgnoringCase(const std::string& first, const std::string& second);
 // text with the ASCII letters a to z upper-cased.
 std::string UpperCased(const std::string& text);
 
-// The entries of a native directory, indexed for name resolution.
+// The entries of a native directory, for name resolution.
 struct DirectoryListing {
   // Every entry but "." and "..", in byte order once NamesInOrder has been
-  // asked for (entries added later are appended and sorted then).
+  // asked for (entries come in the directory's own order, and entries added
+  // later are appended).
   mutable std::vector<std::string> Names;
-  mutable bool NamesSorted = true;
+  mutable bool NamesSorted = false;
+  // The indexes below are built once the listing has answered a few
+  // questions (or is followed through change notifications); until then it
+  // is looked through, which costs far less for a directory asked only a
+  // few times, as those searched for the init file.
+  mutable bool Indexed = false;
+  mutable int Lookups = 0;
   // Upper-cased name -> the first entry in byte order with that name.
-  std::unordered_map<std::string, std::string> ByUpperName;
+  mutable std::unordered_map<std::string, std::string> ByUpperName;
   // Short alias -> the entries with that alias, in byte order.
-  std::unordered_map<std::string, std::vector<std::string>> ByAlias;
+  mutable std::unordered_map<std::string, std::vector<std::string>> ByAlias;
 };
 
 // The entries of listing in byte order.
 const std::vector<std::string>& NamesInOrder(const DirectoryListing& listing);
+
+// The first entry in byte order whose upper-cased name is upperName, or
+// nullptr.
+const std::string* CaseBlindEntry(const DirectoryListing& listing,
+                                  const std::string& upperName);
+
+// The entries whose short alias is alias, in byte order.
+std::vector<std::string> AliasEntries(const DirectoryListing& listing,
+                                      const std::string& alias);
+
+// True when ShortAlias(name) would be alias.
+bool HasShortAlias(std::string_view name, std::string_view alias);
 
 // Lists native directory dir, or takes the listing kept from an earlier
 // call when the directory has provably not changed since (same identity and

@@ -25,11 +25,18 @@ namespace {
 // argv as SetCommandLine received it.
 std::vector<std::string> g_arguments;
 
-// The private directory as a native path ("" when there is none) and the
-// process that made it: a forked child never removes its parent's.  Plain
-// storage, so that a signal handler can use it.
+// The private directory as a native path ("" when there is none), the
+// process that chose it (a forked child never removes its parent's) and
+// whether it has been made yet.  Plain storage, so that a signal handler can
+// use it.  The directory is made when the first file goes into it: most runs
+// never need one, and making and removing a directory costs some file
+// systems a wait for the disk.
 char g_privateDirectory[PATH_MAX];
 pid_t g_privateOwner = 0;
+volatile sig_atomic_t g_privateMade = 0;
+
+// The DOS-style name of the private directory, ending with "".
+std::string g_privateDosName;
 
 // The signals that end the process and get the clean-up first.  SIGPIPE is
 // among them: a closed console pipe must not leave the directory behind.
@@ -39,6 +46,10 @@ constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 // the directory itself.  Uses only calls that are safe in a signal handler.
 void RemovePrivateDirectoryNow() {
   if (g_privateDirectory[0] == '\0' || g_privateOwner != getpid()) return;
+  if (!g_privateMade) {
+    g_privateDirectory[0] = '\0';
+    return;
+  }
   int fd = open(g_privateDirectory,
                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
@@ -70,6 +81,7 @@ void RemovePrivateDirectoryNow() {
     close(fd);
   }
   rmdir(g_privateDirectory);
+  g_privateMade = 0;
   g_privateDirectory[0] = '\0';
 }
 
@@ -240,6 +252,10 @@ bool IsPrivateDirectory(const std::string& dir) {
          dir == g_privateDirectory;
 }
 
+bool IsUnmadePrivateDirectory(const std::string& path) {
+  return !g_privateMade && IsPrivateDirectory(path);
+}
+
 bool MakePrivateDirectory(const std::string& parent, std::string* privateDir) {
   std::string parentPath;
   struct stat info;
@@ -252,24 +268,38 @@ bool MakePrivateDirectory(const std::string& parent, std::string* privateDir) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = JoinNativePath(parentPath, RandomDirectoryName());
     if (path.size() >= sizeof g_privateDirectory) return false;
+    // A name taken already is passed over now; one taken between now and
+    // the making is refused then (the directory must be this run's own).
+    if (lstat(path.c_str(), &info) == 0 || errno != ENOENT) continue;
     sigset_t previous;
     BlockTerminationSignals(true, &previous);
-    bool made = mkdir(path.c_str(), 0700) == 0;
-    int mkdirErrno = errno;
-    if (made) {
-      // The mode must not depend on the caller's umask.
-      chmod(path.c_str(), 0700);
-      std::memcpy(g_privateDirectory, path.c_str(), path.size() + 1);
-      g_privateOwner = getpid();
-    }
+    std::memcpy(g_privateDirectory, path.c_str(), path.size() + 1);
+    g_privateOwner = getpid();
+    g_privateMade = 0;
     BlockTerminationSignals(false, &previous);
-    if (made) {
-      *privateDir = NativeToDos(path) + "\\";
-      return true;
-    }
-    if (mkdirErrno != EEXIST) return false;
+    g_privateDosName = NativeToDos(path) + "\\";
+    *privateDir = g_privateDosName;
+    return true;
   }
   return false;
+}
+
+bool ReadyPrivateDirectoryFor(const std::string& name) {
+  if (g_privateMade || g_privateDirectory[0] == '\0' ||
+      g_privateOwner != getpid() ||
+      name.compare(0, g_privateDosName.size(), g_privateDosName) != 0) {
+    return true;
+  }
+  sigset_t previous;
+  BlockTerminationSignals(true, &previous);
+  bool made = mkdir(g_privateDirectory, 0700) == 0;
+  if (made) {
+    // The mode must not depend on the caller's umask.
+    chmod(g_privateDirectory, 0700);
+    g_privateMade = 1;
+  }
+  BlockTerminationSignals(false, &previous);
+  return made;
 }
 
 void RemovePrivateDirectory() { RemovePrivateDirectoryNow(); }

@@ -151,8 +151,13 @@ TEST(PrepareWorkDirTest, WishedDirectoryHoldsThePrivateDirectory) {
   EXPECT_TRUE(StartsWith(chosen, wished.Dos() + "\\")) << chosen;
   EXPECT_GT(chosen.size(), wished.Dos().size() + 1);
   EXPECT_EQ('\\', chosen.back());
+  // The probe file is gone, and the private directory is made only when the
+  // first temporary file goes into it.
+  EXPECT_EQ(0, wished.EntryCount());
+  OsFile* spool = OpenFileCreate(chosen + "{KALMOTE.TAB", true);
+  ASSERT_NE(nullptr, spool);
+  CloseFile(spool);
   EXPECT_TRUE(DirectoryExists(chosen));
-  // The probe file is gone; only the private directory is there.
   EXPECT_EQ(1, wished.EntryCount());
   RemovePrivateDirectory();
   EXPECT_EQ(0, wished.EntryCount());
@@ -167,7 +172,7 @@ TEST(PrepareWorkDirTest, MissingWishedDirectoryFallsBackToTemp) {
   EXPECT_TRUE(StartsWith(Settings.TempDir, temp.Path() + "\\") ||
               StartsWith(Settings.TempDir, temp.Dos() + "\\"))
       << Settings.TempDir;
-  EXPECT_EQ(1, temp.EntryCount());
+  EXPECT_EQ(0, temp.EntryCount());
   RemovePrivateDirectory();
   SetDefaultSettings();
 }
@@ -189,7 +194,7 @@ TEST(PrepareWorkDirTest, SystemTempDirectoryWhenNothingElseIsSet) {
   EXPECT_EQ("", PrepareWithTempDir(""));
   EXPECT_TRUE(StartsWith(Settings.TempDir, system.Dos() + "\\"))
       << Settings.TempDir;
-  EXPECT_EQ(1, system.EntryCount());
+  EXPECT_EQ(0, system.EntryCount());
   RemovePrivateDirectory();
   EXPECT_EQ(0, system.EntryCount());
   SetDefaultSettings();
@@ -201,7 +206,8 @@ TEST(PrepareWorkDirTest, LaterCandidatesFailSilently) {
   EnvironmentGuard tempVar("TEMP", &missing);
   EnvironmentGuard tmpVar("TMP", &tmp.Path());
   EXPECT_EQ("", PrepareWithTempDir(""));
-  EXPECT_EQ(1, tmp.EntryCount());
+  EXPECT_TRUE(StartsWith(Settings.TempDir, tmp.Dos() + "\\")) << Settings.TempDir;
+  EXPECT_EQ(0, tmp.EntryCount());
   RemovePrivateDirectory();
   SetDefaultSettings();
 }

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <string>
 
 #include "platform/platform.h"
@@ -27,6 +28,21 @@ class PlatformShortAlias : public testing::TestWithParam<AliasCase> {};
 
 TEST_P(PlatformShortAlias, CutsAndUpperCases) {
   EXPECT_EQ(GetParam().alias, ShortAlias(GetParam().name));
+}
+
+// The test used when a directory is looked through without an index agrees
+// with the alias itself, and refuses near misses.
+TEST_P(PlatformShortAlias, TestedWithoutMakingIt) {
+  const std::string& alias = GetParam().alias;
+  EXPECT_TRUE(HasShortAlias(GetParam().name, alias));
+  EXPECT_FALSE(HasShortAlias(GetParam().name, alias + "X"));
+  EXPECT_FALSE(HasShortAlias(GetParam().name, alias + "."));
+  if (!alias.empty()) {
+    EXPECT_FALSE(HasShortAlias(GetParam().name, alias.substr(1)));
+    std::string changed = alias;
+    changed.back() = changed.back() == 'Q' ? 'R' : 'Q';
+    EXPECT_FALSE(HasShortAlias(GetParam().name, changed));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,6 +330,24 @@ TEST_F(PlatformResolve, ListingOfABusyDirectoryFollowsEveryChange) {
   tree_.Write("busy/Fresh.Txt", "fresh");
   EXPECT_EQ("-", Opened(tree_.Dos("BUSY\\MOVED.TXT")));
   EXPECT_EQ("fresh", Opened(tree_.Dos("BUSY\\FRESH.TXT")));
+}
+
+// Entries made one after another in quick succession, many in the same
+// tick of the file system's clock: each lookup ignoring case must see the
+// entry made just before it.
+TEST_F(PlatformResolve, ListingKeepsUpWithChangesInOneClockTick) {
+  tree_.MakeDir("rapid");
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "entry_" + std::to_string(i);
+    tree_.Write("rapid/" + name + ".txt", name);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(c));
+    ASSERT_EQ(name, Opened(tree_.Dos("RAPID\\" + upper + ".TXT"))) << i;
+    if (i % 7 == 3) {
+      ASSERT_EQ(0, unlink(tree_.Path("rapid/" + name + ".txt").c_str()));
+      ASSERT_EQ("-", Opened(tree_.Dos("RAPID\\" + upper + ".TXT"))) << i;
+    }
+  }
 }
 
 TEST(PlatformNativeToDos, DriveAndBackslashes) {

@@ -198,13 +198,16 @@ TEST_F(PlatformPrivateDirectory, MadeInsideTheParentAndRemovedWithItsFiles) {
                 (dir[i] >= '0' && dir[i] <= '9'))
         << dir;
   }
+  // Nothing is made before a file goes in.
   std::string native = NativeOf(dir);
-  struct stat info;
-  ASSERT_EQ(0, stat(native.c_str(), &info));
-  EXPECT_EQ(0700u, info.st_mode & 0777u);
+  EXPECT_FALSE(IsDirectory(native));
+  EXPECT_FALSE(FileExists(dir + "{KALMOTE.TAB"));
 
   OsFile* table = OpenFileCreate(dir + "{KALMOTE.TAB", true);
   ASSERT_NE(nullptr, table);
+  struct stat info;
+  ASSERT_EQ(0, stat(native.c_str(), &info));
+  EXPECT_EQ(0700u, info.st_mode & 0777u);
   WriteFileLine(table, "cell");
   CloseFile(table);
   OsFile* notes = OpenFileCreate(dir + "{KALMOTE.FSI", true);
@@ -224,6 +227,9 @@ TEST_F(PlatformPrivateDirectory, NamesInsideAreTakenAsWritten) {
   tree_.MakeDir("outside");
   std::string dir;
   ASSERT_TRUE(MakePrivateDirectory(tree_.Dos() + "\\", &dir));
+  OsFile* made = OpenFileCreate(dir + "made", true);
+  ASSERT_NE(nullptr, made);
+  CloseFile(made);
   tree_.Write("outside/cells.tab", "");
   FILE* file = std::fopen((NativeOf(dir) + "/cells.tab").c_str(), "w");
   ASSERT_NE(nullptr, file);
@@ -232,6 +238,28 @@ TEST_F(PlatformPrivateDirectory, NamesInsideAreTakenAsWritten) {
   EXPECT_FALSE(FileExists(dir + "CELLS.TAB"));
   EXPECT_TRUE(FileExists(tree_.Dos("OUTSIDE\\CELLS.TAB")));
   RemovePrivateDirectory();
+}
+
+// Somebody else may take the chosen name before the run needs the
+// directory.  What is there is not the run's: it is neither read nor
+// written, and it is left alone at the end.
+TEST_F(PlatformPrivateDirectory, NameTakenBeforeItIsMadeIsNeverUsed) {
+  std::string dir;
+  ASSERT_TRUE(MakePrivateDirectory(tree_.Dos() + "\\", &dir));
+  std::string native = NativeOf(dir);
+  ASSERT_EQ(0, mkdir(native.c_str(), 0777));
+  FILE* planted = std::fopen((native + "/{KALMOTE.TAB").c_str(), "w");
+  ASSERT_NE(nullptr, planted);
+  std::fputs("planted", planted);
+  std::fclose(planted);
+
+  EXPECT_FALSE(FileExists(dir + "{KALMOTE.TAB"));
+  EXPECT_EQ(nullptr, OpenFileRead(dir + "{KALMOTE.TAB"));
+  EXPECT_EQ(nullptr, OpenFileCreate(dir + "{KALMOTE.TAB", true));
+  EXPECT_EQ(nullptr, OpenFileCreate(dir + "{KALMOTE.FSI", true));
+  RemovePrivateDirectory();
+  EXPECT_EQ("planted", tree_.Read(native.substr(tree_.Path().size() + 1) +
+                                  "/{KALMOTE.TAB"));
 }
 
 TEST_F(PlatformPrivateDirectory, ParentMustExist) {
@@ -246,6 +274,9 @@ TEST_F(PlatformPrivateDirectory, ParentWithoutTrailingSeparatorOrByAlias) {
   ASSERT_TRUE(MakePrivateDirectory(tree_.Dos("TEMPORAR"), &dir));
   std::string prefix = tree_.Dos() + "\\temporary_files\\KX";
   EXPECT_EQ(prefix, dir.substr(0, prefix.size()));
+  OsFile* file = OpenFileCreate(dir + "{KALMOTE.FSI", true);
+  ASSERT_NE(nullptr, file);
+  CloseFile(file);
   EXPECT_TRUE(IsDirectory(NativeOf(dir)));
   RemovePrivateDirectory();
   EXPECT_FALSE(IsDirectory(NativeOf(dir)));
