@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "diag/diag.h"
+#include "files/files.h"
 #include "render/render.h"
 #include "tables/table_file.h"
 #include "tables/tables.h"
@@ -81,6 +83,21 @@ bool MeasureColumns(const std::string& tableFile) {
   tl.FirstColumn = 0;
   tl.LastColumn = 0;
   if (!TableFileReadable()) return false;
+  KeptTable kept;
+  if (KeptTableCells(tableFile, &kept)) {
+    // The cells were measured as they were stored; the keyboard is still
+    // polled once for each of them, as when they are read.
+    const KeptMeasures& m = *kept.Measures;
+    for (size_t i = 0; i < kept.Readable; ++i) CheckTableEscape();
+    tl.FirstColumn = m.FirstColumn;
+    tl.LastColumn = m.LastColumn;
+    for (int c = 1; c <= m.LastColumn; ++c) {
+      tl.NaturalWidth[c] = m.LongestLine[c];
+      tl.MinimumWidth[c] = m.LongestWord[c];
+      tl.WidestChar[c] = m.WidestChar[c];
+    }
+    return true;
+  }
   TableReader reader;
   if (!OpenTableReader(tableFile, &reader)) {
     NoteTableFileUnreadable();
@@ -385,6 +402,101 @@ void MeasureCellText(std::string_view text, int* longestLine,
 
 namespace {
 
+// Byte classes of ScanCellText.
+enum ScanClass : unsigned char {
+  kScanPlain = 0,  // one column of a word
+  kScanBlank,
+  kScanBreak,      // CellLineBreak
+  kScanRule,       // CellRuleMark
+  kScanStop,       // a tab, a CR or (under /UTF8) a byte beyond ASCII
+};
+
+struct ScanClasses {
+  unsigned char Class[256] = {};
+  explicit constexpr ScanClasses(bool columns) {
+    Class[static_cast<unsigned char>(' ')] = kScanBlank;
+    Class[static_cast<unsigned char>(CellLineBreak)] = kScanBreak;
+    Class[static_cast<unsigned char>(CellRuleMark)] = kScanRule;
+    Class[static_cast<unsigned char>('\t')] = kScanStop;
+    Class[static_cast<unsigned char>('\r')] = kScanStop;
+    if (columns) {
+      for (int b = 0x80; b < 256; ++b) Class[b] = kScanStop;
+    }
+  }
+};
+
+// ScanCellText with kColumns under /UTF8.  The walk is that of
+// MeasureCellColumns where every byte is a column.
+template <bool kColumns>
+void ScanCellBytes(std::string_view text, CellScan* scan) {
+  static constexpr ScanClasses kClasses(kColumns);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  int line = 0;
+  int word = 0;
+  bool seen = false;
+  int bestLine = 0;
+  int bestWord = 0;
+  bool mayBreak = false;
+  while (p < end) {
+    const unsigned char* run = p;
+    while (p < end && kClasses.Class[*p] == kScanPlain) ++p;
+    if (p > run) {
+      const int columns = static_cast<int>(p - run);
+      line += columns;
+      word += columns;
+      seen = true;
+      if (p == end) break;
+    }
+    switch (kClasses.Class[*p]) {
+      case kScanBlank:
+        ++line;
+        if (seen) {
+          if (word > bestWord) bestWord = word;
+          word = 0;
+        } else {
+          ++word;
+        }
+        break;
+      case kScanBreak:
+        if (line > bestLine) bestLine = line;
+        if (word > bestWord) bestWord = word;
+        line = 0;
+        word = 0;
+        seen = false;
+        mayBreak = true;
+        break;
+      case kScanRule:
+        break;
+      default:
+        return;  // left for the full measure
+    }
+    ++p;
+  }
+  if (line > bestLine) bestLine = line;
+  if (word > bestWord) bestWord = word;
+  scan->LongestLine = bestLine;
+  scan->LongestWord = bestWord;
+  scan->WidestChar = bestLine > 0 ? 1 : 0;
+  scan->Measured = true;
+  scan->MayBreak = mayBreak;
+  scan->ByteColumns = true;
+}
+
+}  // namespace
+
+void ScanCellText(std::string_view text, CellScan* scan) {
+  if (Settings.Utf8) {
+    ScanCellBytes<true>(text, scan);
+  } else {
+    ScanCellBytes<false>(text, scan);
+  }
+}
+
+namespace {
+
 // Draws border row row (1..5) of the current table into *line, from
 // BorderTemplate and the style's five characters for that row.
 void DrawBorderLine(int row, std::string* line) {
@@ -442,7 +554,53 @@ std::string BorderLine(int row) {
 }
 
 void BuildBorderLines() {
-  for (int row = 1; row <= 5; ++row) {
-    DrawBorderLine(row, &TableLayout.BorderLines[row - 1]);
+  TableLayoutRecord& tl = TableLayout;
+  // The positions that are not fill, found once for the five rows.
+  const std::string& codes = tl.BorderTemplate;
+  std::vector<uint32_t> marks;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] != kCodeFill) marks.push_back(static_cast<uint32_t>(i));
   }
+  int offset = tl.BorderStyleOffset;
+  if (offset < 1 || offset > 16) offset = 1;
+  size_t pad = 0;
+  if (tl.TableWidth < Settings.PageWidth) {
+    pad = static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth));
+  }
+  for (int row = 1; row <= 5; ++row) {
+    const char* chars = kBorderRows[row - 1] + offset - 1;
+    // The character of each code, index 0 for fill (and codes outside
+    // 1..5); under /UTF8 in UTF-8.
+    std::string glyphs[6];
+    bool oneByteEach = true;
+    for (int code = 0; code <= 5; ++code) {
+      int from = (code == 0 ? kCodeFill : code) - 1;
+      glyphs[code] = Settings.Utf8 ? ProgramText(std::string_view(chars + from, 1))
+                                   : std::string(1, chars[from]);
+      if (glyphs[code].size() != 1) oneByteEach = false;
+    }
+    std::string& line = tl.BorderLines[row - 1];
+    if (oneByteEach) {
+      line.assign(codes.size(), glyphs[0][0]);
+      for (uint32_t at : marks) {
+        unsigned char code = static_cast<unsigned char>(codes[at]);
+        line[at] = glyphs[code <= 5 ? code : 0][0];
+      }
+    } else {
+      line.clear();
+      line.reserve(codes.size() * glyphs[0].size());
+      size_t next = 0;
+      for (uint32_t at : marks) {
+        for (; next < at; ++next) line += glyphs[0];
+        unsigned char code = static_cast<unsigned char>(codes[at]);
+        line += glyphs[code <= 5 ? code : 0];
+        next = at + 1;
+      }
+      for (; next < codes.size(); ++next) line += glyphs[0];
+    }
+    tl.CentredLines[row - 1].assign(pad, ' ');
+    tl.CentredLines[row - 1] += line;
+  }
+  tl.BackgroundAscii = IsAsciiText(tl.BorderLines[1]);
+  tl.AreaLast = -1;
 }

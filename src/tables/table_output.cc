@@ -111,7 +111,10 @@ struct CellPiece {
 // width; *start (and *end, on the first call) move past what was taken, so a
 // cell is worked through from the front without copying its remainder.  A
 // rule or a justified line is put together in *scratch.  mayBreak false
-// tells that text holds no cell line break.
+// tells that text holds no cell line break.  kByteColumns tells that every
+// byte of text is one column (always so without /UTF8), which spares the
+// measuring of the cut.
+template <bool kByteColumns>
 CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
                        int width, int align, int numericAlign, bool mayBreak,
                        std::string* scratch) {
@@ -126,7 +129,8 @@ CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
   // What fits in the cell's width; a line break within it, or right after
   // it, ends the piece there.
   std::string_view remaining = text.substr(b, length);
-  const size_t fit = FitColumns(remaining, cut);
+  const size_t fit =
+      kByteColumns ? (length < cut ? length : cut) : FitColumns(remaining, cut);
   size_t breakAt = std::string_view::npos;  // offset of a line break within reach
   size_t reach = length < fit + 1 ? length : fit + 1;
   const void* found =
@@ -146,7 +150,8 @@ CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
   } else if (fit < length) {
     // The head: what fits, but at least one character, so that a
     // character wider than the cell still moves on.
-    const size_t head = fit > 0 ? fit : FirstCharLength(remaining);
+    const size_t head =
+        fit > 0 ? fit : (kByteColumns ? 1 : FirstCharLength(remaining));
     size_t blank = head;  // offset of the last blank in the head, plus one
     while (blank > 0 && !IsBlank(text[b + blank - 1])) --blank;
     if (blank > 0) {
@@ -173,15 +178,20 @@ CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
 
   CellPiece piece;
   piece.Text = taken;
+  bool rule = false;
   if (taken.size() == 1 && taken[0] == CellRuleMark) {
     if (Settings.RuleString.empty()) return CellPiece();
     *scratch = RulePiece(width);
     piece.Text = *scratch;
+    rule = true;
   }
   if (rest >= e && align == AlignJustify) align = AlignLeft;
   if (numericAlign != align && LooksNumeric(piece.Text)) align = numericAlign;
   if (align == AlignCenter || align == AlignRight) {
-    long spare = width - static_cast<long>(TextColumns(piece.Text));
+    // The rule text is the program's, not the cell's: it is measured.
+    const size_t columns = kByteColumns && !rule ? piece.Text.size()
+                                                 : TextColumns(piece.Text);
+    long spare = width - static_cast<long>(columns);
     if (spare > 0) {
       piece.Lead = static_cast<size_t>(align == AlignCenter ? spare / 2 : spare);
     }
@@ -214,6 +224,30 @@ void SqueezeCellText(std::string* text) {
   if ((text->size() == 1 || text->size() == 2) &&
       text->find_first_not_of(CellLineBreak) == std::string::npos) {
     text->clear();
+  }
+}
+
+// SqueezeCellText for the text of column c of the row: the view is only
+// narrowed, unless a run of line breaks must go, which is done in the
+// column's CellCopy.
+void SqueezeRowCell(int c) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string_view& text = tl.CellText[c];
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  if (tl.CellMayBreak[c]) {
+    static constexpr char kThreeBreaks[] = {CellLineBreak, CellLineBreak,
+                                            CellLineBreak};
+    if (text.find(kThreeBreaks, 0, 3) != std::string_view::npos) {
+      std::string& tidied = tl.SqueezeScratch;
+      tidied.assign(text);
+      SqueezeCellText(&tidied);
+      tl.CellCopy[c].swap(tidied);
+      text = tl.CellCopy[c];
+    }
+  }
+  if ((text.size() == 1 || text.size() == 2) &&
+      text.find_first_not_of(CellLineBreak) == std::string_view::npos) {
+    text = std::string_view();
   }
 }
 
@@ -293,9 +327,11 @@ size_t BeginTableLine() {
 // Ends the table line that begins at at in TableLayout.PendingLines: its
 // no-break spaces become blanks and the line end follows; with /DEBUG the
 // waiting lines are written at once and the line is echoed on the console.
-void EndTableLine(size_t at) {
+// mayHoldNoBreak false tells that the line is known to hold no no-break
+// space.
+void EndTableLine(size_t at, bool mayHoldNoBreak = true) {
   std::string& out = TableLayout.PendingLines;
-  if (HoldsNoBreakSpace(std::string_view(out).substr(at))) {
+  if (mayHoldNoBreak && HoldsNoBreakSpace(std::string_view(out).substr(at))) {
     std::string shown = out.substr(at);
     BlankNoBreakSpaces(&shown);
     out.replace(at, std::string::npos, shown);
@@ -337,28 +373,22 @@ std::string FormatCellLine(std::string* text, int width, int align,
   size_t start = 0;
   size_t end = text->size();
   std::string scratch;
-  CellPiece taken = TakeCellLine(*text, &start, &end, width, align,
-                                 numericAlign, true, &scratch);
+  CellPiece taken = TakeCellLine<false>(*text, &start, &end, width, align,
+                                        numericAlign, true, &scratch);
   std::string piece(taken.Lead, ' ');
   piece.append(taken.Text);
   *text = text->substr(start, end - start);
   return piece;
 }
 
-void EmitTableRow() {
-  TableLayoutRecord& tl = TableLayout;
-  int last = tl.LastColumn;
-  if (last > MaxTableColumns) last = MaxTableColumns;
-  if (Settings.SqueezeSpaces) {
-    for (int c = 1; c <= last; ++c) SqueezeCellText(&tl.CellText[c]);
-  }
-  bool rest = false;
-  for (int c = 1; c <= last; ++c) {
-    if (!tl.CellText[c].empty()) rest = true;
-  }
-  if (!rest && Settings.SqueezeSpaces) return;
-  if (tl.FirstRowPending) AddTableLine(tl.BorderLines[0]);
+namespace {
 
+// Works out where the cells of a row go for the current column spans of
+// columns 1..last: the same for every content line of the row, and for
+// the following rows as long as their spans stay the same.  A column
+// covered by a span to its left, or whose span is 0, gets no area.
+void WorkOutAreas(int last) {
+  TableLayoutRecord& tl = TableLayout;
   int spanWidth[MaxTableColumns + 1] = {};
   for (int c = 1; c <= last;) {
     int span = tl.ColumnSpan[c];
@@ -376,44 +406,11 @@ void EmitTableRow() {
       ++c;
     }
   }
-
-  int padding = TableBarPadding();
-  bool none = TableBorderIsNone();
-  int allowance = none ? 2 * padding : 2 * padding + 1;
-  size_t start[MaxTableColumns + 1];
-  size_t end[MaxTableColumns + 1];
-  for (int c = 1; c <= last; ++c) {
-    start[c] = 0;
-    end[c] = tl.CellText[c].size();
-  }
-
-  // Where every column is a byte (always without /UTF8, and under /UTF8 in
-  // a row whose background and cell texts are all plain ASCII), a content
-  // line is put together where it is to be written; otherwise in
-  // LineScratch, column by column.
-  std::string& line = tl.LineScratch;
-  std::string& out = tl.PendingLines;
+  const int padding = TableBarPadding();
+  const bool none = TableBorderIsNone();
+  const int allowance = none ? 2 * padding : 2 * padding + 1;
   const std::string& background = tl.BorderLines[1];
-  bool bytesAreColumns = !Settings.Utf8;
-  if (!bytesAreColumns && IsAsciiText(background)) {
-    bytesAreColumns = true;
-    for (int c = 1; c <= last && bytesAreColumns; ++c) {
-      bytesAreColumns = IsAsciiText(tl.CellText[c]);
-    }
-  }
-  const bool inPlace = bytesAreColumns && tl.BorderTemplate.size() > 1;
-
-  // Where each cell of the row goes: the same for every content line.  An
-  // area that is all blanks in the background needs only its text copied.
-  struct CellArea {
-    int Column;
-    long Pos;       // 1-based column of its first character
-    int Width;      // its text area
-    bool Clean;     // blanks only in the background
-    bool MayBreak;  // the cell text holds a cell line break
-  };
-  CellArea areas[MaxTableColumns];
-  int areaCount = 0;
+  tl.AreaCount = 0;
   long pos = padding + 2;
   for (int c = 1; c <= last; ++c) {
     if (spanWidth[c] <= 0) continue;
@@ -423,43 +420,64 @@ void EmitTableRow() {
       if (width < 1) width = 1;
     }
     if (width < 0) width = 0;
+    // An area that is all blanks in the background needs only its text
+    // copied (where the line is put together byte by byte).
     bool clean = false;
-    if (inPlace && pos >= 1 && width > 0 &&
+    if (pos >= 1 && width > 0 &&
         static_cast<size_t>(pos - 1) < background.size()) {
       size_t from = static_cast<size_t>(pos - 1);
       size_t to = std::min(from + static_cast<size_t>(width), background.size());
       clean = background.find_first_not_of(' ', from) >= to;
     }
-    const std::string& cell = tl.CellText[c];
-    bool mayBreak =
-        std::memchr(cell.data(), CellLineBreak, cell.size()) != nullptr;
-    areas[areaCount++] = CellArea{c, pos, width, clean, mayBreak};
+    tl.Areas[tl.AreaCount++] = TableLayoutRecord::CellArea{c, pos, width, clean};
     pos += width + allowance;
   }
+  tl.AreaLast = last;
+  std::memcpy(tl.AreaSpans + 1, tl.ColumnSpan + 1,
+              static_cast<size_t>(last) * sizeof(int));
+}
 
+// True when the areas worked out last fit the spans of columns 1..last.
+bool AreasFit(int last) {
+  const TableLayoutRecord& tl = TableLayout;
+  return tl.AreaLast == last &&
+         std::memcmp(tl.AreaSpans + 1, tl.ColumnSpan + 1,
+                     static_cast<size_t>(last) * sizeof(int)) == 0;
+}
+
+// Adds line row (1..5) of the table, centred, to the lines waiting (see
+// EndTableLine).
+void AddCentredLine(int row) {
+  std::string& out = TableLayout.PendingLines;
+  const size_t at = out.size();
+  out.append(TableLayout.CentredLines[row - 1]);
+  EndTableLine(at);
+}
+
+// Puts the content lines of the current row together where every column is
+// a byte, each in its place in TableLayout.PendingLines: the centred
+// background, then every cell's next line copied over it.
+void AddByteContentLines(size_t* start, size_t* end) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  const std::string& background = tl.BorderLines[1];
   bool first = true;
+  bool rest = true;
   while (rest) {
-    size_t lineAt = 0;
-    char* text = nullptr;
-    if (inPlace) {
-      lineAt = BeginTableLine();
-      const size_t textAt = out.size();
-      out.append(background);
-      text = out.data() + textAt;
-    } else {
-      line.assign(background);
-    }
-    for (int a = 0; a < areaCount; ++a) {
-      const CellArea& area = areas[a];
+    const size_t lineAt = out.size();
+    out.append(tl.CentredLines[1]);
+    char* text = out.data() + (out.size() - background.size());
+    bool ruled = false;
+    for (int a = 0; a < tl.AreaCount; ++a) {
+      const TableLayoutRecord::CellArea& area = tl.Areas[a];
       const int c = area.Column;
-      int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
+      const int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
       first = false;
-      CellPiece piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
-                                     area.Width, tl.ColumnAlign[c], numeric,
-                                     area.MayBreak, &tl.PieceScratch);
-      if (!inPlace) {
-        PlacePiece(piece, area.Pos, area.Width, &line);
-      } else if (area.Clean) {
+      CellPiece piece = TakeCellLine<true>(
+          tl.CellText[c], &start[c], &end[c], area.Width, tl.ColumnAlign[c],
+          numeric, tl.CellMayBreak[c], &tl.PieceScratch);
+      if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
+      if (area.Clean) {
         CopyPieceText(piece, static_cast<size_t>(area.Pos - 1),
                       static_cast<size_t>(area.Width), text, background.size());
       } else if (area.Pos >= 1 && area.Width > 0) {
@@ -468,27 +486,134 @@ void EmitTableRow() {
                         background.size());
       }
     }
+    // Only a rule, the program's own text, can bring a no-break space.
+    EndTableLine(lineAt, ruled);
     rest = false;
-    if (tl.BorderTemplate.size() > 1) {
-      if (inPlace) {
-        EndTableLine(lineAt);
-      } else {
-        AddTableLine(line);
-      }
-      for (int c = 1; c <= last; ++c) {
-        if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
+    for (int a = 0; a < tl.AreaCount; ++a) {
+      const int c = tl.Areas[a].Column;
+      if (start[c] < end[c]) rest = true;
+    }
+  }
+}
+
+// The same where a column may take several bytes (under /UTF8): each line
+// is put together in LineScratch, column by column.
+void AddColumnContentLines(bool byteColumns, size_t* start, size_t* end) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& line = tl.LineScratch;
+  const bool written = tl.BorderTemplate.size() > 1;
+  bool first = true;
+  bool rest = true;
+  while (rest) {
+    line.assign(tl.BorderLines[1]);
+    for (int a = 0; a < tl.AreaCount; ++a) {
+      const TableLayoutRecord::CellArea& area = tl.Areas[a];
+      const int c = area.Column;
+      const int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
+      first = false;
+      CellPiece piece =
+          byteColumns
+              ? TakeCellLine<true>(tl.CellText[c], &start[c], &end[c],
+                                   area.Width, tl.ColumnAlign[c], numeric,
+                                   tl.CellMayBreak[c], &tl.PieceScratch)
+              : TakeCellLine<false>(tl.CellText[c], &start[c], &end[c],
+                                    area.Width, tl.ColumnAlign[c], numeric,
+                                    tl.CellMayBreak[c], &tl.PieceScratch);
+      PlacePiece(piece, area.Pos, area.Width, &line);
+    }
+    rest = false;
+    if (written) {
+      AddTableLine(line);
+      for (int a = 0; a < tl.AreaCount; ++a) {
+        const int c = tl.Areas[a].Column;
+        if (start[c] < end[c]) rest = true;
       }
     }
   }
+}
+
+// Empties the text of column c for a new row.
+void ClearRowCell(int c) {
+  TableLayoutRecord& tl = TableLayout;
+  tl.CellText[c] = std::string_view();
+  tl.CellMayBreak[c] = false;
+  tl.CellByteColumns[c] = true;
+}
+
+// Makes text (tab-expanded) the text of column c in the row being gathered.
+// copy tells that text must be copied, as it will not outlive the next
+// record read.
+void SetRowCell(int c, std::string_view text, bool tabFree, bool copy) {
+  TableLayoutRecord& tl = TableLayout;
+  if (!tabFree) {
+    tl.CellText[c] = ExpandedCellText(text, &tl.CellCopy[c]);
+  } else if (copy) {
+    tl.CellCopy[c].assign(text);
+    tl.CellText[c] = tl.CellCopy[c];
+  } else {
+    tl.CellText[c] = text;
+  }
+}
+
+// Starts a row in the output pass when the record of column c (rowStart:
+// first stored in its row) begins one: writes the row gathered so far.
+void StartOutputRow(int c, bool rowStart, int last) {
+  TableLayoutRecord& tl = TableLayout;
+  if (c != 1 && !rowStart) return;
+  if (tl.RowsStarted > 1) EmitTableRow();
+  if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
+  for (int k = 1; k <= last; ++k) ClearRowCell(k);
+}
+
+}  // namespace
+
+void EmitTableRow() {
+  TableLayoutRecord& tl = TableLayout;
+  int last = tl.LastColumn;
+  if (last > MaxTableColumns) last = MaxTableColumns;
+  if (last < 0) last = 0;
+  if (Settings.SqueezeSpaces) {
+    for (int c = 1; c <= last; ++c) SqueezeRowCell(c);
+  }
+  bool rest = false;
   for (int c = 1; c <= last; ++c) {
-    if (spanWidth[c] > 0) {
-      tl.CellText[c].erase(end[c]);
-      tl.CellText[c].erase(0, start[c]);
+    if (!tl.CellText[c].empty()) rest = true;
+  }
+  if (!rest && Settings.SqueezeSpaces) return;
+  if (tl.FirstRowPending) AddCentredLine(1);
+  if (!AreasFit(last)) WorkOutAreas(last);
+
+  size_t start[MaxTableColumns + 1];
+  size_t end[MaxTableColumns + 1];
+  for (int c = 1; c <= last; ++c) {
+    start[c] = 0;
+    end[c] = tl.CellText[c].size();
+  }
+
+  // Where every column is a byte (always without /UTF8, and under /UTF8 in
+  // a row whose background and cell texts are all plain ASCII), a content
+  // line is put together where it is to be written.
+  bool byteColumns = !Settings.Utf8;
+  if (!byteColumns && tl.BackgroundAscii) {
+    byteColumns = true;
+    for (int c = 1; c <= last && byteColumns; ++c) {
+      byteColumns = tl.CellByteColumns[c];
     }
+  }
+  if (rest) {
+    if (byteColumns && tl.BorderTemplate.size() > 1) {
+      AddByteContentLines(start, end);
+    } else {
+      AddColumnContentLines(byteColumns, start, end);
+    }
+  }
+  for (int a = 0; a < tl.AreaCount; ++a) {
+    const int c = tl.Areas[a].Column;
+    tl.CellText[c] = tl.CellText[c].substr(start[c], end[c] - start[c]);
   }
 
   int border = BorderRowAfter();
-  if (border != 0) AddTableLine(tl.BorderLines[border - 1]);
+  if (border != 0) AddCentredLine(border);
   tl.FirstRowPending = false;
   WriteTableLines();
 }
@@ -499,26 +624,45 @@ void WriteTableRows(const std::string& tableFile) {
   tl.FirstRowPending = true;
   tl.LastRowPending = false;
   BuildBorderLines();
-  for (int c = 0; c <= MaxTableColumns; ++c) tl.CellText[c].clear();
-  TableReader reader;
-  if (!OpenTableReader(tableFile, &reader)) return;
-  TableRecord record;
-  std::string expanded;
+  for (int c = 0; c <= MaxTableColumns; ++c) ClearRowCell(c);
   int last = tl.LastColumn > MaxTableColumns ? MaxTableColumns : tl.LastColumn;
-  while (ReadTableRecord(&reader, &record)) {
-    CheckTableEscape();
-    int c = record.Column;
-    if (c == 1 || record.RowStart) {
-      if (tl.RowsStarted > 1) EmitTableRow();
-      if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
-      for (int k = 1; k <= last; ++k) tl.CellText[k].clear();
+  KeptTable kept;
+  if (KeptTableCells(tableFile, &kept)) {
+    // The kept cells are read where they stand.
+    for (size_t i = 0; i < kept.Count; ++i) {
+      const KeptCell& cell = kept.Cells[i];
+      const int c = cell.Column;
+      if (c < 1 || c > MaxTableColumns) continue;
+      CheckTableEscape();
+      StartOutputRow(c, cell.RowStart, last);
+      SetRowCell(c, std::string_view(kept.Text + cell.Offset, cell.Length),
+                 cell.TabFree, false);
+      tl.CellMayBreak[c] = cell.MayBreak;
+      tl.CellByteColumns[c] = cell.ByteColumns;
+      tl.ColumnAlign[c] = cell.Align;
+      tl.ColumnSpan[c] = cell.ColSpan;
     }
-    tl.CellText[c] = record.TabFree ? record.Text
-                                    : ExpandedCellText(record.Text, &expanded);
-    tl.ColumnAlign[c] = record.Align;
-    tl.ColumnSpan[c] = record.ColSpan;
+  } else {
+    TableReader reader;
+    if (!OpenTableReader(tableFile, &reader)) return;
+    TableRecord record;
+    while (ReadTableRecord(&reader, &record)) {
+      CheckTableEscape();
+      const int c = record.Column;
+      StartOutputRow(c, record.RowStart, last);
+      SetRowCell(c, record.Text,
+                 std::memchr(record.Text.data(), '\t', record.Text.size()) ==
+                     nullptr,
+                 true);
+      const std::string_view text = tl.CellText[c];
+      tl.CellMayBreak[c] =
+          std::memchr(text.data(), CellLineBreak, text.size()) != nullptr;
+      tl.CellByteColumns[c] = !Settings.Utf8 || IsAsciiText(text);
+      tl.ColumnAlign[c] = record.Align;
+      tl.ColumnSpan[c] = record.ColSpan;
+    }
+    CloseTableReader(&reader);
   }
-  CloseTableReader(&reader);
   tl.LastRowPending = true;
   EmitTableRow();
 }
