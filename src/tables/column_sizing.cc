@@ -425,63 +425,112 @@ struct ScanClasses {
   }
 };
 
-// ScanCellText with kColumns under /UTF8.  The walk is that of
-// MeasureCellColumns where every byte is a column.
+// The counters of a measure walk (MeasureCellColumns) where every byte is
+// a column.
+struct ByteWalk {
+  int Line = 0;
+  int Word = 0;
+  bool Seen = false;
+  int BestLine = 0;
+  int BestWord = 0;
+  bool MayBreak = false;
+};
+
+// Counts the ordinary bytes from *pos up to at, then the byte of class
+// cls at at, and moves *pos past it.  Returns false for a byte the walk
+// cannot count.
+inline bool WalkTo(size_t at, unsigned char cls, size_t* pos, ByteWalk* w) {
+  const int columns = static_cast<int>(at - *pos);
+  if (columns > 0) {
+    w->Line += columns;
+    w->Word += columns;
+    w->Seen = true;
+  }
+  *pos = at + 1;
+  switch (cls) {
+    case kScanBlank:
+      ++w->Line;
+      if (w->Seen) {
+        if (w->Word > w->BestWord) w->BestWord = w->Word;
+        w->Word = 0;
+      } else {
+        ++w->Word;
+      }
+      return true;
+    case kScanBreak:
+      if (w->Line > w->BestLine) w->BestLine = w->Line;
+      if (w->Word > w->BestWord) w->BestWord = w->Word;
+      w->Line = 0;
+      w->Word = 0;
+      w->Seen = false;
+      w->MayBreak = true;
+      return true;
+    case kScanRule:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ScanCellText, kColumns under /UTF8.  Texts of eight bytes or more are
+// looked at eight bytes in a step: every byte below 0x21 (and under /UTF8
+// every byte beyond ASCII) is flagged, which flags every byte that is not
+// ordinary, and the flagged bytes are then told apart by their class.  The
+// last step takes the text's last eight bytes, its bytes already looked at
+// left out.
 template <bool kColumns>
 void ScanCellBytes(std::string_view text, CellScan* scan) {
   static constexpr ScanClasses kClasses(kColumns);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* end = p + text.size();
-  while (p < end && *p == ' ') ++p;
-  while (end > p && end[-1] == ' ') --end;
-  int line = 0;
-  int word = 0;
-  bool seen = false;
-  int bestLine = 0;
-  int bestWord = 0;
-  bool mayBreak = false;
-  while (p < end) {
-    const unsigned char* run = p;
-    while (p < end && kClasses.Class[*p] == kScanPlain) ++p;
-    if (p > run) {
-      const int columns = static_cast<int>(p - run);
-      line += columns;
-      word += columns;
-      seen = true;
-      if (p == end) break;
+  const char* data = text.data();
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && data[begin] == ' ') ++begin;
+  while (end > begin && data[end - 1] == ' ') --end;
+  ByteWalk walk;
+  size_t pos = begin;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr bool kWords = true;
+#else
+  constexpr bool kWords = false;
+#endif
+  if (kWords && end - begin >= 8) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    for (size_t from = begin; from < end; from += 8) {
+      size_t at = from;
+      uint64_t keep = ~0ULL;
+      if (end - from < 8) {
+        at = end - 8;
+        keep <<= 8 * (from - at);
+      }
+      uint64_t word;
+      std::memcpy(&word, data + at, 8);
+      uint64_t hits = (word - kOnes * 0x21) & (kColumns ? ~0ULL : ~word);
+      if (kColumns) hits |= word;
+      hits &= kHighBits & keep;
+      while (hits != 0) {
+        const size_t i = at + static_cast<size_t>(__builtin_ctzll(hits) >> 3);
+        const unsigned char cls =
+            kClasses.Class[static_cast<unsigned char>(data[i])];
+        if (cls != kScanPlain && !WalkTo(i, cls, &pos, &walk)) return;
+        hits &= hits - 1;
+      }
     }
-    switch (kClasses.Class[*p]) {
-      case kScanBlank:
-        ++line;
-        if (seen) {
-          if (word > bestWord) bestWord = word;
-          word = 0;
-        } else {
-          ++word;
-        }
-        break;
-      case kScanBreak:
-        if (line > bestLine) bestLine = line;
-        if (word > bestWord) bestWord = word;
-        line = 0;
-        word = 0;
-        seen = false;
-        mayBreak = true;
-        break;
-      case kScanRule:
-        break;
-      default:
-        return;  // left for the full measure
+  } else {
+    for (size_t i = begin; i < end; ++i) {
+      const unsigned char cls =
+          kClasses.Class[static_cast<unsigned char>(data[i])];
+      if (cls != kScanPlain && !WalkTo(i, cls, &pos, &walk)) return;
     }
-    ++p;
   }
-  if (line > bestLine) bestLine = line;
-  if (word > bestWord) bestWord = word;
-  scan->LongestLine = bestLine;
-  scan->LongestWord = bestWord;
-  scan->WidestChar = bestLine > 0 ? 1 : 0;
+  WalkTo(end, kScanRule, &pos, &walk);  // the ordinary bytes at the end
+  if (walk.Line > walk.BestLine) walk.BestLine = walk.Line;
+  if (walk.Word > walk.BestWord) walk.BestWord = walk.Word;
+  scan->LongestLine = walk.BestLine;
+  scan->LongestWord = walk.BestWord;
+  scan->WidestChar = walk.BestLine > 0 ? 1 : 0;
   scan->Measured = true;
-  scan->MayBreak = mayBreak;
+  scan->MayBreak = walk.MayBreak;
   scan->ByteColumns = true;
 }
 
@@ -555,17 +604,25 @@ std::string BorderLine(int row) {
 
 void BuildBorderLines() {
   TableLayoutRecord& tl = TableLayout;
-  // The positions that are not fill, found once for the five rows.
+  tl.AreaLast = -1;
   const std::string& codes = tl.BorderTemplate;
-  std::vector<uint32_t> marks;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    if (codes[i] != kCodeFill) marks.push_back(static_cast<uint32_t>(i));
-  }
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
   size_t pad = 0;
   if (tl.TableWidth < Settings.PageWidth) {
     pad = static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth));
+  }
+  // Tables of a page are often alike: the lines of the table before serve
+  // again when nothing they are made of has changed.
+  BorderLinesKey& built = tl.BuiltFor;
+  if (built.Valid && built.Offset == offset && built.Pad == pad &&
+      built.Utf8 == Settings.Utf8 && built.Template == codes) {
+    return;
+  }
+  // The positions that are not fill, found once for the five rows.
+  std::vector<uint32_t> marks;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] != kCodeFill) marks.push_back(static_cast<uint32_t>(i));
   }
   for (int row = 1; row <= 5; ++row) {
     const char* chars = kBorderRows[row - 1] + offset - 1;
@@ -602,5 +659,9 @@ void BuildBorderLines() {
     tl.CentredLines[row - 1] += line;
   }
   tl.BackgroundAscii = IsAsciiText(tl.BorderLines[1]);
-  tl.AreaLast = -1;
+  built.Valid = true;
+  built.Offset = offset;
+  built.Pad = pad;
+  built.Utf8 = Settings.Utf8;
+  built.Template = codes;
 }

@@ -4,6 +4,7 @@
 // each row's lines in one piece; also writes abandoned tables as plain
 // lines.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -107,75 +108,88 @@ struct CellPiece {
   size_t Lead = 0;        // blanks that align Text
 };
 
-// Takes the next cell line from text[*start, *end) and aligns it within
-// width; *start (and *end, on the first call) move past what was taken, so a
-// cell is worked through from the front without copying its remainder.  A
-// rule or a justified line is put together in *scratch.  mayBreak false
-// tells that text holds no cell line break.  kByteColumns tells that every
-// byte of text is one column (always so without /UTF8), which spares the
-// measuring of the cut.
+// Cuts the next cell line from text[*start, *end): up to a line break
+// within the width (or right after it), else at the last blank within the
+// width, else at the width.  *start (and *end, on the first call) move past
+// what was taken, so a cell is worked through from the front without copying
+// its remainder; the line, without blanks around it, is text[*pieceBegin,
+// *pieceEnd).  mayBreak false tells that text holds no cell line break;
+// kByteColumns that every byte of text is one column (always so without
+// /UTF8), which spares the measuring of the cut.
 template <bool kByteColumns>
-CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
-                       int width, int align, int numericAlign, bool mayBreak,
-                       std::string* scratch) {
+inline void CutCellLine(std::string_view text, size_t* start, size_t* end,
+                        int width, bool mayBreak, size_t* pieceBegin,
+                        size_t* pieceEnd) {
+  const char* data = text.data();
   size_t b = *start;
   size_t e = *end;
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
+  while (b < e && IsBlank(data[b])) ++b;
+  while (e > b && IsBlank(data[e - 1])) --e;
   // A width below 1 still takes one character, so every call makes progress.
-  size_t cut = width < 1 ? 1 : static_cast<size_t>(width);
-  size_t length = e - b;
+  const size_t cut = width < 1 ? 1 : static_cast<size_t>(width);
+  const size_t length = e - b;
 
   // What fits in the cell's width; a line break within it, or right after
   // it, ends the piece there.
-  std::string_view remaining = text.substr(b, length);
+  std::string_view remaining(data + b, length);
   const size_t fit =
       kByteColumns ? (length < cut ? length : cut) : FitColumns(remaining, cut);
-  size_t breakAt = std::string_view::npos;  // offset of a line break within reach
-  size_t reach = length < fit + 1 ? length : fit + 1;
+  const size_t reach = length < fit + 1 ? length : fit + 1;
   const void* found =
-      mayBreak ? std::memchr(remaining.data(), CellLineBreak, reach) : nullptr;
-  if (found != nullptr) {
-    breakAt = static_cast<size_t>(static_cast<const char*>(found) -
-                                  remaining.data());
-  }
+      mayBreak ? std::memchr(data + b, CellLineBreak, reach) : nullptr;
 
-  size_t pieceBegin = b;
-  size_t pieceEnd;
+  size_t last;  // end of the piece
   size_t rest;
   bool trimRest = true;
-  if (breakAt != std::string_view::npos) {
-    pieceEnd = b + breakAt;
-    rest = b + breakAt + 1;
+  if (found != nullptr) {
+    last = static_cast<size_t>(static_cast<const char*>(found) - data);
+    rest = last + 1;
   } else if (fit < length) {
     // The head: what fits, but at least one character, so that a
     // character wider than the cell still moves on.
     const size_t head =
         fit > 0 ? fit : (kByteColumns ? 1 : FirstCharLength(remaining));
     size_t blank = head;  // offset of the last blank in the head, plus one
-    while (blank > 0 && !IsBlank(text[b + blank - 1])) --blank;
+    while (blank > 0 && !IsBlank(data[b + blank - 1])) --blank;
     if (blank > 0) {
-      pieceEnd = b + blank - 1;
+      last = b + blank - 1;
       rest = b + blank;
     } else {
-      pieceEnd = b + head;
+      last = b + head;
       rest = b + head;
       trimRest = false;
     }
   } else {
-    pieceEnd = e;
+    last = e;
     rest = e;
   }
   if (trimRest) {
-    while (rest < e && IsBlank(text[rest])) ++rest;
+    while (rest < e && IsBlank(data[rest])) ++rest;
   }
   *start = rest;
   *end = e;
+  // The piece begins at b, which is no blank unless the text is used up.
+  while (last > b && IsBlank(data[last - 1])) --last;
+  *pieceBegin = b < last ? b : last;
+  *pieceEnd = last;
+}
 
-  while (pieceBegin < pieceEnd && IsBlank(text[pieceBegin])) ++pieceBegin;
-  while (pieceEnd > pieceBegin && IsBlank(text[pieceEnd - 1])) --pieceEnd;
-  std::string_view taken = text.substr(pieceBegin, pieceEnd - pieceBegin);
+// True when a piece cut by CutCellLine goes out as it stands: left-aligned,
+// no numeric alignment to look for, and no rule.
+inline bool PieceStandsAsCut(std::string_view taken, int align,
+                             int numericAlign) {
+  return align == AlignLeft && numericAlign == AlignLeft &&
+         !(taken.size() == 1 && taken[0] == CellRuleMark);
+}
 
+// Aligns a piece cut by CutCellLine within width: lastLine tells that it
+// was the cell's last line (a justified cell's last line is left-aligned);
+// numeric-looking text takes numericAlign; a piece that is only a cell rule
+// becomes the rule text across width.  A rule or a justified line is put
+// together in *scratch.
+template <bool kByteColumns>
+CellPiece AlignCellPiece(std::string_view taken, bool lastLine, int width,
+                         int align, int numericAlign, std::string* scratch) {
   CellPiece piece;
   piece.Text = taken;
   bool rule = false;
@@ -185,7 +199,7 @@ CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
     piece.Text = *scratch;
     rule = true;
   }
-  if (rest >= e && align == AlignJustify) align = AlignLeft;
+  if (lastLine && align == AlignJustify) align = AlignLeft;
   if (numericAlign != align && LooksNumeric(piece.Text)) align = numericAlign;
   if (align == AlignCenter || align == AlignRight) {
     // The rule text is the program's, not the cell's: it is measured.
@@ -201,6 +215,21 @@ CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
     piece.Text = *scratch;
   }
   return piece;
+}
+
+// Takes the next cell line from text[*start, *end) (CutCellLine) and aligns
+// it within width (AlignCellPiece).
+template <bool kByteColumns>
+CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
+                       int width, int align, int numericAlign, bool mayBreak,
+                       std::string* scratch) {
+  size_t pieceBegin;
+  size_t pieceEnd;
+  CutCellLine<kByteColumns>(text, start, end, width, mayBreak, &pieceBegin,
+                            &pieceEnd);
+  std::string_view taken = text.substr(pieceBegin, pieceEnd - pieceBegin);
+  return AlignCellPiece<kByteColumns>(taken, *start >= *end, width, align,
+                                      numericAlign, scratch);
 }
 
 // Tidies a cell text before its row is written (blank lines squeezed): no
@@ -260,7 +289,7 @@ struct PieceFit {
   size_t Trail = 0;
 };
 
-PieceFit FitPiece(const CellPiece& piece, size_t column, size_t width,
+inline PieceFit FitPiece(const CellPiece& piece, size_t column, size_t width,
                   size_t size) {
   PieceFit fit;
   if (column >= size) return fit;
@@ -284,13 +313,37 @@ void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
   std::memset(at + fit.Lead + fit.Copied, ' ', fit.Trail);
 }
 
+// Copies n bytes from from to to.  Cell pieces are short: most of them go
+// in one or two moves of four or eight bytes.
+inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
 // PlacePieceBytes for an area of line that holds only blanks: only the
 // text is copied, after its lead blanks.
-void CopyPieceText(const CellPiece& piece, size_t column, size_t width,
-                   char* line, size_t size) {
+inline void CopyPieceText(const CellPiece& piece, size_t column, size_t width,
+                          char* line, size_t size) {
   const PieceFit fit = FitPiece(piece, column, width, size);
   if (fit.Copied == 0) return;
-  std::memcpy(line + column + fit.Lead, piece.Text.data(), fit.Copied);
+  CopyShort(line + column + fit.Lead, piece.Text.data(), fit.Copied);
 }
 
 // Writes piece (its lead blanks and text), filled with blanks to width
@@ -468,15 +521,28 @@ void AddByteContentLines(size_t* start, size_t* end) {
     out.append(tl.CentredLines[1]);
     char* text = out.data() + (out.size() - background.size());
     bool ruled = false;
+    rest = false;
     for (int a = 0; a < tl.AreaCount; ++a) {
       const TableLayoutRecord::CellArea& area = tl.Areas[a];
       const int c = area.Column;
-      const int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
+      const int align = tl.ColumnAlign[c];
+      const int numeric = first ? tl.NumericAlign : align;
       first = false;
-      CellPiece piece = TakeCellLine<true>(
-          tl.CellText[c], &start[c], &end[c], area.Width, tl.ColumnAlign[c],
-          numeric, tl.CellMayBreak[c], &tl.PieceScratch);
-      if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
+      const std::string_view cell = tl.CellText[c];
+      size_t pieceBegin;
+      size_t pieceEnd;
+      CutCellLine<true>(cell, &start[c], &end[c], area.Width,
+                        tl.CellMayBreak[c], &pieceBegin, &pieceEnd);
+      if (start[c] < end[c]) rest = true;
+      CellPiece piece;
+      piece.Text = cell.substr(pieceBegin, pieceEnd - pieceBegin);
+      if (!PieceStandsAsCut(piece.Text, align, numeric)) {
+        piece = AlignCellPiece<true>(piece.Text, start[c] >= end[c],
+                                     area.Width, align, numeric,
+                                     &tl.PieceScratch);
+        // Only a rule, the program's own text, can bring a no-break space.
+        if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
+      }
       if (area.Clean) {
         CopyPieceText(piece, static_cast<size_t>(area.Pos - 1),
                       static_cast<size_t>(area.Width), text, background.size());
@@ -486,13 +552,7 @@ void AddByteContentLines(size_t* start, size_t* end) {
                         background.size());
       }
     }
-    // Only a rule, the program's own text, can bring a no-break space.
     EndTableLine(lineAt, ruled);
-    rest = false;
-    for (int a = 0; a < tl.AreaCount; ++a) {
-      const int c = tl.Areas[a].Column;
-      if (start[c] < end[c]) rest = true;
-    }
   }
 }
 

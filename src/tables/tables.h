@@ -4,6 +4,7 @@
 #ifndef KALMOTEX_TABLES_TABLES_H_
 #define KALMOTEX_TABLES_TABLES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,16 @@ void WriteTableRows(const std::string& tableFile);
 // lines, then the border line that follows it.
 void EmitTableRow();
 
+// What the border lines of TableLayout were last drawn from
+// (BuildBorderLines).
+struct BorderLinesKey {
+  bool Valid = false;
+  int Offset = 0;         // BorderStyleOffset
+  size_t Pad = 0;         // centring blanks
+  bool Utf8 = false;      // Settings.Utf8
+  std::string Template;   // BorderTemplate
+};
+
 // The table being laid out, one record that every input file starts afresh
 // (ResetTableState).  Per-column arrays are indexed 1..50.
 struct TableLayoutRecord {
@@ -175,6 +186,7 @@ struct TableLayoutRecord {
   int AreaLast = -1;  // -1: no areas worked out
   int AreaSpans[MaxTableColumns + 1] = {};
   bool BackgroundAscii = false;  // BorderLines[1] is plain ASCII
+  BorderLinesKey BuiltFor;       // what BorderLines were drawn from
 };
 
 extern TableLayoutRecord TableLayout;
