@@ -405,8 +405,10 @@ void CloseTableReader(TableReader* reader) {
   reader->Filled = 0;
 }
 
-void CheckTableEscape() {
-  if (PollKey() != 27) return;
+void EndTableForEscape() {
+  // The table lines gathered so far are kept, as when every row is
+  // written at once.
+  WriteTableLines();
   // On a screen the cursor may stand after the file's size figure.
   if (ConsoleCursorColumn() > 1) ConsoleWrite("\n");
   ConsoleWrite("Escape pressed.  Aborting...\n");

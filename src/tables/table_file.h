@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 struct OsFile;
 
 // Bytes before the cell text in a record of the table file.
@@ -162,8 +164,14 @@ void NoteTableFileUnreadable();
 // abandoned tables and when the table file cannot be created).
 void WriteCellTextPlain(std::string_view text);
 
+// Says that Esc was pressed and ends the process with exit code 253, the
+// table lines gathered so far written.
+[[noreturn]] void EndTableForEscape();
+
 // Ends the process with exit code 253 when Esc is waiting; any other waiting
 // key is taken and ignored.
-void CheckTableEscape();
+inline void CheckTableEscape() {
+  if (PollKey() == 27) EndTableForEscape();
+}
 
 #endif  // KALMOTEX_TABLES_TABLE_FILE_H_

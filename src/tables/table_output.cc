@@ -501,67 +501,136 @@ bool AreasFit(int last) {
 // Adds line row (1..5) of the table, centred, to the lines waiting (see
 // EndTableLine).
 void AddCentredLine(int row) {
-  std::string& out = TableLayout.PendingLines;
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  if (tl.EndedLinesReady && !Settings.DebugOn) {
+    out.append(tl.EndedLines[row - 1]);
+    return;
+  }
   const size_t at = out.size();
-  out.append(TableLayout.CentredLines[row - 1]);
+  out.append(tl.CentredLines[row - 1]);
   EndTableLine(at);
 }
 
+// The row's cell texts as the content lines take them, one per text area
+// (TableLayout.Areas).
+struct LiveCell {
+  const char* Data;  // the cell text
+  size_t Start;      // what is left of it
+  size_t End;
+  size_t Column;     // 0-based place of the text area in the line
+  size_t Room;       // bytes of the text area within the line
+  int Width;
+  int Align;
+  bool Clean;        // the background holds only blanks there
+  bool Placed;       // the area lies (partly) within the line
+  bool MayBreak;
+};
+
 // Puts the content lines of the current row together where every column is
 // a byte, each in its place in TableLayout.PendingLines: the centred
-// background, then every cell's next line copied over it.
-void AddByteContentLines(size_t* start, size_t* end) {
+// background, then every cell's next line copied over it.  The cell texts
+// are left holding what the lines did not take (nothing).
+void AddByteContentLines() {
   TableLayoutRecord& tl = TableLayout;
   std::string& out = tl.PendingLines;
-  const std::string& background = tl.BorderLines[1];
-  bool first = true;
+  const size_t lineBytes = tl.BorderLines[1].size();
+  // Without /DEBUG a line is added with its line end at once.
+  const bool ended = tl.EndedLinesReady && !Settings.DebugOn;
+  const std::string& startLine = ended ? tl.EndedLines[1] : tl.CentredLines[1];
+  const size_t textAt = tl.CentredLines[1].size() - lineBytes;
+  const size_t lineEndBytes = tl.EndedLines[1].size() - tl.CentredLines[1].size();
+  LiveCell live[MaxTableColumns];
+  const int count = tl.AreaCount;
+  for (int a = 0; a < count; ++a) {
+    const TableLayoutRecord::CellArea& area = tl.Areas[a];
+    const int c = area.Column;
+    LiveCell& cell = live[a];
+    cell.Data = tl.CellText[c].data();
+    cell.Start = 0;
+    cell.End = tl.CellText[c].size();
+    cell.Width = area.Width;
+    cell.Align = tl.ColumnAlign[c];
+    cell.Clean = area.Clean;
+    cell.Placed = area.Pos >= 1 && area.Width > 0;
+    cell.Column = cell.Placed ? static_cast<size_t>(area.Pos - 1) : 0;
+    cell.Room = cell.Column < lineBytes
+                    ? std::min(static_cast<size_t>(area.Width),
+                               lineBytes - cell.Column)
+                    : 0;
+    cell.MayBreak = tl.CellMayBreak[c];
+  }
+  bool firstLine = true;  // the row's first piece takes NumericAlign
   bool rest = true;
   while (rest) {
     const size_t lineAt = out.size();
-    out.append(tl.CentredLines[1]);
-    char* text = out.data() + (out.size() - background.size());
+    out.append(startLine);
+    char* text = out.data() + lineAt + textAt;
     bool ruled = false;
     rest = false;
-    for (int a = 0; a < tl.AreaCount; ++a) {
-      const TableLayoutRecord::CellArea& area = tl.Areas[a];
-      const int c = area.Column;
-      const int align = tl.ColumnAlign[c];
-      const int numeric = first ? tl.NumericAlign : align;
-      first = false;
-      const std::string_view cell = tl.CellText[c];
+    for (int a = 0; a < count; ++a) {
+      LiveCell& cell = live[a];
+      const int numeric = a == 0 && firstLine ? tl.NumericAlign : cell.Align;
+      const std::string_view cellText(cell.Data, cell.End);
       size_t pieceBegin;
       size_t pieceEnd;
-      CutCellLine<true>(cell, &start[c], &end[c], area.Width,
-                        tl.CellMayBreak[c], &pieceBegin, &pieceEnd);
-      if (start[c] < end[c]) rest = true;
+      CutCellLine<true>(cellText, &cell.Start, &cell.End, cell.Width,
+                        cell.MayBreak, &pieceBegin, &pieceEnd);
+      if (cell.Start < cell.End) rest = true;
       CellPiece piece;
-      piece.Text = cell.substr(pieceBegin, pieceEnd - pieceBegin);
-      if (!PieceStandsAsCut(piece.Text, align, numeric)) {
-        piece = AlignCellPiece<true>(piece.Text, start[c] >= end[c],
-                                     area.Width, align, numeric,
+      piece.Text = std::string_view(cell.Data + pieceBegin, pieceEnd - pieceBegin);
+      if (!PieceStandsAsCut(piece.Text, cell.Align, numeric)) {
+        piece = AlignCellPiece<true>(piece.Text, cell.Start >= cell.End,
+                                     cell.Width, cell.Align, numeric,
                                      &tl.PieceScratch);
         // Only a rule, the program's own text, can bring a no-break space.
         if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
       }
-      if (area.Clean) {
-        CopyPieceText(piece, static_cast<size_t>(area.Pos - 1),
-                      static_cast<size_t>(area.Width), text, background.size());
-      } else if (area.Pos >= 1 && area.Width > 0) {
-        PlacePieceBytes(piece, static_cast<size_t>(area.Pos - 1),
-                        static_cast<size_t>(area.Width), text,
-                        background.size());
+      if (cell.Clean) {
+        // Blanks only in the background: the text after its lead blanks.
+        const size_t lead = std::min(piece.Lead, cell.Room);
+        const size_t copied = std::min(piece.Text.size(), cell.Room - lead);
+        CopyShort(text + cell.Column + lead, piece.Text.data(), copied);
+      } else if (cell.Placed) {
+        PlacePieceBytes(piece, cell.Column, static_cast<size_t>(cell.Width),
+                        text, lineBytes);
       }
     }
-    EndTableLine(lineAt, ruled);
+    firstLine = false;
+    if (!ended) {
+      EndTableLine(lineAt, ruled);
+    } else if (ruled) {
+      // The line end is in place already: a line that holds a no-break
+      // space is put together again.
+      const size_t shownBytes = out.size() - lineAt - lineEndBytes;
+      if (HoldsNoBreakSpace(std::string_view(out).substr(lineAt, shownBytes))) {
+        std::string shown = out.substr(lineAt, shownBytes);
+        BlankNoBreakSpaces(&shown);
+        shown.append(out, lineAt + shownBytes, lineEndBytes);
+        out.replace(lineAt, std::string::npos, shown);
+      }
+    }
+  }
+  for (int a = 0; a < count; ++a) {
+    const LiveCell& cell = live[a];
+    tl.CellText[tl.Areas[a].Column] =
+        std::string_view(cell.Data + cell.Start, cell.End - cell.Start);
   }
 }
 
 // The same where a column may take several bytes (under /UTF8): each line
 // is put together in LineScratch, column by column.
-void AddColumnContentLines(bool byteColumns, size_t* start, size_t* end) {
+void AddColumnContentLines(bool byteColumns) {
   TableLayoutRecord& tl = TableLayout;
   std::string& line = tl.LineScratch;
   const bool written = tl.BorderTemplate.size() > 1;
+  size_t start[MaxTableColumns + 1];
+  size_t end[MaxTableColumns + 1];
+  for (int a = 0; a < tl.AreaCount; ++a) {
+    const int c = tl.Areas[a].Column;
+    start[c] = 0;
+    end[c] = tl.CellText[c].size();
+  }
   bool first = true;
   bool rest = true;
   while (rest) {
@@ -589,6 +658,10 @@ void AddColumnContentLines(bool byteColumns, size_t* start, size_t* end) {
         if (start[c] < end[c]) rest = true;
       }
     }
+  }
+  for (int a = 0; a < tl.AreaCount; ++a) {
+    const int c = tl.Areas[a].Column;
+    tl.CellText[c] = tl.CellText[c].substr(start[c], end[c] - start[c]);
   }
 }
 
@@ -625,6 +698,23 @@ void StartOutputRow(int c, bool rowStart, int last) {
   for (int k = 1; k <= last; ++k) ClearRowCell(k);
 }
 
+// Lines gathered in TableLayout.PendingLines before they are written.
+constexpr size_t kPendingBytes = 32 * 1024;
+
+// Makes the centred lines of the table, with the output file's line end,
+// ready to be added in one piece (TableLayout.EndedLines).
+void PrepareEndedLines() {
+  TableLayoutRecord& tl = TableLayout;
+  const std::string_view lineEnd = FileLineEnd(OutputFile);
+  tl.EndedLinesReady = true;
+  for (int row = 0; row < 5; ++row) {
+    tl.EndedLines[row] = tl.CentredLines[row];
+    tl.EndedLines[row] += lineEnd;
+    // A line whose no-break spaces are to become blanks goes the long way.
+    if (HoldsNoBreakSpace(tl.CentredLines[row])) tl.EndedLinesReady = false;
+  }
+}
+
 }  // namespace
 
 void EmitTableRow() {
@@ -632,50 +722,38 @@ void EmitTableRow() {
   int last = tl.LastColumn;
   if (last > MaxTableColumns) last = MaxTableColumns;
   if (last < 0) last = 0;
-  if (Settings.SqueezeSpaces) {
-    for (int c = 1; c <= last; ++c) SqueezeRowCell(c);
-  }
-  bool rest = false;
-  for (int c = 1; c <= last; ++c) {
-    if (!tl.CellText[c].empty()) rest = true;
-  }
-  if (!rest && Settings.SqueezeSpaces) return;
-  if (tl.FirstRowPending) AddCentredLine(1);
-  if (!AreasFit(last)) WorkOutAreas(last);
-
-  size_t start[MaxTableColumns + 1];
-  size_t end[MaxTableColumns + 1];
-  for (int c = 1; c <= last; ++c) {
-    start[c] = 0;
-    end[c] = tl.CellText[c].size();
-  }
-
   // Where every column is a byte (always without /UTF8, and under /UTF8 in
   // a row whose background and cell texts are all plain ASCII), a content
   // line is put together where it is to be written.
-  bool byteColumns = !Settings.Utf8;
-  if (!byteColumns && tl.BackgroundAscii) {
-    byteColumns = true;
-    for (int c = 1; c <= last && byteColumns; ++c) {
-      byteColumns = tl.CellByteColumns[c];
-    }
+  bool byteColumns = true;
+  const bool squeeze = Settings.SqueezeSpaces;
+  bool rest = false;
+  for (int c = 1; c <= last; ++c) {
+    if (squeeze) SqueezeRowCell(c);
+    if (!tl.CellText[c].empty()) rest = true;
+    byteColumns = byteColumns && tl.CellByteColumns[c];
   }
+  if (!Settings.Utf8) {
+    byteColumns = true;
+  } else if (!tl.BackgroundAscii) {
+    byteColumns = false;
+  }
+  if (!rest && squeeze) return;
+  if (tl.FirstRowPending) AddCentredLine(1);
+  if (!AreasFit(last)) WorkOutAreas(last);
+
   if (rest) {
     if (byteColumns && tl.BorderTemplate.size() > 1) {
-      AddByteContentLines(start, end);
+      AddByteContentLines();
     } else {
-      AddColumnContentLines(byteColumns, start, end);
+      AddColumnContentLines(byteColumns);
     }
-  }
-  for (int a = 0; a < tl.AreaCount; ++a) {
-    const int c = tl.Areas[a].Column;
-    tl.CellText[c] = tl.CellText[c].substr(start[c], end[c] - start[c]);
   }
 
   int border = BorderRowAfter();
   if (border != 0) AddCentredLine(border);
   tl.FirstRowPending = false;
-  WriteTableLines();
+  if (tl.PendingLines.size() >= kPendingBytes) WriteTableLines();
 }
 
 void WriteTableRows(const std::string& tableFile) {
@@ -684,6 +762,7 @@ void WriteTableRows(const std::string& tableFile) {
   tl.FirstRowPending = true;
   tl.LastRowPending = false;
   BuildBorderLines();
+  PrepareEndedLines();
   for (int c = 0; c <= MaxTableColumns; ++c) ClearRowCell(c);
   int last = tl.LastColumn > MaxTableColumns ? MaxTableColumns : tl.LastColumn;
   KeptTable kept;
@@ -725,6 +804,7 @@ void WriteTableRows(const std::string& tableFile) {
   }
   tl.LastRowPending = true;
   EmitTableRow();
+  WriteTableLines();
 }
 
 void WriteTableLine(const std::string& line) {

@@ -166,6 +166,8 @@ struct TableLayoutRecord {
   bool LastRowPending = false;  // the table's last row is being written
   std::string BorderLines[5];   // BorderLine(1..5) of the table being written
   std::string CentredLines[5];  // the same with the blanks that centre them
+  std::string EndedLines[5];    // CentredLines with the output's line end
+  bool EndedLinesReady = false; // EndedLines may be written as they are
   std::string PendingLines;     // table lines (centred, line ends) not yet written
   std::string LineScratch;      // the content line being put together
   std::string PieceScratch;     // a rule or justified cell piece being made
