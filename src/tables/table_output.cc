@@ -549,6 +549,8 @@ void AddByteContentLines() {
     cell.Data = tl.CellText[c].data();
     cell.Start = 0;
     cell.End = tl.CellText[c].size();
+    // Blanks at the end never reach a line (CutCellLine drops them).
+    while (cell.End > 0 && IsBlank(cell.Data[cell.End - 1])) --cell.End;
     cell.Width = area.Width;
     cell.Align = tl.ColumnAlign[c];
     cell.Clean = area.Clean;
@@ -571,16 +573,46 @@ void AddByteContentLines() {
     for (int a = 0; a < count; ++a) {
       LiveCell& cell = live[a];
       const int numeric = a == 0 && firstLine ? tl.NumericAlign : cell.Align;
-      const std::string_view cellText(cell.Data, cell.End);
-      size_t pieceBegin;
+      const char* data = cell.Data;
+      size_t pieceBegin = cell.Start;
       size_t pieceEnd;
-      CutCellLine<true>(cellText, &cell.Start, &cell.End, cell.Width,
-                        cell.MayBreak, &pieceBegin, &pieceEnd);
+      if (cell.MayBreak) {
+        CutCellLine<true>(std::string_view(data, cell.End), &cell.Start,
+                          &cell.End, cell.Width, true, &pieceBegin, &pieceEnd);
+      } else {
+        // CutCellLine for a text without line breaks, whose end holds no
+        // blank.
+        while (pieceBegin < cell.End && IsBlank(data[pieceBegin])) ++pieceBegin;
+        const size_t cut = cell.Width < 1 ? 1 : static_cast<size_t>(cell.Width);
+        if (cell.End - pieceBegin <= cut) {
+          pieceEnd = cell.End;
+          cell.Start = cell.End;
+        } else {
+          size_t blank = cut;  // offset of the last blank within it, plus one
+          while (blank > 0 && !IsBlank(data[pieceBegin + blank - 1])) --blank;
+          if (blank > 0) {
+            pieceEnd = pieceBegin + blank - 1;
+            size_t next = pieceBegin + blank;
+            while (next < cell.End && IsBlank(data[next])) ++next;
+            cell.Start = next;
+          } else {
+            pieceEnd = pieceBegin + cut;
+            cell.Start = pieceEnd;
+          }
+          while (pieceEnd > pieceBegin && IsBlank(data[pieceEnd - 1])) --pieceEnd;
+        }
+      }
       if (cell.Start < cell.End) rest = true;
+      const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
+      if (cell.Clean && PieceStandsAsCut(taken, cell.Align, numeric)) {
+        CopyShort(text + cell.Column, taken.data(),
+                  std::min(taken.size(), cell.Room));
+        continue;
+      }
       CellPiece piece;
-      piece.Text = std::string_view(cell.Data + pieceBegin, pieceEnd - pieceBegin);
-      if (!PieceStandsAsCut(piece.Text, cell.Align, numeric)) {
-        piece = AlignCellPiece<true>(piece.Text, cell.Start >= cell.End,
+      piece.Text = taken;
+      if (!PieceStandsAsCut(taken, cell.Align, numeric)) {
+        piece = AlignCellPiece<true>(taken, cell.Start >= cell.End,
                                      cell.Width, cell.Align, numeric,
                                      &tl.PieceScratch);
         // Only a rule, the program's own text, can bring a no-break space.
