@@ -2,7 +2,6 @@
 // cell collection and hand every finished cell to the table model; the end
 // of the outermost table lays the table out.  With /-TABLE rows become lines
 // and cells are separated by a bar.
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,8 +58,20 @@ bool HoldsAt(std::string_view text, size_t at, std::string_view word) {
 // True for a TH tag: its name (the text before its first blank, upper-cased,
 // with ">" after it) is "<TH>".
 bool IsHeaderCellTag(std::string_view tag) {
-  if (tag.size() < 4 || !HoldsAt(tag, 0, "<TH")) return false;
+  if (tag.size() < 4 || tag[0] != '<' || UpperByte(tag[1]) != 'T' ||
+      UpperByte(tag[2]) != 'H') {
+    return false;
+  }
   return tag[3] == ' ' || (tag[3] == '>' && tag.size() == 4);
+}
+
+// True when the tag holds an "=" (most cell tags are short and hold none).
+bool HoldsEqualsSign(std::string_view tag) {
+  if (tag.size() > 16) return tag.find('=') != std::string_view::npos;
+  for (char c : tag) {
+    if (c == '=') return true;
+  }
+  return false;
 }
 
 // What a cell tag says: its alignment (defaultAlign unless it names one)
@@ -76,7 +87,7 @@ struct CellTagValues {
 CellTagValues ReadCellTag(const std::string& tag, int defaultAlign) {
   CellTagValues values;
   values.Align = defaultAlign;
-  if (std::memchr(tag.data(), '=', tag.size()) == nullptr) return values;
+  if (!HoldsEqualsSign(tag)) return values;
   bool namesAlign = false;
   bool namesColSpan = false;
   bool namesRowSpan = false;

@@ -472,6 +472,70 @@ inline bool WalkTo(size_t at, unsigned char cls, size_t* pos, ByteWalk* w) {
   }
 }
 
+// The measures of data[begin, end) (no blank at either end) when it holds
+// nothing but ordinary bytes and blanks, the common case: its line is the
+// whole text and its words lie between the blanks.  Returns false, with
+// nothing stored, for any other text.  kColumns under /UTF8, where bytes
+// beyond ASCII are not ordinary.  Eight bytes are looked at in a step; the
+// last step takes the text's last eight bytes, its bytes already looked at
+// left out.
+template <bool kColumns>
+bool ScanPlainWords(const char* data, size_t begin, size_t end,
+                    CellScan* scan) {
+  size_t word = begin;  // where the current word begins
+  size_t longest = 0;
+  if (end - begin < 8) {
+    for (size_t i = begin; i < end; ++i) {
+      const unsigned char b = static_cast<unsigned char>(data[i]);
+      if (b == ' ') {
+        if (i - word > longest) longest = i - word;
+        word = i + 1;
+      } else if (b < 0x21 || (kColumns && b >= 0x80)) {
+        return false;
+      }
+    }
+  } else {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    for (size_t from = begin; from < end; from += 8) {
+      size_t at = from;
+      uint64_t keep = kHighBits;
+      if (end - from < 8) {
+        at = end - 8;
+        keep <<= 8 * (from - at);
+      }
+      uint64_t w;
+      std::memcpy(&w, data + at, 8);
+      // High bit of each byte below 0x21 (under /UTF8 also of each byte
+      // beyond ASCII), and of each blank; neither test carries into the
+      // next byte.
+      uint64_t low = ~((((w & kLow7) + kOnes * 0x5F) | w)) & kHighBits;
+      if (kColumns) low |= w & kHighBits;
+      const uint64_t x = w ^ (kOnes * ' ');
+      uint64_t blanks = ~(((x & kLow7) + kLow7) | x) & kHighBits;
+      low &= keep;
+      blanks &= keep;
+      if (low != blanks) return false;
+      while (blanks != 0) {
+        const size_t i = at + static_cast<size_t>(__builtin_ctzll(blanks) >> 3);
+        if (i - word > longest) longest = i - word;
+        word = i + 1;
+        blanks &= blanks - 1;
+      }
+    }
+  }
+  if (end - word > longest) longest = end - word;
+  const int line = static_cast<int>(end - begin);
+  scan->LongestLine = line;
+  scan->LongestWord = static_cast<int>(longest);
+  scan->WidestChar = line > 0 ? 1 : 0;
+  scan->Measured = true;
+  scan->MayBreak = false;
+  scan->ByteColumns = true;
+  return true;
+}
+
 // ScanCellText, kColumns under /UTF8.  Texts of eight bytes or more are
 // looked at eight bytes in a step: every byte below 0x21 (and under /UTF8
 // every byte beyond ASCII) is flagged, which flags every byte that is not
@@ -486,6 +550,9 @@ void ScanCellBytes(std::string_view text, CellScan* scan) {
   size_t end = text.size();
   while (begin < end && data[begin] == ' ') ++begin;
   while (end > begin && data[end - 1] == ' ') --end;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (ScanPlainWords<kColumns>(data, begin, end, scan)) return;
+#endif
   ByteWalk walk;
   size_t pos = begin;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__

@@ -482,7 +482,17 @@ void WorkOutAreas(int last) {
       size_t to = std::min(from + static_cast<size_t>(width), background.size());
       clean = background.find_first_not_of(' ', from) >= to;
     }
-    tl.Areas[tl.AreaCount++] = TableLayoutRecord::CellArea{c, pos, width, clean};
+    TableLayoutRecord::CellArea& area = tl.Areas[tl.AreaCount++];
+    area.Column = c;
+    area.Pos = pos;
+    area.Width = width;
+    area.Clean = clean;
+    area.Placed = pos >= 1 && width > 0;
+    area.Offset = area.Placed ? static_cast<size_t>(pos - 1) : 0;
+    area.Room = area.Offset < background.size()
+                    ? std::min(static_cast<size_t>(width),
+                               background.size() - area.Offset)
+                    : 0;
     pos += width + allowance;
   }
   tl.AreaLast = last;
@@ -518,12 +528,8 @@ struct LiveCell {
   const char* Data;  // the cell text
   size_t Start;      // what is left of it
   size_t End;
-  size_t Column;     // 0-based place of the text area in the line
-  size_t Room;       // bytes of the text area within the line
-  int Width;
+  const TableLayoutRecord::CellArea* Area;
   int Align;
-  bool Clean;        // the background holds only blanks there
-  bool Placed;       // the area lies (partly) within the line
   bool MayBreak;
 };
 
@@ -551,15 +557,8 @@ void AddByteContentLines() {
     cell.End = tl.CellText[c].size();
     // Blanks at the end never reach a line (CutCellLine drops them).
     while (cell.End > 0 && IsBlank(cell.Data[cell.End - 1])) --cell.End;
-    cell.Width = area.Width;
+    cell.Area = &area;
     cell.Align = tl.ColumnAlign[c];
-    cell.Clean = area.Clean;
-    cell.Placed = area.Pos >= 1 && area.Width > 0;
-    cell.Column = cell.Placed ? static_cast<size_t>(area.Pos - 1) : 0;
-    cell.Room = cell.Column < lineBytes
-                    ? std::min(static_cast<size_t>(area.Width),
-                               lineBytes - cell.Column)
-                    : 0;
     cell.MayBreak = tl.CellMayBreak[c];
   }
   bool firstLine = true;  // the row's first piece takes NumericAlign
@@ -572,18 +571,19 @@ void AddByteContentLines() {
     rest = false;
     for (int a = 0; a < count; ++a) {
       LiveCell& cell = live[a];
+      const TableLayoutRecord::CellArea& area = *cell.Area;
       const int numeric = a == 0 && firstLine ? tl.NumericAlign : cell.Align;
       const char* data = cell.Data;
       size_t pieceBegin = cell.Start;
       size_t pieceEnd;
       if (cell.MayBreak) {
         CutCellLine<true>(std::string_view(data, cell.End), &cell.Start,
-                          &cell.End, cell.Width, true, &pieceBegin, &pieceEnd);
+                          &cell.End, area.Width, true, &pieceBegin, &pieceEnd);
       } else {
         // CutCellLine for a text without line breaks, whose end holds no
         // blank.
         while (pieceBegin < cell.End && IsBlank(data[pieceBegin])) ++pieceBegin;
-        const size_t cut = cell.Width < 1 ? 1 : static_cast<size_t>(cell.Width);
+        const size_t cut = area.Width < 1 ? 1 : static_cast<size_t>(area.Width);
         if (cell.End - pieceBegin <= cut) {
           pieceEnd = cell.End;
           cell.Start = cell.End;
@@ -604,27 +604,27 @@ void AddByteContentLines() {
       }
       if (cell.Start < cell.End) rest = true;
       const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
-      if (cell.Clean && PieceStandsAsCut(taken, cell.Align, numeric)) {
-        CopyShort(text + cell.Column, taken.data(),
-                  std::min(taken.size(), cell.Room));
+      if (area.Clean && PieceStandsAsCut(taken, cell.Align, numeric)) {
+        CopyShort(text + area.Offset, taken.data(),
+                  std::min(taken.size(), area.Room));
         continue;
       }
       CellPiece piece;
       piece.Text = taken;
       if (!PieceStandsAsCut(taken, cell.Align, numeric)) {
         piece = AlignCellPiece<true>(taken, cell.Start >= cell.End,
-                                     cell.Width, cell.Align, numeric,
+                                     area.Width, cell.Align, numeric,
                                      &tl.PieceScratch);
         // Only a rule, the program's own text, can bring a no-break space.
         if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
       }
-      if (cell.Clean) {
+      if (area.Clean) {
         // Blanks only in the background: the text after its lead blanks.
-        const size_t lead = std::min(piece.Lead, cell.Room);
-        const size_t copied = std::min(piece.Text.size(), cell.Room - lead);
-        CopyShort(text + cell.Column + lead, piece.Text.data(), copied);
-      } else if (cell.Placed) {
-        PlacePieceBytes(piece, cell.Column, static_cast<size_t>(cell.Width),
+        const size_t lead = std::min(piece.Lead, area.Room);
+        const size_t copied = std::min(piece.Text.size(), area.Room - lead);
+        CopyShort(text + area.Offset + lead, piece.Text.data(), copied);
+      } else if (area.Placed) {
+        PlacePieceBytes(piece, area.Offset, static_cast<size_t>(area.Width),
                         text, lineBytes);
       }
     }

@@ -182,6 +182,9 @@ struct TableLayoutRecord {
     long Pos;       // 1-based position of its first character in the line
     int Width;      // its text area
     bool Clean;     // the background holds only blanks there
+    bool Placed;    // Pos is 1 or more and Width above 0
+    size_t Offset;  // Pos - 1 when Placed, else 0
+    size_t Room;    // bytes of the area within the background line
   };
   CellArea Areas[MaxTableColumns] = {};
   int AreaCount = 0;
