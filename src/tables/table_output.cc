@@ -731,7 +731,7 @@ void StartOutputRow(int c, bool rowStart, int last) {
 }
 
 // Lines gathered in TableLayout.PendingLines before they are written.
-constexpr size_t kPendingBytes = 32 * 1024;
+constexpr size_t kPendingBytes = 4 * 1024;
 
 // Makes the centred lines of the table, with the output file's line end,
 // ready to be added in one piece (TableLayout.EndedLines).
