@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tables/tables.h"
 
 struct OsFile;
 
@@ -74,9 +75,9 @@ struct KeptCell {
 struct KeptMeasures {
   int FirstColumn = 0;
   int LastColumn = 0;
-  int LongestLine[51] = {};
-  int LongestWord[51] = {};
-  int WidestChar[51] = {};
+  int LongestLine[MaxTableColumns + 1] = {};
+  int LongestWord[MaxTableColumns + 1] = {};
+  int WidestChar[MaxTableColumns + 1] = {};
 };
 
 // The current table's cells while they are all kept in memory.

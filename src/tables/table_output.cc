@@ -1,8 +1,8 @@
-// Table output: reads the table's cells a second time (from memory or from
-// the table file), gathers them into rows and writes every row as content
-// lines on the table's bar-and-blank background followed by its border line,
-// each row's lines in one piece; also writes abandoned tables as plain
-// lines.
+// Table output: reads the table's cells a second time (in place where they
+// are kept in memory, or from the table file), gathers them into rows and
+// writes every row as content lines on the table's bar-and-blank background
+// followed by its border line, the lines gathered a few KiB at a time; also
+// writes abandoned tables as plain lines.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -135,8 +135,9 @@ inline void CutCellLine(std::string_view text, size_t* start, size_t* end,
   const size_t fit =
       kByteColumns ? (length < cut ? length : cut) : FitColumns(remaining, cut);
   const size_t reach = length < fit + 1 ? length : fit + 1;
-  const void* found =
-      mayBreak ? std::memchr(data + b, CellLineBreak, reach) : nullptr;
+  const void* found = mayBreak && reach > 0
+                          ? std::memchr(data + b, CellLineBreak, reach)
+                          : nullptr;
 
   size_t last;  // end of the piece
   size_t rest;
@@ -335,15 +336,6 @@ inline void CopyShort(char* to, const char* from, size_t n) {
   } else {
     std::memcpy(to, from, n);
   }
-}
-
-// PlacePieceBytes for an area of line that holds only blanks: only the
-// text is copied, after its lead blanks.
-inline void CopyPieceText(const CellPiece& piece, size_t column, size_t width,
-                          char* line, size_t size) {
-  const PieceFit fit = FitPiece(piece, column, width, size);
-  if (fit.Copied == 0) return;
-  CopyShort(line + column + fit.Lead, piece.Text.data(), fit.Copied);
 }
 
 // Writes piece (its lead blanks and text), filled with blanks to width
