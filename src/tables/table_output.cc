@@ -310,7 +310,8 @@ void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
   if (fit.Lead + fit.Copied + fit.Trail == 0) return;
   char* at = line + column;
   std::memset(at, ' ', fit.Lead);
-  std::memcpy(at + fit.Lead, piece.Text.data(), fit.Copied);
+  // An empty piece may view nothing at all.
+  if (fit.Copied > 0) std::memcpy(at + fit.Lead, piece.Text.data(), fit.Copied);
   std::memset(at + fit.Lead + fit.Copied, ' ', fit.Trail);
 }
 
