@@ -158,6 +158,26 @@ void AddMeasures(int column, const CellScan& scan) {
   }
 }
 
+// Keeps a text that the scan left unmeasured: its CR LF pairs become line
+// breaks, and it is measured in full with its tabs expanded.  Kept apart
+// from KeepRecord, which most cells pass through without it.
+[[gnu::noinline]] void KeepChangedText(std::string_view text, KeptCell* cell,
+                                       CellScan* scan) {
+  AppendRecordText(text,
+                   std::memchr(text.data(), '\r', text.size()) != nullptr,
+                   &Store.Text);
+  std::string_view kept(Store.Text.data() + cell->Offset,
+                        Store.Text.size() - cell->Offset);
+  cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
+  cell->MayBreak =
+      std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
+  cell->ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
+  std::string_view measured =
+      cell->TabFree ? kept : ExpandedCellText(kept, &Store.Expanded);
+  MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
+                  &scan->WidestChar);
+}
+
 // Keeps one record in memory.  Its text is measured on the way in, so that
 // the layout of a table kept in memory need not read the cells twice.
 void KeepRecord(const TableRecord& record) {
@@ -180,18 +200,7 @@ void KeepRecord(const TableRecord& record) {
     cell.MayBreak = scan.MayBreak;
     cell.ByteColumns = scan.ByteColumns;
   } else {
-    AppendRecordText(record.Text, std::memchr(data, '\r', size) != nullptr,
-                     &Store.Text);
-    std::string_view kept(Store.Text.data() + cell.Offset,
-                          Store.Text.size() - cell.Offset);
-    cell.TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
-    cell.MayBreak =
-        std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
-    cell.ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
-    std::string_view measured =
-        cell.TabFree ? kept : ExpandedCellText(kept, &Store.Expanded);
-    MeasureCellText(measured, &scan.LongestLine, &scan.LongestWord,
-                    &scan.WidestChar);
+    KeepChangedText(record.Text, &cell, &scan);
   }
   cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
   if (cell.Column >= 1 && cell.Column <= MaxTableColumns) {
