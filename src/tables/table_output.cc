@@ -1,7 +1,7 @@
 // Table output: reads the table's cells a second time (in place where they
 // are kept in memory, or from the table file), gathers them into rows and
 // writes every row as content lines on the table's bar-and-blank background
-// followed by its border line, the lines gathered a few KiB at a time; also
+// followed by its border line, a few rows' lines written in one piece; also
 // writes abandoned tables as plain lines.
 #include <algorithm>
 #include <cstdint>
@@ -723,8 +723,10 @@ void StartOutputRow(int c, bool rowStart, int last) {
   for (int k = 1; k <= last; ++k) ClearRowCell(k);
 }
 
-// Lines gathered in TableLayout.PendingLines before they are written.
-constexpr size_t kPendingBytes = 4 * 1024;
+// Lines gathered in TableLayout.PendingLines before they are written: a
+// few rows, little beside the output file's buffer, which then still goes
+// out in blocks as full as when every row is written by itself.
+constexpr size_t kPendingBytes = 1024;
 
 // Makes the centred lines of the table, with the output file's line end,
 // ready to be added in one piece (TableLayout.EndedLines).
