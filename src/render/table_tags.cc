@@ -33,26 +33,86 @@ std::string PlainCellSeparator() {
   return "|";
 }
 
-// A COLSPAN or ROWSPAN value: 1 when the tag does not mention the attribute
-// (or /-SPAN is given), otherwise its number clamped to 1..250.
-int CellSpan(const std::string& tag, const char* word, const char* name) {
-  if (Settings.NoSpan || !HoldsUpperCased(tag, word)) return 1;
+// A COLSPAN or ROWSPAN value of a tag that mentions the attribute: the
+// number of the value of name, clamped to 1..250.
+int CellSpan(const std::string& tag, const char* name) {
   int span = NumberOfText(AttributeValue(tag, name, "1", ValueMode::Token));
   if (span < 1) return 1;
   if (span > MaxSpan) return MaxSpan;
   return span;
 }
 
-// True when the tag's name (the text before its first blank, upper-cased,
-// with ">" after it) is name, which ends with ">".
-bool TagNamed(const std::string& tag, std::string_view name) {
-  size_t blank = tag.find(' ');
-  std::string_view head = tag;
-  if (blank != std::string::npos) {
-    head = std::string_view(tag).substr(0, blank);
-    name.remove_suffix(1);
+char UpperByte(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when text, upper-cased, holds word (upper case) at at.
+bool HoldsAt(std::string_view text, size_t at, std::string_view word) {
+  if (text.size() - at < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    if (UpperByte(text[at + k]) != word[k]) return false;
   }
-  return head.size() == name.size() && HoldsUpperCased(head, name);
+  return true;
+}
+
+// True for a TH tag: its name (the text before its first blank, upper-cased,
+// with ">" after it) is "<TH>".
+bool IsHeaderCellTag(std::string_view tag) {
+  if (tag.size() < 4 || tag[0] != '<' || UpperByte(tag[1]) != 'T' ||
+      UpperByte(tag[2]) != 'H') {
+    return false;
+  }
+  return tag[3] == ' ' || (tag[3] == '>' && tag.size() == 4);
+}
+
+// True when the tag holds an "=" (most cell tags are short and hold none).
+bool HoldsEqualsSign(std::string_view tag) {
+  if (tag.size() > 16) return tag.find('=') != std::string_view::npos;
+  for (char c : tag) {
+    if (c == '=') return true;
+  }
+  return false;
+}
+
+// What a cell tag says: its alignment (defaultAlign unless it names one)
+// and its column and row spans (1 unless it gives them, or with /-SPAN).
+// The tag is looked through once for the three attribute names; a tag
+// without "=" gives no value at all.
+struct CellTagValues {
+  int Align;
+  int ColSpan = 1;
+  int RowSpan = 1;
+};
+
+CellTagValues ReadCellTag(const std::string& tag, int defaultAlign) {
+  CellTagValues values;
+  values.Align = defaultAlign;
+  if (!HoldsEqualsSign(tag)) return values;
+  bool namesAlign = false;
+  bool namesColSpan = false;
+  bool namesRowSpan = false;
+  const std::string_view text = tag;
+  for (size_t i = 0; i < text.size(); ++i) {
+    switch (UpperByte(text[i])) {
+      case 'A':
+        namesAlign = namesAlign || HoldsAt(text, i, "ALIGN=");
+        break;
+      case 'C':
+        namesColSpan = namesColSpan || HoldsAt(text, i, "COLSPAN");
+        break;
+      case 'R':
+        namesRowSpan = namesRowSpan || HoldsAt(text, i, "ROWSPAN");
+        break;
+      default:
+        break;
+    }
+  }
+  if (namesAlign) values.Align = CellAlignment(tag, defaultAlign);
+  if (!Settings.NoSpan) {
+    if (namesColSpan) values.ColSpan = CellSpan(tag, "COLSPAN=");
+    if (namesRowSpan) values.RowSpan = CellSpan(tag, "ROWSPAN=");
+  }
+  return values;
 }
 
 }  // namespace
@@ -106,10 +166,11 @@ void HandleCellStart(const std::string& tag) {
     rs.InTableCell = true;
     rs.CellPending = true;
     rs.InPre = false;
-    bool header = TagNamed(tag, "<TH>");
-    rs.CellAlign = CellAlignment(tag, header ? AlignCenter : AlignLeft);
-    rs.CellColSpan = CellSpan(tag, "COLSPAN", "COLSPAN=");
-    rs.CellRowSpan = CellSpan(tag, "ROWSPAN", "ROWSPAN=");
+    const CellTagValues values =
+        ReadCellTag(tag, IsHeaderCellTag(tag) ? AlignCenter : AlignLeft);
+    rs.CellAlign = values.Align;
+    rs.CellColSpan = values.ColSpan;
+    rs.CellRowSpan = values.RowSpan;
   } else if (Settings.PlainTables && !rs.LineBuffer.empty()) {
     std::string separator = " ";
     separator += ProgramText(PlainCellSeparator());

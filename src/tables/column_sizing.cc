@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "diag/diag.h"
+#include "files/files.h"
 #include "render/render.h"
 #include "tables/table_file.h"
 #include "tables/tables.h"
@@ -81,6 +83,21 @@ bool MeasureColumns(const std::string& tableFile) {
   tl.FirstColumn = 0;
   tl.LastColumn = 0;
   if (!TableFileReadable()) return false;
+  KeptTable kept;
+  if (KeptTableCells(tableFile, &kept)) {
+    // The cells were measured as they were stored; the keyboard is still
+    // polled once for each of them, as when they are read.
+    const KeptMeasures& m = *kept.Measures;
+    for (size_t i = 0; i < kept.Readable; ++i) CheckTableEscape();
+    tl.FirstColumn = m.FirstColumn;
+    tl.LastColumn = m.LastColumn;
+    for (int c = 1; c <= m.LastColumn; ++c) {
+      tl.NaturalWidth[c] = m.LongestLine[c];
+      tl.MinimumWidth[c] = m.LongestWord[c];
+      tl.WidestChar[c] = m.WidestChar[c];
+    }
+    return true;
+  }
   TableReader reader;
   if (!OpenTableReader(tableFile, &reader)) {
     NoteTableFileUnreadable();
@@ -385,6 +402,217 @@ void MeasureCellText(std::string_view text, int* longestLine,
 
 namespace {
 
+// Byte classes of ScanCellText.
+enum ScanClass : unsigned char {
+  kScanPlain = 0,  // one column of a word
+  kScanBlank,
+  kScanBreak,      // CellLineBreak
+  kScanRule,       // CellRuleMark
+  kScanStop,       // a tab, a CR or (under /UTF8) a byte beyond ASCII
+};
+
+struct ScanClasses {
+  unsigned char Class[256] = {};
+  explicit constexpr ScanClasses(bool columns) {
+    Class[static_cast<unsigned char>(' ')] = kScanBlank;
+    Class[static_cast<unsigned char>(CellLineBreak)] = kScanBreak;
+    Class[static_cast<unsigned char>(CellRuleMark)] = kScanRule;
+    Class[static_cast<unsigned char>('\t')] = kScanStop;
+    Class[static_cast<unsigned char>('\r')] = kScanStop;
+    if (columns) {
+      for (int b = 0x80; b < 256; ++b) Class[b] = kScanStop;
+    }
+  }
+};
+
+// The counters of a measure walk (MeasureCellColumns) where every byte is
+// a column.
+struct ByteWalk {
+  int Line = 0;
+  int Word = 0;
+  bool Seen = false;
+  int BestLine = 0;
+  int BestWord = 0;
+  bool MayBreak = false;
+};
+
+// Counts the ordinary bytes from *pos up to at, then the byte of class
+// cls at at, and moves *pos past it.  Returns false for a byte the walk
+// cannot count.
+inline bool WalkTo(size_t at, unsigned char cls, size_t* pos, ByteWalk* w) {
+  const int columns = static_cast<int>(at - *pos);
+  if (columns > 0) {
+    w->Line += columns;
+    w->Word += columns;
+    w->Seen = true;
+  }
+  *pos = at + 1;
+  switch (cls) {
+    case kScanBlank:
+      ++w->Line;
+      if (w->Seen) {
+        if (w->Word > w->BestWord) w->BestWord = w->Word;
+        w->Word = 0;
+      } else {
+        ++w->Word;
+      }
+      return true;
+    case kScanBreak:
+      if (w->Line > w->BestLine) w->BestLine = w->Line;
+      if (w->Word > w->BestWord) w->BestWord = w->Word;
+      w->Line = 0;
+      w->Word = 0;
+      w->Seen = false;
+      w->MayBreak = true;
+      return true;
+    case kScanRule:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The measures of data[begin, end) (no blank at either end) when it holds
+// nothing but ordinary bytes and blanks, the common case: its line is the
+// whole text and its words lie between the blanks.  Returns false, with
+// nothing stored, for any other text.  kColumns under /UTF8, where bytes
+// beyond ASCII are not ordinary.  Eight bytes are looked at in a step; the
+// last step takes the text's last eight bytes, its bytes already looked at
+// left out.
+template <bool kColumns>
+bool ScanPlainWords(const char* data, size_t begin, size_t end,
+                    CellScan* scan) {
+  size_t word = begin;  // where the current word begins
+  size_t longest = 0;
+  if (end - begin < 8) {
+    for (size_t i = begin; i < end; ++i) {
+      const unsigned char b = static_cast<unsigned char>(data[i]);
+      if (b == ' ') {
+        if (i - word > longest) longest = i - word;
+        word = i + 1;
+      } else if (b < 0x21 || (kColumns && b >= 0x80)) {
+        return false;
+      }
+    }
+  } else {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    for (size_t from = begin; from < end; from += 8) {
+      size_t at = from;
+      uint64_t keep = kHighBits;
+      if (end - from < 8) {
+        at = end - 8;
+        keep <<= 8 * (from - at);
+      }
+      uint64_t w;
+      std::memcpy(&w, data + at, 8);
+      // High bit of each byte below 0x21 (under /UTF8 also of each byte
+      // beyond ASCII), and of each blank; neither test carries into the
+      // next byte.
+      uint64_t low = ~((((w & kLow7) + kOnes * 0x5F) | w)) & kHighBits;
+      if (kColumns) low |= w & kHighBits;
+      const uint64_t x = w ^ (kOnes * ' ');
+      uint64_t blanks = ~(((x & kLow7) + kLow7) | x) & kHighBits;
+      low &= keep;
+      blanks &= keep;
+      if (low != blanks) return false;
+      while (blanks != 0) {
+        const size_t i = at + static_cast<size_t>(__builtin_ctzll(blanks) >> 3);
+        if (i - word > longest) longest = i - word;
+        word = i + 1;
+        blanks &= blanks - 1;
+      }
+    }
+  }
+  if (end - word > longest) longest = end - word;
+  const int line = static_cast<int>(end - begin);
+  scan->LongestLine = line;
+  scan->LongestWord = static_cast<int>(longest);
+  scan->WidestChar = line > 0 ? 1 : 0;
+  scan->Measured = true;
+  scan->MayBreak = false;
+  scan->ByteColumns = true;
+  return true;
+}
+
+// ScanCellText, kColumns under /UTF8.  Texts of eight bytes or more are
+// looked at eight bytes in a step: every byte below 0x21 (and under /UTF8
+// every byte beyond ASCII) is flagged, which flags every byte that is not
+// ordinary, and the flagged bytes are then told apart by their class.  The
+// last step takes the text's last eight bytes, its bytes already looked at
+// left out.
+template <bool kColumns>
+void ScanCellBytes(std::string_view text, CellScan* scan) {
+  static constexpr ScanClasses kClasses(kColumns);
+  const char* data = text.data();
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && data[begin] == ' ') ++begin;
+  while (end > begin && data[end - 1] == ' ') --end;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (ScanPlainWords<kColumns>(data, begin, end, scan)) return;
+#endif
+  ByteWalk walk;
+  size_t pos = begin;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr bool kWords = true;
+#else
+  constexpr bool kWords = false;
+#endif
+  if (kWords && end - begin >= 8) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    for (size_t from = begin; from < end; from += 8) {
+      size_t at = from;
+      uint64_t keep = ~0ULL;
+      if (end - from < 8) {
+        at = end - 8;
+        keep <<= 8 * (from - at);
+      }
+      uint64_t word;
+      std::memcpy(&word, data + at, 8);
+      uint64_t hits = (word - kOnes * 0x21) & (kColumns ? ~0ULL : ~word);
+      if (kColumns) hits |= word;
+      hits &= kHighBits & keep;
+      while (hits != 0) {
+        const size_t i = at + static_cast<size_t>(__builtin_ctzll(hits) >> 3);
+        const unsigned char cls =
+            kClasses.Class[static_cast<unsigned char>(data[i])];
+        if (cls != kScanPlain && !WalkTo(i, cls, &pos, &walk)) return;
+        hits &= hits - 1;
+      }
+    }
+  } else {
+    for (size_t i = begin; i < end; ++i) {
+      const unsigned char cls =
+          kClasses.Class[static_cast<unsigned char>(data[i])];
+      if (cls != kScanPlain && !WalkTo(i, cls, &pos, &walk)) return;
+    }
+  }
+  WalkTo(end, kScanRule, &pos, &walk);  // the ordinary bytes at the end
+  if (walk.Line > walk.BestLine) walk.BestLine = walk.Line;
+  if (walk.Word > walk.BestWord) walk.BestWord = walk.Word;
+  scan->LongestLine = walk.BestLine;
+  scan->LongestWord = walk.BestWord;
+  scan->WidestChar = walk.BestLine > 0 ? 1 : 0;
+  scan->Measured = true;
+  scan->MayBreak = walk.MayBreak;
+  scan->ByteColumns = true;
+}
+
+}  // namespace
+
+void ScanCellText(std::string_view text, CellScan* scan) {
+  if (Settings.Utf8) {
+    ScanCellBytes<true>(text, scan);
+  } else {
+    ScanCellBytes<false>(text, scan);
+  }
+}
+
+namespace {
+
 // Draws border row row (1..5) of the current table into *line, from
 // BorderTemplate and the style's five characters for that row.
 void DrawBorderLine(int row, std::string* line) {
@@ -442,7 +670,65 @@ std::string BorderLine(int row) {
 }
 
 void BuildBorderLines() {
-  for (int row = 1; row <= 5; ++row) {
-    DrawBorderLine(row, &TableLayout.BorderLines[row - 1]);
+  TableLayoutRecord& tl = TableLayout;
+  tl.AreaLast = -1;
+  const std::string& codes = tl.BorderTemplate;
+  int offset = tl.BorderStyleOffset;
+  if (offset < 1 || offset > 16) offset = 1;
+  size_t pad = 0;
+  if (tl.TableWidth < Settings.PageWidth) {
+    pad = static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth));
   }
+  // Tables of a page are often alike: the lines of the table before serve
+  // again when nothing they are made of has changed.
+  BorderLinesKey& built = tl.BuiltFor;
+  if (built.Valid && built.Offset == offset && built.Pad == pad &&
+      built.Utf8 == Settings.Utf8 && built.Template == codes) {
+    return;
+  }
+  // The positions that are not fill, found once for the five rows.
+  std::vector<uint32_t> marks;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] != kCodeFill) marks.push_back(static_cast<uint32_t>(i));
+  }
+  for (int row = 1; row <= 5; ++row) {
+    const char* chars = kBorderRows[row - 1] + offset - 1;
+    // The character of each code, index 0 for fill (and codes outside
+    // 1..5); under /UTF8 in UTF-8.
+    std::string glyphs[6];
+    bool oneByteEach = true;
+    for (int code = 0; code <= 5; ++code) {
+      int from = (code == 0 ? kCodeFill : code) - 1;
+      glyphs[code] = Settings.Utf8 ? ProgramText(std::string_view(chars + from, 1))
+                                   : std::string(1, chars[from]);
+      if (glyphs[code].size() != 1) oneByteEach = false;
+    }
+    std::string& line = tl.BorderLines[row - 1];
+    if (oneByteEach) {
+      line.assign(codes.size(), glyphs[0][0]);
+      for (uint32_t at : marks) {
+        unsigned char code = static_cast<unsigned char>(codes[at]);
+        line[at] = glyphs[code <= 5 ? code : 0][0];
+      }
+    } else {
+      line.clear();
+      line.reserve(codes.size() * glyphs[0].size());
+      size_t next = 0;
+      for (uint32_t at : marks) {
+        for (; next < at; ++next) line += glyphs[0];
+        unsigned char code = static_cast<unsigned char>(codes[at]);
+        line += glyphs[code <= 5 ? code : 0];
+        next = at + 1;
+      }
+      for (; next < codes.size(); ++next) line += glyphs[0];
+    }
+    tl.CentredLines[row - 1].assign(pad, ' ');
+    tl.CentredLines[row - 1] += line;
+  }
+  tl.BackgroundAscii = IsAsciiText(tl.BorderLines[1]);
+  built.Valid = true;
+  built.Offset = offset;
+  built.Pad = pad;
+  built.Utf8 = Settings.Utf8;
+  built.Template = codes;
 }

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "config/config.h"
 #include "diag/diag.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "render/render.h"
+#include "render/text_measure.h"
 #include "tables/tables.h"
 
 OsFile* TableChannel = nullptr;
@@ -18,24 +20,14 @@ namespace {
 
 constexpr size_t kReadBlockBytes = 64 * 1024;
 
-// One cell kept in memory: where its text stands in TableCells.Text, and
-// its numbers as the table file would give them back.
-struct KeptCell {
-  uint32_t Offset = 0;   // first byte of the text in TableCells.Text
-  uint32_t Length = 0;   // bytes of the text
-  uint8_t Column = 0;    // 0..250; only 1..50 are read back
-  uint8_t Align = 0;     // the alignment byte
-  uint8_t ColSpan = 0;   // 0..250
-  uint8_t RowSpan = 0;   // 0..250
-  bool RowStart = false; // first cell stored in its row
-  bool TabFree = false;  // the text holds no tab
-};
-
 // The cells of the current table and the state of its file.
 struct TableCells {
   bool InMemory = false;  // the current table's cells are all held here
   std::string Text;       // the kept cells' texts, one after the other
   std::vector<KeptCell> Cells;  // the kept cells in the order stored
+  size_t Readable = 0;    // kept cells whose column is 1..50
+  KeptMeasures Measures;  // column measures of the kept cells
+  std::string Expanded;   // a kept text with its tabs expanded
   size_t Limit = TableMemoryBytes;  // bytes a table may keep in memory
   TableFileStatus Status = TableFileStatus::Usable;
   bool FailureNoted = false;  // the write failure note was given
@@ -120,6 +112,8 @@ TableRecord KeptRecord(const KeptCell& cell) {
 void ForgetKeptCells() {
   Store.Text.clear();
   Store.Cells.clear();
+  Store.Readable = 0;
+  Store.Measures = KeptMeasures();
 }
 
 // The table has outgrown memory: its kept cells go to a new table file, or,
@@ -148,7 +142,44 @@ bool SpillToFile() {
   return true;
 }
 
-// Keeps one record in memory.
+// Adds a kept cell's measures to the column measures.
+void AddMeasures(int column, const CellScan& scan) {
+  KeptMeasures& m = Store.Measures;
+  if (column > m.LastColumn) m.LastColumn = column;
+  if (m.FirstColumn == 0 || column < m.FirstColumn) m.FirstColumn = column;
+  if (scan.LongestLine > m.LongestLine[column]) {
+    m.LongestLine[column] = scan.LongestLine;
+  }
+  if (scan.LongestWord > m.LongestWord[column]) {
+    m.LongestWord[column] = scan.LongestWord;
+  }
+  if (scan.WidestChar > m.WidestChar[column]) {
+    m.WidestChar[column] = scan.WidestChar;
+  }
+}
+
+// Keeps a text that the scan left unmeasured: its CR LF pairs become line
+// breaks, and it is measured in full with its tabs expanded.  Kept apart
+// from KeepRecord, which most cells pass through without it.
+[[gnu::noinline]] void KeepChangedText(std::string_view text, KeptCell* cell,
+                                       CellScan* scan) {
+  AppendRecordText(text,
+                   std::memchr(text.data(), '\r', text.size()) != nullptr,
+                   &Store.Text);
+  std::string_view kept(Store.Text.data() + cell->Offset,
+                        Store.Text.size() - cell->Offset);
+  cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
+  cell->MayBreak =
+      std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
+  cell->ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
+  std::string_view measured =
+      cell->TabFree ? kept : ExpandedCellText(kept, &Store.Expanded);
+  MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
+                  &scan->WidestChar);
+}
+
+// Keeps one record in memory.  Its text is measured on the way in, so that
+// the layout of a table kept in memory need not read the cells twice.
 void KeepRecord(const TableRecord& record) {
   KeptCell cell;
   cell.Offset = static_cast<uint32_t>(Store.Text.size());
@@ -159,11 +190,23 @@ void KeepRecord(const TableRecord& record) {
   cell.RowStart = record.RowStart;
   const char* data = record.Text.data();
   const size_t size = record.Text.size();
-  cell.TabFree = std::memchr(data, '\t', size) == nullptr;
+  CellScan scan;
+  ScanCellText(record.Text, &scan);
   ReserveWithin(&Store.Text, size, Store.Limit);
-  AppendRecordText(record.Text, std::memchr(data, '\r', size) != nullptr,
-                   &Store.Text);
+  if (scan.Measured) {
+    // No tab and no CR: the text is kept as it is.
+    Store.Text.append(data, size);
+    cell.TabFree = true;
+    cell.MayBreak = scan.MayBreak;
+    cell.ByteColumns = scan.ByteColumns;
+  } else {
+    KeepChangedText(record.Text, &cell, &scan);
+  }
   cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
+  if (cell.Column >= 1 && cell.Column <= MaxTableColumns) {
+    ++Store.Readable;
+    if (cell.Length > 0) AddMeasures(cell.Column, scan);
+  }
   Store.Cells.push_back(cell);
 }
 
@@ -310,6 +353,16 @@ void NoteTableFileUnreadable() {
   NoteTableFileProblem("  Cannot read the table work file.  Skipping table.");
 }
 
+bool KeptTableCells(const std::string& name, KeptTable* table) {
+  if (!Store.InMemory || name != TableFile) return false;
+  table->Cells = Store.Cells.data();
+  table->Count = Store.Cells.size();
+  table->Readable = Store.Readable;
+  table->Text = Store.Text.data();
+  table->Measures = &Store.Measures;
+  return true;
+}
+
 bool OpenTableReader(const std::string& name, TableReader* reader) {
   CloseTableReader(reader);
   if (Store.InMemory && name == TableFile) {
@@ -361,8 +414,10 @@ void CloseTableReader(TableReader* reader) {
   reader->Filled = 0;
 }
 
-void CheckTableEscape() {
-  if (PollKey() != 27) return;
+void EndTableForEscape() {
+  // The table lines gathered so far are kept, as when every row is
+  // written at once.
+  WriteTableLines();
   // On a screen the cursor may stand after the file's size figure.
   if (ConsoleCursorColumn() > 1) ConsoleWrite("\n");
   ConsoleWrite("Escape pressed.  Aborting...\n");

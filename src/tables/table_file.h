@@ -23,9 +23,13 @@
 #define KALMOTEX_TABLES_TABLE_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/platform.h"
+#include "tables/tables.h"
 
 struct OsFile;
 
@@ -47,6 +51,48 @@ struct TableRecord {
   std::string_view Text;   // cell text
   bool TabFree = false;    // when read: Text is known to hold no tab
 };
+
+// One cell kept in memory: where its text stands in the kept texts, its
+// numbers as the table file would give them back, and what the store found
+// out about its text while copying it.
+struct KeptCell {
+  uint32_t Offset = 0;    // first byte of the text in the kept texts
+  uint32_t Length = 0;    // bytes of the text
+  uint8_t Column = 0;     // 0..250; only 1..50 are read back
+  uint8_t Align = 0;      // the alignment byte
+  uint8_t ColSpan = 0;    // 0..250
+  uint8_t RowSpan = 0;    // 0..250
+  bool RowStart = false;  // first cell stored in its row
+  bool TabFree = false;   // the text holds no tab
+  bool MayBreak = true;   // the text may hold a cell line break
+  bool ByteColumns = false;  // every byte of the text is one column
+};
+
+// The column measures of the cells kept in memory, gathered as they are
+// stored: for each column 1..50 the largest MeasureCellText results of its
+// cells with text (tabs expanded), and the lowest and highest such column
+// (0 and 0 when no kept cell has text).
+struct KeptMeasures {
+  int FirstColumn = 0;
+  int LastColumn = 0;
+  int LongestLine[MaxTableColumns + 1] = {};
+  int LongestWord[MaxTableColumns + 1] = {};
+  int WidestChar[MaxTableColumns + 1] = {};
+};
+
+// The current table's cells while they are all kept in memory.
+struct KeptTable {
+  const KeptCell* Cells = nullptr;  // in the order stored
+  size_t Count = 0;
+  size_t Readable = 0;              // cells whose column is 1..50
+  const char* Text = nullptr;       // the texts the cells point into
+  const KeptMeasures* Measures = nullptr;
+};
+
+// Gives the cells of the current table when they are kept in memory and
+// name is TableFile, so that the layout reads them in place.  Returns false
+// when the records are to be read from the file name instead.
+bool KeptTableCells(const std::string& name, KeptTable* table);
 
 // Reads the records of the current table from memory, or those of a closed
 // table file in blocks of 64 KiB.
@@ -119,8 +165,14 @@ void NoteTableFileUnreadable();
 // abandoned tables and when the table file cannot be created).
 void WriteCellTextPlain(std::string_view text);
 
+// Says that Esc was pressed and ends the process with exit code 253, the
+// table lines gathered so far written.
+[[noreturn]] void EndTableForEscape();
+
 // Ends the process with exit code 253 when Esc is waiting; any other waiting
 // key is taken and ignored.
-void CheckTableEscape();
+inline void CheckTableEscape() {
+  if (PollKey() == 27) EndTableForEscape();
+}
 
 #endif  // KALMOTEX_TABLES_TABLE_FILE_H_

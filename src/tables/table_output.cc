@@ -1,9 +1,10 @@
-// Table output: reads the table's cells a second time (from memory or from
-// the table file), gathers them into rows and writes every row as content
-// lines on the table's bar-and-blank background followed by its border line,
-// each row's lines in one piece; also writes abandoned tables as plain
-// lines.
+// Table output: reads the table's cells a second time (in place where they
+// are kept in memory, or from the table file), gathers them into rows and
+// writes every row as content lines on the table's bar-and-blank background
+// followed by its border line, a few rows' lines written in one piece; also
+// writes abandoned tables as plain lines.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -107,81 +108,105 @@ struct CellPiece {
   size_t Lead = 0;        // blanks that align Text
 };
 
-// Takes the next cell line from text[*start, *end) and aligns it within
-// width; *start (and *end, on the first call) move past what was taken, so a
-// cell is worked through from the front without copying its remainder.  A
-// rule or a justified line is put together in *scratch.  mayBreak false
-// tells that text holds no cell line break.
-CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
-                       int width, int align, int numericAlign, bool mayBreak,
-                       std::string* scratch) {
+// Cuts the next cell line from text[*start, *end): up to a line break
+// within the width (or right after it), else at the last blank within the
+// width, else at the width.  *start (and *end, on the first call) move past
+// what was taken, so a cell is worked through from the front without copying
+// its remainder; the line, without blanks around it, is text[*pieceBegin,
+// *pieceEnd).  mayBreak false tells that text holds no cell line break;
+// kByteColumns that every byte of text is one column (always so without
+// /UTF8), which spares the measuring of the cut.
+template <bool kByteColumns>
+inline void CutCellLine(std::string_view text, size_t* start, size_t* end,
+                        int width, bool mayBreak, size_t* pieceBegin,
+                        size_t* pieceEnd) {
+  const char* data = text.data();
   size_t b = *start;
   size_t e = *end;
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
+  while (b < e && IsBlank(data[b])) ++b;
+  while (e > b && IsBlank(data[e - 1])) --e;
   // A width below 1 still takes one character, so every call makes progress.
-  size_t cut = width < 1 ? 1 : static_cast<size_t>(width);
-  size_t length = e - b;
+  const size_t cut = width < 1 ? 1 : static_cast<size_t>(width);
+  const size_t length = e - b;
 
   // What fits in the cell's width; a line break within it, or right after
   // it, ends the piece there.
-  std::string_view remaining = text.substr(b, length);
-  const size_t fit = FitColumns(remaining, cut);
-  size_t breakAt = std::string_view::npos;  // offset of a line break within reach
-  size_t reach = length < fit + 1 ? length : fit + 1;
-  const void* found =
-      mayBreak ? std::memchr(remaining.data(), CellLineBreak, reach) : nullptr;
-  if (found != nullptr) {
-    breakAt = static_cast<size_t>(static_cast<const char*>(found) -
-                                  remaining.data());
-  }
+  std::string_view remaining(data + b, length);
+  const size_t fit =
+      kByteColumns ? (length < cut ? length : cut) : FitColumns(remaining, cut);
+  const size_t reach = length < fit + 1 ? length : fit + 1;
+  const void* found = mayBreak && reach > 0
+                          ? std::memchr(data + b, CellLineBreak, reach)
+                          : nullptr;
 
-  size_t pieceBegin = b;
-  size_t pieceEnd;
+  size_t last;  // end of the piece
   size_t rest;
   bool trimRest = true;
-  if (breakAt != std::string_view::npos) {
-    pieceEnd = b + breakAt;
-    rest = b + breakAt + 1;
+  if (found != nullptr) {
+    last = static_cast<size_t>(static_cast<const char*>(found) - data);
+    rest = last + 1;
   } else if (fit < length) {
     // The head: what fits, but at least one character, so that a
     // character wider than the cell still moves on.
-    const size_t head = fit > 0 ? fit : FirstCharLength(remaining);
+    const size_t head =
+        fit > 0 ? fit : (kByteColumns ? 1 : FirstCharLength(remaining));
     size_t blank = head;  // offset of the last blank in the head, plus one
-    while (blank > 0 && !IsBlank(text[b + blank - 1])) --blank;
+    while (blank > 0 && !IsBlank(data[b + blank - 1])) --blank;
     if (blank > 0) {
-      pieceEnd = b + blank - 1;
+      last = b + blank - 1;
       rest = b + blank;
     } else {
-      pieceEnd = b + head;
+      last = b + head;
       rest = b + head;
       trimRest = false;
     }
   } else {
-    pieceEnd = e;
+    last = e;
     rest = e;
   }
   if (trimRest) {
-    while (rest < e && IsBlank(text[rest])) ++rest;
+    while (rest < e && IsBlank(data[rest])) ++rest;
   }
   *start = rest;
   *end = e;
+  // The piece begins at b, which is no blank unless the text is used up.
+  while (last > b && IsBlank(data[last - 1])) --last;
+  *pieceBegin = b < last ? b : last;
+  *pieceEnd = last;
+}
 
-  while (pieceBegin < pieceEnd && IsBlank(text[pieceBegin])) ++pieceBegin;
-  while (pieceEnd > pieceBegin && IsBlank(text[pieceEnd - 1])) --pieceEnd;
-  std::string_view taken = text.substr(pieceBegin, pieceEnd - pieceBegin);
+// True when a piece cut by CutCellLine goes out as it stands: left-aligned,
+// no numeric alignment to look for, and no rule.
+inline bool PieceStandsAsCut(std::string_view taken, int align,
+                             int numericAlign) {
+  return align == AlignLeft && numericAlign == AlignLeft &&
+         !(taken.size() == 1 && taken[0] == CellRuleMark);
+}
 
+// Aligns a piece cut by CutCellLine within width: lastLine tells that it
+// was the cell's last line (a justified cell's last line is left-aligned);
+// numeric-looking text takes numericAlign; a piece that is only a cell rule
+// becomes the rule text across width.  A rule or a justified line is put
+// together in *scratch.
+template <bool kByteColumns>
+CellPiece AlignCellPiece(std::string_view taken, bool lastLine, int width,
+                         int align, int numericAlign, std::string* scratch) {
   CellPiece piece;
   piece.Text = taken;
+  bool rule = false;
   if (taken.size() == 1 && taken[0] == CellRuleMark) {
     if (Settings.RuleString.empty()) return CellPiece();
     *scratch = RulePiece(width);
     piece.Text = *scratch;
+    rule = true;
   }
-  if (rest >= e && align == AlignJustify) align = AlignLeft;
+  if (lastLine && align == AlignJustify) align = AlignLeft;
   if (numericAlign != align && LooksNumeric(piece.Text)) align = numericAlign;
   if (align == AlignCenter || align == AlignRight) {
-    long spare = width - static_cast<long>(TextColumns(piece.Text));
+    // The rule text is the program's, not the cell's: it is measured.
+    const size_t columns = kByteColumns && !rule ? piece.Text.size()
+                                                 : TextColumns(piece.Text);
+    long spare = width - static_cast<long>(columns);
     if (spare > 0) {
       piece.Lead = static_cast<size_t>(align == AlignCenter ? spare / 2 : spare);
     }
@@ -191,6 +216,21 @@ CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
     piece.Text = *scratch;
   }
   return piece;
+}
+
+// Takes the next cell line from text[*start, *end) (CutCellLine) and aligns
+// it within width (AlignCellPiece).
+template <bool kByteColumns>
+CellPiece TakeCellLine(std::string_view text, size_t* start, size_t* end,
+                       int width, int align, int numericAlign, bool mayBreak,
+                       std::string* scratch) {
+  size_t pieceBegin;
+  size_t pieceEnd;
+  CutCellLine<kByteColumns>(text, start, end, width, mayBreak, &pieceBegin,
+                            &pieceEnd);
+  std::string_view taken = text.substr(pieceBegin, pieceEnd - pieceBegin);
+  return AlignCellPiece<kByteColumns>(taken, *start >= *end, width, align,
+                                      numericAlign, scratch);
 }
 
 // Tidies a cell text before its row is written (blank lines squeezed): no
@@ -217,6 +257,30 @@ void SqueezeCellText(std::string* text) {
   }
 }
 
+// SqueezeCellText for the text of column c of the row: the view is only
+// narrowed, unless a run of line breaks must go, which is done in the
+// column's CellCopy.
+void SqueezeRowCell(int c) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string_view& text = tl.CellText[c];
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  if (tl.CellMayBreak[c]) {
+    static constexpr char kThreeBreaks[] = {CellLineBreak, CellLineBreak,
+                                            CellLineBreak};
+    if (text.find(kThreeBreaks, 0, 3) != std::string_view::npos) {
+      std::string& tidied = tl.SqueezeScratch;
+      tidied.assign(text);
+      SqueezeCellText(&tidied);
+      tl.CellCopy[c].swap(tidied);
+      text = tl.CellCopy[c];
+    }
+  }
+  if ((text.size() == 1 || text.size() == 2) &&
+      text.find_first_not_of(CellLineBreak) == std::string_view::npos) {
+    text = std::string_view();
+  }
+}
+
 // How piece fills width bytes of a line of size bytes from column on: its
 // lead blanks, the bytes of its text that fit, and the blanks after them.
 // All zero when column is past the end of the line.
@@ -226,7 +290,7 @@ struct PieceFit {
   size_t Trail = 0;
 };
 
-PieceFit FitPiece(const CellPiece& piece, size_t column, size_t width,
+inline PieceFit FitPiece(const CellPiece& piece, size_t column, size_t width,
                   size_t size) {
   PieceFit fit;
   if (column >= size) return fit;
@@ -246,17 +310,33 @@ void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
   if (fit.Lead + fit.Copied + fit.Trail == 0) return;
   char* at = line + column;
   std::memset(at, ' ', fit.Lead);
-  std::memcpy(at + fit.Lead, piece.Text.data(), fit.Copied);
+  // An empty piece may view nothing at all.
+  if (fit.Copied > 0) std::memcpy(at + fit.Lead, piece.Text.data(), fit.Copied);
   std::memset(at + fit.Lead + fit.Copied, ' ', fit.Trail);
 }
 
-// PlacePieceBytes for an area of line that holds only blanks: only the
-// text is copied, after its lead blanks.
-void CopyPieceText(const CellPiece& piece, size_t column, size_t width,
-                   char* line, size_t size) {
-  const PieceFit fit = FitPiece(piece, column, width, size);
-  if (fit.Copied == 0) return;
-  std::memcpy(line + column + fit.Lead, piece.Text.data(), fit.Copied);
+// Copies n bytes from from to to.  Cell pieces are short: most of them go
+// in one or two moves of four or eight bytes.
+inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
 }
 
 // Writes piece (its lead blanks and text), filled with blanks to width
@@ -293,9 +373,11 @@ size_t BeginTableLine() {
 // Ends the table line that begins at at in TableLayout.PendingLines: its
 // no-break spaces become blanks and the line end follows; with /DEBUG the
 // waiting lines are written at once and the line is echoed on the console.
-void EndTableLine(size_t at) {
+// mayHoldNoBreak false tells that the line is known to hold no no-break
+// space.
+void EndTableLine(size_t at, bool mayHoldNoBreak = true) {
   std::string& out = TableLayout.PendingLines;
-  if (HoldsNoBreakSpace(std::string_view(out).substr(at))) {
+  if (mayHoldNoBreak && HoldsNoBreakSpace(std::string_view(out).substr(at))) {
     std::string shown = out.substr(at);
     BlankNoBreakSpaces(&shown);
     out.replace(at, std::string::npos, shown);
@@ -337,28 +419,22 @@ std::string FormatCellLine(std::string* text, int width, int align,
   size_t start = 0;
   size_t end = text->size();
   std::string scratch;
-  CellPiece taken = TakeCellLine(*text, &start, &end, width, align,
-                                 numericAlign, true, &scratch);
+  CellPiece taken = TakeCellLine<false>(*text, &start, &end, width, align,
+                                        numericAlign, true, &scratch);
   std::string piece(taken.Lead, ' ');
   piece.append(taken.Text);
   *text = text->substr(start, end - start);
   return piece;
 }
 
-void EmitTableRow() {
-  TableLayoutRecord& tl = TableLayout;
-  int last = tl.LastColumn;
-  if (last > MaxTableColumns) last = MaxTableColumns;
-  if (Settings.SqueezeSpaces) {
-    for (int c = 1; c <= last; ++c) SqueezeCellText(&tl.CellText[c]);
-  }
-  bool rest = false;
-  for (int c = 1; c <= last; ++c) {
-    if (!tl.CellText[c].empty()) rest = true;
-  }
-  if (!rest && Settings.SqueezeSpaces) return;
-  if (tl.FirstRowPending) AddTableLine(tl.BorderLines[0]);
+namespace {
 
+// Works out where the cells of a row go for the current column spans of
+// columns 1..last: the same for every content line of the row, and for
+// the following rows as long as their spans stay the same.  A column
+// covered by a span to its left, or whose span is 0, gets no area.
+void WorkOutAreas(int last) {
+  TableLayoutRecord& tl = TableLayout;
   int spanWidth[MaxTableColumns + 1] = {};
   for (int c = 1; c <= last;) {
     int span = tl.ColumnSpan[c];
@@ -376,44 +452,11 @@ void EmitTableRow() {
       ++c;
     }
   }
-
-  int padding = TableBarPadding();
-  bool none = TableBorderIsNone();
-  int allowance = none ? 2 * padding : 2 * padding + 1;
-  size_t start[MaxTableColumns + 1];
-  size_t end[MaxTableColumns + 1];
-  for (int c = 1; c <= last; ++c) {
-    start[c] = 0;
-    end[c] = tl.CellText[c].size();
-  }
-
-  // Where every column is a byte (always without /UTF8, and under /UTF8 in
-  // a row whose background and cell texts are all plain ASCII), a content
-  // line is put together where it is to be written; otherwise in
-  // LineScratch, column by column.
-  std::string& line = tl.LineScratch;
-  std::string& out = tl.PendingLines;
+  const int padding = TableBarPadding();
+  const bool none = TableBorderIsNone();
+  const int allowance = none ? 2 * padding : 2 * padding + 1;
   const std::string& background = tl.BorderLines[1];
-  bool bytesAreColumns = !Settings.Utf8;
-  if (!bytesAreColumns && IsAsciiText(background)) {
-    bytesAreColumns = true;
-    for (int c = 1; c <= last && bytesAreColumns; ++c) {
-      bytesAreColumns = IsAsciiText(tl.CellText[c]);
-    }
-  }
-  const bool inPlace = bytesAreColumns && tl.BorderTemplate.size() > 1;
-
-  // Where each cell of the row goes: the same for every content line.  An
-  // area that is all blanks in the background needs only its text copied.
-  struct CellArea {
-    int Column;
-    long Pos;       // 1-based column of its first character
-    int Width;      // its text area
-    bool Clean;     // blanks only in the background
-    bool MayBreak;  // the cell text holds a cell line break
-  };
-  CellArea areas[MaxTableColumns];
-  int areaCount = 0;
+  tl.AreaCount = 0;
   long pos = padding + 2;
   for (int c = 1; c <= last; ++c) {
     if (spanWidth[c] <= 0) continue;
@@ -423,74 +466,321 @@ void EmitTableRow() {
       if (width < 1) width = 1;
     }
     if (width < 0) width = 0;
+    // An area that is all blanks in the background needs only its text
+    // copied (where the line is put together byte by byte).
     bool clean = false;
-    if (inPlace && pos >= 1 && width > 0 &&
+    if (pos >= 1 && width > 0 &&
         static_cast<size_t>(pos - 1) < background.size()) {
       size_t from = static_cast<size_t>(pos - 1);
       size_t to = std::min(from + static_cast<size_t>(width), background.size());
       clean = background.find_first_not_of(' ', from) >= to;
     }
-    const std::string& cell = tl.CellText[c];
-    bool mayBreak =
-        std::memchr(cell.data(), CellLineBreak, cell.size()) != nullptr;
-    areas[areaCount++] = CellArea{c, pos, width, clean, mayBreak};
+    TableLayoutRecord::CellArea& area = tl.Areas[tl.AreaCount++];
+    area.Column = c;
+    area.Pos = pos;
+    area.Width = width;
+    area.Clean = clean;
+    area.Placed = pos >= 1 && width > 0;
+    area.Offset = area.Placed ? static_cast<size_t>(pos - 1) : 0;
+    area.Room = area.Offset < background.size()
+                    ? std::min(static_cast<size_t>(width),
+                               background.size() - area.Offset)
+                    : 0;
     pos += width + allowance;
   }
+  tl.AreaLast = last;
+  std::memcpy(tl.AreaSpans + 1, tl.ColumnSpan + 1,
+              static_cast<size_t>(last) * sizeof(int));
+}
 
-  bool first = true;
+// True when the areas worked out last fit the spans of columns 1..last.
+bool AreasFit(int last) {
+  const TableLayoutRecord& tl = TableLayout;
+  return tl.AreaLast == last &&
+         std::memcmp(tl.AreaSpans + 1, tl.ColumnSpan + 1,
+                     static_cast<size_t>(last) * sizeof(int)) == 0;
+}
+
+// Adds line row (1..5) of the table, centred, to the lines waiting (see
+// EndTableLine).
+void AddCentredLine(int row) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  if (tl.EndedLinesReady && !Settings.DebugOn) {
+    out.append(tl.EndedLines[row - 1]);
+    return;
+  }
+  const size_t at = out.size();
+  out.append(tl.CentredLines[row - 1]);
+  EndTableLine(at);
+}
+
+// The row's cell texts as the content lines take them, one per text area
+// (TableLayout.Areas).
+struct LiveCell {
+  const char* Data;  // the cell text
+  size_t Start;      // what is left of it
+  size_t End;
+  const TableLayoutRecord::CellArea* Area;
+  int Align;
+  bool MayBreak;
+};
+
+// Puts the content lines of the current row together where every column is
+// a byte, each in its place in TableLayout.PendingLines: the centred
+// background, then every cell's next line copied over it.  The cell texts
+// are left holding what the lines did not take (nothing).
+void AddByteContentLines() {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  const size_t lineBytes = tl.BorderLines[1].size();
+  // Without /DEBUG a line is added with its line end at once.
+  const bool ended = tl.EndedLinesReady && !Settings.DebugOn;
+  const std::string& startLine = ended ? tl.EndedLines[1] : tl.CentredLines[1];
+  const size_t textAt = tl.CentredLines[1].size() - lineBytes;
+  const size_t lineEndBytes = tl.EndedLines[1].size() - tl.CentredLines[1].size();
+  LiveCell live[MaxTableColumns];
+  const int count = tl.AreaCount;
+  for (int a = 0; a < count; ++a) {
+    const TableLayoutRecord::CellArea& area = tl.Areas[a];
+    const int c = area.Column;
+    LiveCell& cell = live[a];
+    cell.Data = tl.CellText[c].data();
+    cell.Start = 0;
+    cell.End = tl.CellText[c].size();
+    // Blanks at the end never reach a line (CutCellLine drops them).
+    while (cell.End > 0 && IsBlank(cell.Data[cell.End - 1])) --cell.End;
+    cell.Area = &area;
+    cell.Align = tl.ColumnAlign[c];
+    cell.MayBreak = tl.CellMayBreak[c];
+  }
+  bool firstLine = true;  // the row's first piece takes NumericAlign
+  bool rest = true;
   while (rest) {
-    size_t lineAt = 0;
-    char* text = nullptr;
-    if (inPlace) {
-      lineAt = BeginTableLine();
-      const size_t textAt = out.size();
-      out.append(background);
-      text = out.data() + textAt;
-    } else {
-      line.assign(background);
-    }
-    for (int a = 0; a < areaCount; ++a) {
-      const CellArea& area = areas[a];
-      const int c = area.Column;
-      int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
-      first = false;
-      CellPiece piece = TakeCellLine(tl.CellText[c], &start[c], &end[c],
-                                     area.Width, tl.ColumnAlign[c], numeric,
-                                     area.MayBreak, &tl.PieceScratch);
-      if (!inPlace) {
-        PlacePiece(piece, area.Pos, area.Width, &line);
-      } else if (area.Clean) {
-        CopyPieceText(piece, static_cast<size_t>(area.Pos - 1),
-                      static_cast<size_t>(area.Width), text, background.size());
-      } else if (area.Pos >= 1 && area.Width > 0) {
-        PlacePieceBytes(piece, static_cast<size_t>(area.Pos - 1),
-                        static_cast<size_t>(area.Width), text,
-                        background.size());
-      }
-    }
+    const size_t lineAt = out.size();
+    out.append(startLine);
+    char* text = out.data() + lineAt + textAt;
+    bool ruled = false;
     rest = false;
-    if (tl.BorderTemplate.size() > 1) {
-      if (inPlace) {
-        EndTableLine(lineAt);
+    for (int a = 0; a < count; ++a) {
+      LiveCell& cell = live[a];
+      const TableLayoutRecord::CellArea& area = *cell.Area;
+      const int numeric = a == 0 && firstLine ? tl.NumericAlign : cell.Align;
+      const char* data = cell.Data;
+      size_t pieceBegin = cell.Start;
+      size_t pieceEnd;
+      if (cell.MayBreak) {
+        CutCellLine<true>(std::string_view(data, cell.End), &cell.Start,
+                          &cell.End, area.Width, true, &pieceBegin, &pieceEnd);
       } else {
-        AddTableLine(line);
+        // CutCellLine for a text without line breaks, whose end holds no
+        // blank.
+        while (pieceBegin < cell.End && IsBlank(data[pieceBegin])) ++pieceBegin;
+        const size_t cut = area.Width < 1 ? 1 : static_cast<size_t>(area.Width);
+        if (cell.End - pieceBegin <= cut) {
+          pieceEnd = cell.End;
+          cell.Start = cell.End;
+        } else {
+          size_t blank = cut;  // offset of the last blank within it, plus one
+          while (blank > 0 && !IsBlank(data[pieceBegin + blank - 1])) --blank;
+          if (blank > 0) {
+            pieceEnd = pieceBegin + blank - 1;
+            size_t next = pieceBegin + blank;
+            while (next < cell.End && IsBlank(data[next])) ++next;
+            cell.Start = next;
+          } else {
+            pieceEnd = pieceBegin + cut;
+            cell.Start = pieceEnd;
+          }
+          while (pieceEnd > pieceBegin && IsBlank(data[pieceEnd - 1])) --pieceEnd;
+        }
       }
-      for (int c = 1; c <= last; ++c) {
-        if (spanWidth[c] > 0 && start[c] < end[c]) rest = true;
+      if (cell.Start < cell.End) rest = true;
+      const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
+      if (area.Clean && PieceStandsAsCut(taken, cell.Align, numeric)) {
+        CopyShort(text + area.Offset, taken.data(),
+                  std::min(taken.size(), area.Room));
+        continue;
+      }
+      CellPiece piece;
+      piece.Text = taken;
+      if (!PieceStandsAsCut(taken, cell.Align, numeric)) {
+        piece = AlignCellPiece<true>(taken, cell.Start >= cell.End,
+                                     area.Width, cell.Align, numeric,
+                                     &tl.PieceScratch);
+        // Only a rule, the program's own text, can bring a no-break space.
+        if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
+      }
+      if (area.Clean) {
+        // Blanks only in the background: the text after its lead blanks.
+        const size_t lead = std::min(piece.Lead, area.Room);
+        const size_t copied = std::min(piece.Text.size(), area.Room - lead);
+        CopyShort(text + area.Offset + lead, piece.Text.data(), copied);
+      } else if (area.Placed) {
+        PlacePieceBytes(piece, area.Offset, static_cast<size_t>(area.Width),
+                        text, lineBytes);
+      }
+    }
+    firstLine = false;
+    if (!ended) {
+      EndTableLine(lineAt, ruled);
+    } else if (ruled) {
+      // The line end is in place already: a line that holds a no-break
+      // space is put together again.
+      const size_t shownBytes = out.size() - lineAt - lineEndBytes;
+      if (HoldsNoBreakSpace(std::string_view(out).substr(lineAt, shownBytes))) {
+        std::string shown = out.substr(lineAt, shownBytes);
+        BlankNoBreakSpaces(&shown);
+        shown.append(out, lineAt + shownBytes, lineEndBytes);
+        out.replace(lineAt, std::string::npos, shown);
       }
     }
   }
+  for (int a = 0; a < count; ++a) {
+    const LiveCell& cell = live[a];
+    tl.CellText[tl.Areas[a].Column] =
+        std::string_view(cell.Data + cell.Start, cell.End - cell.Start);
+  }
+}
+
+// The same where a column may take several bytes (under /UTF8): each line
+// is put together in LineScratch, column by column.
+void AddColumnContentLines(bool byteColumns) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& line = tl.LineScratch;
+  const bool written = tl.BorderTemplate.size() > 1;
+  size_t start[MaxTableColumns + 1];
+  size_t end[MaxTableColumns + 1];
+  for (int a = 0; a < tl.AreaCount; ++a) {
+    const int c = tl.Areas[a].Column;
+    start[c] = 0;
+    end[c] = tl.CellText[c].size();
+  }
+  bool first = true;
+  bool rest = true;
+  while (rest) {
+    line.assign(tl.BorderLines[1]);
+    for (int a = 0; a < tl.AreaCount; ++a) {
+      const TableLayoutRecord::CellArea& area = tl.Areas[a];
+      const int c = area.Column;
+      const int numeric = first ? tl.NumericAlign : tl.ColumnAlign[c];
+      first = false;
+      CellPiece piece =
+          byteColumns
+              ? TakeCellLine<true>(tl.CellText[c], &start[c], &end[c],
+                                   area.Width, tl.ColumnAlign[c], numeric,
+                                   tl.CellMayBreak[c], &tl.PieceScratch)
+              : TakeCellLine<false>(tl.CellText[c], &start[c], &end[c],
+                                    area.Width, tl.ColumnAlign[c], numeric,
+                                    tl.CellMayBreak[c], &tl.PieceScratch);
+      PlacePiece(piece, area.Pos, area.Width, &line);
+    }
+    rest = false;
+    if (written) {
+      AddTableLine(line);
+      for (int a = 0; a < tl.AreaCount; ++a) {
+        const int c = tl.Areas[a].Column;
+        if (start[c] < end[c]) rest = true;
+      }
+    }
+  }
+  for (int a = 0; a < tl.AreaCount; ++a) {
+    const int c = tl.Areas[a].Column;
+    tl.CellText[c] = tl.CellText[c].substr(start[c], end[c] - start[c]);
+  }
+}
+
+// Empties the text of column c for a new row.
+void ClearRowCell(int c) {
+  TableLayoutRecord& tl = TableLayout;
+  tl.CellText[c] = std::string_view();
+  tl.CellMayBreak[c] = false;
+  tl.CellByteColumns[c] = true;
+}
+
+// Makes text (tab-expanded) the text of column c in the row being gathered.
+// copy tells that text must be copied, as it will not outlive the next
+// record read.
+void SetRowCell(int c, std::string_view text, bool tabFree, bool copy) {
+  TableLayoutRecord& tl = TableLayout;
+  if (!tabFree) {
+    tl.CellText[c] = ExpandedCellText(text, &tl.CellCopy[c]);
+  } else if (copy) {
+    tl.CellCopy[c].assign(text);
+    tl.CellText[c] = tl.CellCopy[c];
+  } else {
+    tl.CellText[c] = text;
+  }
+}
+
+// Starts a row in the output pass when the record of column c (rowStart:
+// first stored in its row) begins one: writes the row gathered so far.
+void StartOutputRow(int c, bool rowStart, int last) {
+  TableLayoutRecord& tl = TableLayout;
+  if (c != 1 && !rowStart) return;
+  if (tl.RowsStarted > 1) EmitTableRow();
+  if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
+  for (int k = 1; k <= last; ++k) ClearRowCell(k);
+}
+
+// Lines gathered in TableLayout.PendingLines before they are written: a
+// few rows, little beside the output file's buffer, which then still goes
+// out in blocks as full as when every row is written by itself.
+constexpr size_t kPendingBytes = 1024;
+
+// Makes the centred lines of the table, with the output file's line end,
+// ready to be added in one piece (TableLayout.EndedLines).
+void PrepareEndedLines() {
+  TableLayoutRecord& tl = TableLayout;
+  const std::string_view lineEnd = FileLineEnd(OutputFile);
+  tl.EndedLinesReady = true;
+  for (int row = 0; row < 5; ++row) {
+    tl.EndedLines[row] = tl.CentredLines[row];
+    tl.EndedLines[row] += lineEnd;
+    // A line whose no-break spaces are to become blanks goes the long way.
+    if (HoldsNoBreakSpace(tl.CentredLines[row])) tl.EndedLinesReady = false;
+  }
+}
+
+}  // namespace
+
+void EmitTableRow() {
+  TableLayoutRecord& tl = TableLayout;
+  int last = tl.LastColumn;
+  if (last > MaxTableColumns) last = MaxTableColumns;
+  if (last < 0) last = 0;
+  // Where every column is a byte (always without /UTF8, and under /UTF8 in
+  // a row whose background and cell texts are all plain ASCII), a content
+  // line is put together where it is to be written.
+  bool byteColumns = true;
+  const bool squeeze = Settings.SqueezeSpaces;
+  bool rest = false;
   for (int c = 1; c <= last; ++c) {
-    if (spanWidth[c] > 0) {
-      tl.CellText[c].erase(end[c]);
-      tl.CellText[c].erase(0, start[c]);
+    if (squeeze) SqueezeRowCell(c);
+    if (!tl.CellText[c].empty()) rest = true;
+    byteColumns = byteColumns && tl.CellByteColumns[c];
+  }
+  if (!Settings.Utf8) {
+    byteColumns = true;
+  } else if (!tl.BackgroundAscii) {
+    byteColumns = false;
+  }
+  if (!rest && squeeze) return;
+  if (tl.FirstRowPending) AddCentredLine(1);
+  if (!AreasFit(last)) WorkOutAreas(last);
+
+  if (rest) {
+    if (byteColumns && tl.BorderTemplate.size() > 1) {
+      AddByteContentLines();
+    } else {
+      AddColumnContentLines(byteColumns);
     }
   }
 
   int border = BorderRowAfter();
-  if (border != 0) AddTableLine(tl.BorderLines[border - 1]);
+  if (border != 0) AddCentredLine(border);
   tl.FirstRowPending = false;
-  WriteTableLines();
+  if (tl.PendingLines.size() >= kPendingBytes) WriteTableLines();
 }
 
 void WriteTableRows(const std::string& tableFile) {
@@ -499,28 +789,49 @@ void WriteTableRows(const std::string& tableFile) {
   tl.FirstRowPending = true;
   tl.LastRowPending = false;
   BuildBorderLines();
-  for (int c = 0; c <= MaxTableColumns; ++c) tl.CellText[c].clear();
-  TableReader reader;
-  if (!OpenTableReader(tableFile, &reader)) return;
-  TableRecord record;
-  std::string expanded;
+  PrepareEndedLines();
+  for (int c = 0; c <= MaxTableColumns; ++c) ClearRowCell(c);
   int last = tl.LastColumn > MaxTableColumns ? MaxTableColumns : tl.LastColumn;
-  while (ReadTableRecord(&reader, &record)) {
-    CheckTableEscape();
-    int c = record.Column;
-    if (c == 1 || record.RowStart) {
-      if (tl.RowsStarted > 1) EmitTableRow();
-      if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
-      for (int k = 1; k <= last; ++k) tl.CellText[k].clear();
+  KeptTable kept;
+  if (KeptTableCells(tableFile, &kept)) {
+    // The kept cells are read where they stand.
+    for (size_t i = 0; i < kept.Count; ++i) {
+      const KeptCell& cell = kept.Cells[i];
+      const int c = cell.Column;
+      if (c < 1 || c > MaxTableColumns) continue;
+      CheckTableEscape();
+      StartOutputRow(c, cell.RowStart, last);
+      SetRowCell(c, std::string_view(kept.Text + cell.Offset, cell.Length),
+                 cell.TabFree, false);
+      tl.CellMayBreak[c] = cell.MayBreak;
+      tl.CellByteColumns[c] = cell.ByteColumns;
+      tl.ColumnAlign[c] = cell.Align;
+      tl.ColumnSpan[c] = cell.ColSpan;
     }
-    tl.CellText[c] = record.TabFree ? record.Text
-                                    : ExpandedCellText(record.Text, &expanded);
-    tl.ColumnAlign[c] = record.Align;
-    tl.ColumnSpan[c] = record.ColSpan;
+  } else {
+    TableReader reader;
+    if (!OpenTableReader(tableFile, &reader)) return;
+    TableRecord record;
+    while (ReadTableRecord(&reader, &record)) {
+      CheckTableEscape();
+      const int c = record.Column;
+      StartOutputRow(c, record.RowStart, last);
+      SetRowCell(c, record.Text,
+                 std::memchr(record.Text.data(), '\t', record.Text.size()) ==
+                     nullptr,
+                 true);
+      const std::string_view text = tl.CellText[c];
+      tl.CellMayBreak[c] =
+          std::memchr(text.data(), CellLineBreak, text.size()) != nullptr;
+      tl.CellByteColumns[c] = !Settings.Utf8 || IsAsciiText(text);
+      tl.ColumnAlign[c] = record.Align;
+      tl.ColumnSpan[c] = record.ColSpan;
+    }
+    CloseTableReader(&reader);
   }
-  CloseTableReader(&reader);
   tl.LastRowPending = true;
   EmitTableRow();
+  WriteTableLines();
 }
 
 void WriteTableLine(const std::string& line) {

@@ -4,6 +4,7 @@
 #ifndef KALMOTEX_TABLES_TABLES_H_
 #define KALMOTEX_TABLES_TABLES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -67,13 +68,32 @@ std::string_view ExpandedCellText(std::string_view text, std::string* scratch);
 void MeasureCellText(std::string_view text, int* longestLine,
                      int* longestWord, int* widestChar);
 
+// What one pass over a cell text finds out (ScanCellText).
+struct CellScan {
+  int LongestLine = 0;       // the measures of MeasureCellText
+  int LongestWord = 0;
+  int WidestChar = 0;
+  bool Measured = false;     // the three measures above were taken
+  bool MayBreak = false;     // the text holds a cell line break
+  bool ByteColumns = true;   // every byte of the text is one column
+};
+
+// Measures text as MeasureCellText does and notes whether it holds a cell
+// line break and whether each of its bytes is one column, in one pass.  A
+// text that holds a tab or a CR (which the cell store and the layout change
+// before they measure), or under /UTF8 a byte beyond plain ASCII, is left
+// unmeasured (Measured false, the other fields unset) for the caller to
+// measure in full.
+void ScanCellText(std::string_view text, CellScan* scan);
+
 // One border line of the current table, TableWidth characters: row 1 top
 // edge, 2 content background, 3 rule after the first row, 4 rule between
 // later rows, 5 bottom edge.
 std::string BorderLine(int row);
 
-// Stores BorderLine(1..5) in TableLayout.BorderLines, for the rows of the
-// table about to be written.
+// Stores BorderLine(1..5) in TableLayout.BorderLines and, with the blanks
+// that centre them on the page, in CentredLines, for the rows of the table
+// about to be written.
 void BuildBorderLines();
 
 // Takes the next line of *text (up to a cell line break, or cut at the last
@@ -108,6 +128,16 @@ void WriteTableRows(const std::string& tableFile);
 // lines, then the border line that follows it.
 void EmitTableRow();
 
+// What the border lines of TableLayout were last drawn from
+// (BuildBorderLines).
+struct BorderLinesKey {
+  bool Valid = false;
+  int Offset = 0;         // BorderStyleOffset
+  size_t Pad = 0;         // centring blanks
+  bool Utf8 = false;      // Settings.Utf8
+  std::string Template;   // BorderTemplate
+};
+
 // The table being laid out, one record that every input file starts afresh
 // (ResetTableState).  Per-column arrays are indexed 1..50.
 struct TableLayoutRecord {
@@ -123,17 +153,45 @@ struct TableLayoutRecord {
   int NumericAlign = 2;        // alignment of numeric first pieces of rows
   int ColumnSpan[MaxTableColumns + 1] = {};  // last span seen in this file
 
-  // The row being written by the output pass.
-  std::string CellText[MaxTableColumns + 1];      // remaining cell texts
+  // The row being written by the output pass.  A cell text views the kept
+  // cell texts (tables/table_file.h) or its column's CellCopy.
+  std::string_view CellText[MaxTableColumns + 1];  // remaining cell texts
+  std::string CellCopy[MaxTableColumns + 1];  // texts read from the file,
+                                              // tab-expanded or tidied
+  bool CellMayBreak[MaxTableColumns + 1] = {};    // may hold a line break
+  bool CellByteColumns[MaxTableColumns + 1] = {};  // a column per byte
   int ColumnAlign[MaxTableColumns + 1] = {};      // alignment per column
   int RowsStarted = 1;          // 1 plus the rows started so far
   bool FirstRowPending = true;  // no row of the table written yet
   bool LastRowPending = false;  // the table's last row is being written
   std::string BorderLines[5];   // BorderLine(1..5) of the table being written
+  std::string CentredLines[5];  // the same with the blanks that centre them
+  std::string EndedLines[5];    // CentredLines with the output's line end
+  bool EndedLinesReady = false; // EndedLines may be written as they are
   std::string PendingLines;     // table lines (centred, line ends) not yet written
   std::string LineScratch;      // the content line being put together
   std::string PieceScratch;     // a rule or justified cell piece being made
   std::string OverlayScratch;   // a piece with its lead blanks (/UTF8)
+  std::string SqueezeScratch;   // a cell text being tidied
+
+  // Where the cells of a row go, worked out by EmitTableRow for the column
+  // spans in AreaSpans (columns 1..AreaLast) and kept while the following
+  // rows have the same spans; BuildBorderLines forgets them.
+  struct CellArea {
+    int Column;     // the cell's column
+    long Pos;       // 1-based position of its first character in the line
+    int Width;      // its text area
+    bool Clean;     // the background holds only blanks there
+    bool Placed;    // Pos is 1 or more and Width above 0
+    size_t Offset;  // Pos - 1 when Placed, else 0
+    size_t Room;    // bytes of the area within the background line
+  };
+  CellArea Areas[MaxTableColumns] = {};
+  int AreaCount = 0;
+  int AreaLast = -1;  // -1: no areas worked out
+  int AreaSpans[MaxTableColumns + 1] = {};
+  bool BackgroundAscii = false;  // BorderLines[1] is plain ASCII
+  BorderLinesKey BuiltFor;       // what BorderLines were drawn from
 };
 
 extern TableLayoutRecord TableLayout;

@@ -100,7 +100,20 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"RowAndColSpan", "<TD ROWSPAN=4 COLSPAN=2>", false, AlignLeft,
                  2, 4},
         CellCase{"NoSpanIgnoresSpans", "<TD ROWSPAN=4 COLSPAN=2>", true,
-                 AlignLeft, 1, 1}),
+                 AlignLeft, 1, 1},
+        // The value of a span is read with the blanks around "=" closed
+        // up; an alignment is only read where "ALIGN=" stands as such.
+        CellCase{"BlanksAroundTheSpanEqualsSign", "<td colspan = 3>", false,
+                 AlignLeft, 3, 1},
+        CellCase{"AlignWithBlanksAroundEqualsSignIsNotRead",
+                 "<TD ALIGN = RIGHT>", false, AlignLeft, 1, 1},
+        CellCase{"SpanNamesWithoutAnEqualsSignAreOne", "<TD COLSPAN ROWSPAN>",
+                 false, AlignLeft, 1, 1},
+        CellCase{"AlignAfterALongAttribute",
+                 "<td class=\"a wide cell\" align=center>", false, AlignCenter,
+                 1, 1},
+        CellCase{"HeaderWithSpanAndAlign", "<TH COLSPAN=2 ALIGN=LEFT>", false,
+                 AlignLeft, 2, 1}),
     [](const ::testing::TestParamInfo<CellCase>& info) {
       return info.param.name;
     });

@@ -140,6 +140,104 @@ TEST(MeasureCellAgainstByteWalk, AgreesOnManyTexts) {
 }
 
 // ---------------------------------------------------------------------------
+// ScanCellText: the store's one pass over a cell text.
+
+struct ScanCase {
+  const char* name;
+  std::string text;
+  bool measured;
+  int line = 0;
+  int word = 0;
+  bool mayBreak = false;
+  bool utf8 = false;
+};
+
+class ScanCell : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanCell, MeasuresOrLeavesTheTextToTheFullMeasure) {
+  const ScanCase& c = GetParam();
+  Settings.Utf8 = c.utf8;
+  CellScan scan;
+  ScanCellText(c.text, &scan);
+  Settings.Utf8 = false;
+  ASSERT_EQ(c.measured, scan.Measured);
+  if (!c.measured) return;
+  EXPECT_EQ(c.line, scan.LongestLine);
+  EXPECT_EQ(c.word, scan.LongestWord);
+  EXPECT_EQ(c.line > 0 ? 1 : 0, scan.WidestChar);
+  EXPECT_EQ(c.mayBreak, scan.MayBreak);
+  EXPECT_TRUE(scan.ByteColumns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanCell,
+    ::testing::Values(
+        ScanCase{"Empty", "", true, 0, 0},
+        ScanCase{"OnlyBlanks", "    ", true, 0, 0},
+        ScanCase{"ShortWords", "ab c", true, 4, 2},
+        ScanCase{"SixteenBytesInTwoSteps", "cell 12.3.4 text", true, 16, 6},
+        ScanCase{"BlanksAroundAreRemoved", "  ab cd  ", true, 5, 2},
+        ScanCase{"BlankRunBetweenWords", "abcdefgh   ij", true, 13, 8},
+        ScanCase{"LastStepOverlapsTheOneBefore", "abcdefghijk lmn", true, 15,
+                 11},
+        // "!" is the byte just above the blank.
+        ScanCase{"ExclamationMarkAfterABlank", "abcdefg !bcdefgh", true, 16, 8},
+        ScanCase{"ControlByteIsAWordCharacter", "abc\x05" "defghij kl", true,
+                 14, 11},
+        ScanCase{"LineBreakIsNoted", "ab" + LB + "cde fghijklm", true, 12, 8,
+                 true},
+        ScanCase{"RuleMarkTakesNoRoom", "abcdefgh" + RM + "ij", true, 10, 10},
+        ScanCase{"LeadingBlanksAfterABreakJoinTheWord",
+                 "x" + LB + "  abc def", true, 9, 5, true},
+        ScanCase{"HighBytesAreColumnsWithoutUtf8", "\xE9\xE9 abcdefghij", true,
+                 13, 10},
+        ScanCase{"AsciiUnderUtf8", "abcdefghi jk", true, 12, 9, false, true},
+        ScanCase{"TabIsLeftToTheFullMeasure", "a\tb", false},
+        ScanCase{"CrIsLeftToTheFullMeasure", "abcdefghij\rk", false},
+        ScanCase{"AccentUnderUtf8IsLeftToTheFullMeasure",
+                 "abcdefghij t" + kEAcute, false, 0, 0, false, true}),
+    [](const ::testing::TestParamInfo<ScanCase>& info) {
+      return info.param.name;
+    });
+
+// The scan agrees with MeasureCellText on every text it measures, and
+// leaves only texts with a tab, a CR or (under /UTF8) a byte beyond ASCII.
+TEST(ScanCellAgainstMeasure, AgreesOnManyTexts) {
+  const char kBytes[] = {' ',  ' ',    ' ', CellLineBreak, CellRuleMark, '\0',
+                         '\t', '\r', '!', '\x1F', '\xE9', 'a', 'b', 'c',
+                         'd',  'e',    'f', 'g'};
+  uint32_t state = 4321;
+  for (int round = 0; round < 40000; ++round) {
+    const bool utf8 = round % 2 == 1;
+    state = state * 1103515245u + 12345u;
+    size_t length = (state >> 16) % 41;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      // Most texts hold only letters and blanks, as most cells do.
+      size_t pick = (state >> 16) % sizeof(kBytes);
+      if (round % 4 < 2 && pick > 2 && pick < 11) pick = 11 + pick % 7;
+      text += kBytes[pick];
+    }
+    Settings.Utf8 = utf8;
+    CellScan scan;
+    ScanCellText(text, &scan);
+    int line = -1, word = -1, widest = -1;
+    MeasureCellText(text, &line, &word, &widest);
+    Settings.Utf8 = false;
+    const bool left = text.find_first_of("\t\r") != std::string::npos ||
+                      (utf8 && text.find('\xE9') != std::string::npos);
+    ASSERT_EQ(!left, scan.Measured) << round;
+    if (left) continue;
+    ASSERT_EQ(line, scan.LongestLine) << round;
+    ASSERT_EQ(word, scan.LongestWord) << round;
+    ASSERT_EQ(widest, scan.WidestChar) << round;
+    ASSERT_EQ(text.find(CellLineBreak) != std::string::npos, scan.MayBreak)
+        << round;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // ExpandCellTabs.
 
 struct TabCase {

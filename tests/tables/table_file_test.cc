@@ -187,6 +187,45 @@ TEST_F(TableFileRecords, ShortLinesAreSkippedAndAnUnendedLastRecordIsRead) {
   EXPECT_EQ("2Y:ok 3N:last", Records());
 }
 
+// Cells kept in memory are measured as they are stored, their tabs
+// expanded and their CR LF pairs made line breaks first; cells without text
+// count for no column.
+TEST_F(TableFileRecords, KeptCellsAreMeasuredAsTheyAreStored) {
+  BeginTable();
+  Cell("a\tb");           // "a", 7 blanks, "b": line 9, longest word 1
+  Cell("xy\r\nlonger");   // "xy", a line break, "longer": 6 and 6
+  Cell("");
+  StartRow();
+  Cell("wide words here");  // 15 and 5
+  CloseTableFile();
+  KeptTable kept;
+  ASSERT_TRUE(KeptTableCells(TableFile, &kept));
+  EXPECT_EQ(4u, kept.Count);
+  EXPECT_EQ(4u, kept.Readable);
+  const KeptMeasures& m = *kept.Measures;
+  EXPECT_EQ(1, m.FirstColumn);
+  EXPECT_EQ(2, m.LastColumn);
+  EXPECT_EQ(15, m.LongestLine[1]);
+  EXPECT_EQ(5, m.LongestWord[1]);
+  EXPECT_EQ(1, m.WidestChar[1]);
+  EXPECT_EQ(6, m.LongestLine[2]);
+  EXPECT_EQ(6, m.LongestWord[2]);
+  EXPECT_EQ(0, m.LongestLine[3]);
+  EXPECT_FALSE(kept.Cells[0].TabFree);
+  EXPECT_TRUE(kept.Cells[1].MayBreak);
+  EXPECT_EQ(std::string("xy") + LB + "longer",
+            std::string(kept.Text + kept.Cells[1].Offset, kept.Cells[1].Length));
+}
+
+TEST_F(TableFileRecords, ASpilledTableIsNotReadInPlace) {
+  SetTableMemoryLimit(0);
+  BeginTable();
+  Cell("a");
+  CloseTableFile();
+  KeptTable kept;
+  EXPECT_FALSE(KeptTableCells(TableFile, &kept));
+}
+
 TEST_F(TableFileRecords, SpillingEmptiesTheFileOfThePreviousTable) {
   SetTableMemoryLimit(0);
   BeginTable();

@@ -1,6 +1,10 @@
 // Table output: cutting and aligning cell lines, whole tables in every
 // border style, row skipping, spans across rows, numeric alignment, the
 // debug echo, abandoned tables and a table file that cannot be created.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "tables/table_test_util.h"
@@ -563,6 +567,55 @@ TEST_F(TableSpill, JustBelowAndJustAboveTheLimitWriteTheSame) {
     EXPECT_TRUE(atLimit == inMemory) << count;
   }
   EXPECT_EQ("", Warnings());
+}
+
+// Esc while the rows are written ends the run with 253, and the rows
+// written before it stay in the output.  The keyboard is polled once per
+// cell while the table is measured and once more while it is written: here
+// the Esc is the eleventh key, met at the fifth cell of the writing, when
+// only the first row has been written.
+TEST_F(TableOutput, EscWhileRowsAreWrittenKeepsTheRowsBefore) {
+  BeginTable();
+  for (const char* row : {"ab", "cd", "ef"}) {
+    Cell(std::string(1, row[0]));
+    Cell(std::string(1, row[1]));
+    StartRow();
+  }
+  CloseTableFile();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 1);
+    QueueTestKeys(std::string(10, 'x') + "\x1b");
+    LayoutTable(TableFile);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(253, WEXITSTATUS(status));
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+"}),
+            Output());
+}
+
+// Each table draws its own border lines, also after a table of the same
+// columns: a change of style or of page width shows.
+TEST_F(TableOutput, EachTableDrawsItsOwnBorderLines) {
+  LayOut({{"a", "b"}});
+  Settings.BorderCode = "S";
+  LayOut({{"a", "b"}});
+  Settings.PageWidth = 41;  // (41 - 9) / 2 = 16 blanks
+  LayOut({{"a", "b"}});
+  std::string pad = Blanks(36);
+  std::string top = "\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xBF";
+  std::string row = "\xB3 a \xB3 b \xB3";
+  std::string bottom = "\xC0\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xD9";
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+",
+                  pad + top, pad + row, pad + bottom, Blanks(16) + top,
+                  Blanks(16) + row, Blanks(16) + bottom}),
+            Output());
 }
 
 // Under /UTF8.
