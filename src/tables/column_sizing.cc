@@ -725,7 +725,10 @@ void BuildBorderLines() {
     tl.CentredLines[row - 1].assign(pad, ' ');
     tl.CentredLines[row - 1] += line;
   }
-  tl.BackgroundAscii = IsAsciiText(tl.BorderLines[1]);
+  // A cell rule is drawn from the rule text, so a rule text beyond ASCII
+  // rules the byte-per-column path out as a background beyond ASCII does.
+  tl.BackgroundAscii =
+      IsAsciiText(tl.BorderLines[1]) && IsAsciiText(Settings.RuleString);
   built.Valid = true;
   built.Offset = offset;
   built.Pad = pad;
