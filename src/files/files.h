@@ -10,6 +10,7 @@
 #include <string_view>
 
 struct OsFile;
+struct TagKey;
 
 // ---------------------------------------------------------------------------
 // Library routines.  Positions are 1-based; flags are -1 (true) and 0.
@@ -204,17 +205,24 @@ bool IsKnownTagAt(const std::string& text, size_t start);
 
 // IsKnownTagAt that also stores in *nameEnd where the name after the "<"
 // ends: at the first blank or ">" after start, or where the search for it
-// gave up (start itself when text holds nothing from there on).
-bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd);
+// gave up (start itself when text holds nothing from there on); and in *key
+// the name as the dispatcher looks it up (TagKeyOf of the tag that ends at
+// the first ">" from *nameEnd on), or a name found nowhere when the name
+// is a comment opener or is in no tag table by its bytes.
+bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd,
+                  TagKey* key);
 
 // Test seam: when set, the scanner hands its text runs, tags and line ends
 // (EndLine with endItem false) to these functions instead of the rendering
 // engine.  nullptr goes back to the rendering engine.
 enum class EndMode;
+// NamedTag, when set, takes the tags whose name the scanner has read itself,
+// with that name, instead of Tag.
 struct ScannerHooks {
   void (*TextRun)(const std::string& text) = nullptr;
   void (*Tag)(const std::string& tagText) = nullptr;
   void (*LineEnd)(EndMode mode) = nullptr;
+  void (*NamedTag)(const std::string& tagText, const TagKey& key) = nullptr;
 };
 void SetScannerHooks(const ScannerHooks* hooks);
 

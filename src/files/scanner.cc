@@ -16,8 +16,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "config/config.h"
 #include "diag/diag.h"
 #include "files/files.h"
+#include "files/tag_name_reader.h"
 #include "render/render.h"
 
 namespace {
@@ -78,6 +80,19 @@ void SendTag(std::string_view tagText) {
     Hooks->Tag(std::string(tagText));
   } else {
     HandleTag(tagText);
+  }
+}
+
+// Hands on a tag whose name was read already.
+void SendTag(std::string_view tagText, const TagKey& key) {
+  if (Hooks == nullptr) {
+    HandleTag(tagText, key);
+  } else if (Hooks->NamedTag != nullptr) {
+    Hooks->NamedTag(std::string(tagText), key);
+  } else if (Hooks->Tag != nullptr) {
+    Hooks->Tag(std::string(tagText));
+  } else {
+    HandleTag(tagText, key);
   }
 }
 
@@ -194,14 +209,14 @@ bool BeginsWithNoCase(const std::string& text, size_t pos,
   return true;
 }
 
-// Inside a tag: gathers up to its ">" and hands the tag on.
-void ContinueTag(const std::string& line, size_t* pos) {
-  const void* found =
-      std::memchr(line.data() + *pos, '>', line.size() - *pos);
-  const size_t close = found == nullptr
-                           ? std::string::npos
-                           : static_cast<size_t>(
-                                 static_cast<const char*>(found) - line.data());
+// Inside a tag: gathers up to its ">" and hands the tag on.  When the tag
+// begins at *pos on this line and its name was read, key holds the name and
+// the ">" is looked for from searchFrom on (the end of the name, which holds
+// none); otherwise key is nullptr and searchFrom is *pos.
+void ContinueTag(const std::string& line, size_t* pos, size_t searchFrom,
+                 const TagKey* key) {
+  size_t close = FindByteFrom(line.data(), line.size(), searchFrom, '>');
+  if (close == line.size()) close = std::string::npos;
   // The common tag: it opens and closes on this line.
   if (close != std::string::npos && Scanner.TagText.empty() &&
       close - *pos < kMaxTagText) {
@@ -209,7 +224,12 @@ void ContinueTag(const std::string& line, size_t* pos) {
     while (line[first] == ' ') ++first;
     *pos = close + 1;
     Scanner.InTag = false;
-    SendTag(std::string_view(line).substr(first, close + 1 - first));
+    const std::string_view tag = std::string_view(line).substr(first, close + 1 - first);
+    if (key != nullptr) {
+      SendTag(tag, *key);
+    } else {
+      SendTag(tag);
+    }
     return;
   }
   if (close == std::string::npos) {
@@ -224,6 +244,10 @@ void ContinueTag(const std::string& line, size_t* pos) {
   *pos = close + 1;
   Scanner.InTag = false;
   SendTag(Scanner.TagText);
+}
+
+void ContinueTag(const std::string& line, size_t* pos) {
+  ContinueTag(line, pos, *pos, nullptr);
 }
 
 // Inside a comment: gathers up to its "-->" and hands the comment on.
@@ -258,38 +282,39 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
     return;
   }
   if (*pos >= end) return;
-  size_t open = line.find('<', *pos);
+  size_t open = FindByteFrom(line.data(), end, *pos, '<');
+  if (open == end) open = std::string::npos;
   size_t nameEnd = 0;
+  TagKey key;
   if (open == std::string::npos) {
     SendTextPart(line, *pos);
     *pos = end;
-  } else if (IsKnownTagAt(line, open, &nameEnd)) {
+  } else if (IsKnownTagAt(line, open, &nameEnd, &key)) {
     if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
       SendTextPart(line, *pos, open - *pos);
     }
     *pos = open;
-    if (state.InPre) return;
+    if (state.InPre) {
+      // Inside preformatted text a known tag (an end of the block among
+      // them) is gathered from here, as the next pass of the line scan would.
+      Scanner.InTag = true;
+      Scanner.TagText.clear();
+      ContinueTag(line, pos, nameEnd, &key);
+      return;
+    }
     // Outside preformatted text the tag is taken at once, as the next pass
     // of the line scan would.  Its ">" is the first one after its name
     // (the name itself holds none); a tag whose ">" is on this line is
     // handed on as it stands.
     size_t close = std::string::npos;
     if (nameEnd < end && line[open + 1] != '!') {
-      if (line[nameEnd] == '>') {
-        close = nameEnd;
-      } else {
-        const void* found =
-            std::memchr(line.data() + nameEnd, '>', end - nameEnd);
-        if (found != nullptr) {
-          close = static_cast<size_t>(static_cast<const char*>(found) -
-                                      line.data());
-        }
-      }
+      close = FindByteFrom(line.data(), end, nameEnd, '>');
+      if (close == end) close = std::string::npos;
     }
     if (close != std::string::npos && close - open < kMaxTagText) {
       Scanner.TagText.clear();
       *pos = close + 1;
-      SendTag(std::string_view(line).substr(open, close + 1 - open));
+      SendTag(std::string_view(line).substr(open, close + 1 - open), key);
     } else {
       StartTag(line, pos, open);
     }
@@ -323,8 +348,15 @@ void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
     Scanner.InTag = true;
     Scanner.TagText.clear();
     *pos = firstNonBlank;
-    // Gathered at once, as the next pass of the line scan would.
-    ContinueTag(line, pos);
+    // Gathered at once, as the next pass of the line scan would; its name
+    // is read here, once, for the dispatcher.
+    TagNameRead name;
+    if (ReadShortTagName(line.data(), end, firstNonBlank, Settings.Html5,
+                         &name)) {
+      ContinueTag(line, pos, name.End, &name.Key);
+    } else {
+      ContinueTag(line, pos);
+    }
   }
 }
 
@@ -383,10 +415,14 @@ void ScanHtmlLineInPlace(std::string* text) {
       Scanner.TagText.clear();
       pos = firstNonBlank;
     } else if (state.InPre && lineStartsTag) {
-      // Inside preformatted text only a known tag is a tag.
-      if (IsKnownTagAt(line, pos)) {
+      // Inside preformatted text only a known tag is a tag; it is gathered
+      // at once, as the next pass would.
+      size_t nameEnd = 0;
+      TagKey key;
+      if (IsKnownTagAt(line, pos, &nameEnd, &key)) {
         Scanner.InTag = true;
         Scanner.TagText.clear();
+        ContinueTag(line, &pos, nameEnd, &key);
       } else {
         SendTextPart(line, pos);
         pos = end;

@@ -104,13 +104,41 @@ constexpr DispatchRow kDispatchTable[] = {
 static_assert(NamesStrictlySorted(kDispatchTable),
               "dispatch table must be sorted by name");
 
+// The part of a row's name between "<" (or "</") and ">": "A" for "</A>".
+constexpr std::string_view BareName(std::string_view rowName) {
+  const size_t first = rowName[1] == '/' ? 2 : 1;
+  return rowName.substr(first, rowName.size() - first - 1);
+}
+
+constexpr bool IsEndRow(const DispatchRow& row) { return row.name[1] == '/'; }
+
 constexpr bool NamesShort() {
   for (const DispatchRow& row : kDispatchTable) {
-    if (row.name.size() > 15) return false;
+    if (row.name.size() < 3 || BareName(row.name).size() > kLongestShortName) {
+      return false;
+    }
   }
   return true;
 }
-static_assert(NamesShort(), "the lookup below builds names of at most 15 bytes");
+static_assert(NamesShort(), "every row name is \"<\" NAME \">\" with a short NAME");
+
+// Stands for a row of the other kind in the tables below: longer than any
+// name a ShortNameTable holds, so it is left out.
+constexpr std::string_view kOtherKind = "(a row of the other kind)";
+static_assert(kOtherKind.size() > kLongestShortName);
+
+// The row of a tag name, or nullptr.  Start tags and end tags have a table
+// each, both looked up by the name without "<", "/" and ">".
+const DispatchRow* FindRow(const TagKey& key) {
+  static const ShortNameTable startRows(std::size(kDispatchTable), [](size_t i) {
+    return IsEndRow(kDispatchTable[i]) ? kOtherKind : BareName(kDispatchTable[i].name);
+  });
+  static const ShortNameTable endRows(std::size(kDispatchTable), [](size_t i) {
+    return IsEndRow(kDispatchTable[i]) ? BareName(kDispatchTable[i].name) : kOtherKind;
+  });
+  const int found = (key.IsEnd ? endRows : startRows).Find(key.Name);
+  return found < 0 ? nullptr : &kDispatchTable[found];
+}
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
 void EchoTag(std::string_view tagText) {
@@ -123,63 +151,74 @@ void EchoTag(std::string_view tagText) {
 
 }  // namespace
 
-bool HandleTag(std::string_view tagText) {
-  if (Settings.Debug1) EchoTag(tagText);
-  // Under /HTML5 the self-closing mark is no part of the tag: "<BR/>" is BR.
+TagKey TagKeyOf(std::string_view tagText) {
+  TagKey key;
+  if (tagText.empty() || tagText[0] != '<') return key;
+  // Under /HTML5 the self-closing mark ends the name as the ">" does.
   const bool selfClosed = Settings.Html5 && HasSelfClosingMark(tagText);
-  std::string withoutMark;
-  if (selfClosed) {
-    withoutMark.assign(tagText, 0, tagText.size() - 2);
-    withoutMark += '>';
-  }
-  const std::string_view tag = selfClosed ? std::string_view(withoutMark) : tagText;
-  static const ShortNameTable rows(
-      std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
-  // The tag's name as TagName gives it ("<" NAME ">", upper case), built
-  // here in a small buffer in one pass over at most 15 bytes: no row's name
-  // is longer, so a name whose blank (or end) lies further on is unknown.
-  constexpr size_t kLongestRowName = 15;
-  char name[ShortNameTable::kLongestName] = {};
-  const size_t scanned = std::min(tag.size(), kLongestRowName);
-  size_t length = 0;
-  while (length < scanned && tag[length] != ' ') {
-    name[length] = kUpperCase[tag[length]];
-    ++length;
-  }
-  if (length < scanned) {
-    name[length++] = '>';  // the blank ends the name
-  } else if (length < tag.size()) {
-    return true;
-  }
-  const std::string_view tagName(name, length);
-  if (RenderState.DroppedDepth > 0) {
-    FollowDroppedContent(tagName, selfClosed);
-    return true;
-  }
-  const int found = rows.FindPadded(name, length);
-  if (found < 0) {
-    if (Settings.Html5) HandleHtml5Tag(tagName, selfClosed);
-    return true;
-  }
-  const DispatchRow* row = &kDispatchTable[found];
-  if (row->handler != nullptr) {
-    // Only the handlers read the whole tag, as a string: one buffer kept
-    // between tags serves them, so that a tag costs no allocation.  A
-    // handler that dispatched a tag itself would get a buffer of its own.
-    static std::string kept;
-    static bool keptInUse = false;
+  const size_t nameLimit = selfClosed ? tagText.size() - 2 : tagText.size();
+  // A blank further on than "</", 16 bytes of name and one more would end a
+  // name that no table holds.
+  const size_t searched = std::min(nameLimit, kLongestShortName + 3);
+  size_t end = 1;
+  while (end < searched && tagText[end] != ' ') ++end;
+  if (end == searched) {
+    if (searched < nameLimit) return key;
     if (selfClosed) {
-      row->handler(withoutMark);
-    } else if (keptInUse) {
-      row->handler(std::string(tagText));
+      end = nameLimit;
+    } else if (tagText.back() == '>') {
+      end = tagText.size() - 1;
     } else {
-      keptInUse = true;
-      kept.assign(tagText);
-      row->handler(kept);
-      keptInUse = false;
+      return key;
     }
-  } else {
-    AppendTagText(row->tagText);
   }
+  size_t first = 1;
+  if (first < end && tagText[first] == '/') {
+    key.IsEnd = true;
+    ++first;
+  }
+  key.Name = ShortNameOf(tagText.substr(first, end - first), true);
+  return key;
+}
+
+bool HandleTag(std::string_view tagText) {
+  return HandleTag(tagText, TagKeyOf(tagText));
+}
+
+bool HandleTag(std::string_view tagText, const TagKey& key) {
+  if (Settings.Debug1) EchoTag(tagText);
+  if (RenderState.DroppedDepth > 0) {
+    FollowDroppedContent(key, tagText);
+    return true;
+  }
+  const DispatchRow* row = FindRow(key);
+  if (row == nullptr) {
+    if (Settings.Html5) HandleHtml5Tag(key, tagText);
+    return true;
+  }
+  if (row->handler == nullptr) {
+    AppendTagText(row->tagText);
+    return true;
+  }
+  // Under /HTML5 a handler reads the tag without its self-closing mark.
+  if (Settings.Html5 && HasSelfClosingMark(tagText)) {
+    std::string withoutMark(tagText.substr(0, tagText.size() - 2));
+    withoutMark += '>';
+    row->handler(withoutMark);
+    return true;
+  }
+  // Only the handlers read the whole tag, as a string: one buffer kept
+  // between tags serves them, so that a tag costs no allocation.  A handler
+  // that dispatched a tag itself would get a buffer of its own.
+  static std::string kept;
+  static bool keptInUse = false;
+  if (keptInUse) {
+    row->handler(std::string(tagText));
+    return true;
+  }
+  keptInUse = true;
+  kept.assign(tagText);
+  row->handler(kept);
+  keptInUse = false;
   return true;
 }
