@@ -116,10 +116,12 @@ class ShortNameTable {
   static constexpr uint8_t kEmpty = 255;
   static constexpr size_t kMask = 255;
 
+  // Multiplying by an odd constant carries every bit of the word into its
+  // top byte, which picks the slot.
   static size_t Hash(const ShortName& name) {
-    const uint64_t mixed = (name.Low + name.Length) * 0x9E3779B97F4A7C15ULL ^
-                           name.High * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>((mixed ^ (mixed >> 29)) >> 56) & kMask;
+    const uint64_t word =
+        name.Low ^ (name.High * 0xC2B2AE3D27D4EB4FULL) ^ name.Length;
+    return static_cast<size_t>((word * 0x9E3779B97F4A7C15ULL) >> 56) & kMask;
   }
 
   std::array<ShortName, kMaxNames> keys_;

@@ -129,19 +129,38 @@ uint64_t BlankBytes(uint64_t word) {
 size_t FirstDoubleBlank(const char* data, size_t size) {
   size_t i = 0;
 #if defined(__SSE2__)
-  // One bit a byte, bit k for byte k: a blank whose lower neighbour is a
-  // blank too keeps its bit in blanks & (blanks << 1); the neighbour below
-  // the first byte is the last byte of the block before.
-  const __m128i blank = _mm_set1_epi8(' ');
-  unsigned before = 0;  // 1 when the byte before data[i] is a blank
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const unsigned blanks =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blank)));
-    const unsigned pairs = blanks & ((blanks << 1) | before);
-    if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
-    before = blanks >> 15;
+  if (size >= 16) {
+    // One bit a byte, bit k for byte k: a blank whose lower neighbour is a
+    // blank too keeps its bit in blanks & (blanks << 1); the neighbour below
+    // the first byte is the last byte of the block before.
+    const __m128i blank = _mm_set1_epi8(' ');
+    unsigned before = 0;  // 1 when the byte before data[i] is a blank
+    for (; i + 32 <= size; i += 32) {
+      const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16)), blank)));
+      const uint32_t blanks = low | (high << 16);
+      const uint32_t pairs = blanks & ((blanks << 1) | before);
+      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      before = blanks >> 31;
+    }
+    for (; i + 16 <= size; i += 16) {
+      const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
+      const unsigned pairs = blanks & ((blanks << 1) | before);
+      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      before = blanks >> 15;
+    }
+    if (i == size) return size;
+    // The last bytes, as the end of the sixteen that end the text; those
+    // before i were looked at already.
+    const size_t from = size - 16;
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from)), blank)));
+    const unsigned edge = data[from - 1] == ' ' ? 1 : 0;
+    const unsigned pairs = (blanks & ((blanks << 1) | edge)) >> (i - from);
+    return pairs != 0 ? i + static_cast<size_t>(std::countr_zero(pairs)) : size;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -149,7 +168,7 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
     // byte whose lower neighbour is a blank too keeps its bit in
     // blanks & (blanks << 8); the neighbour below the first byte is the last
     // byte of the word before (bit 7 of carry).
-    uint64_t carry = i > 0 && data[i - 1] == ' ' ? 0x80 : 0;
+    uint64_t carry = 0;
     for (; i + 8 <= size; i += 8) {
       uint64_t word;
       std::memcpy(&word, data + i, sizeof(word));
@@ -209,13 +228,9 @@ bool BeginsWithNoCase(const std::string& text, size_t pos,
   return true;
 }
 
-// Inside a tag: gathers up to its ">" and hands the tag on.  When the tag
-// begins at *pos on this line and its name was read, key holds the name and
-// the ">" is looked for from searchFrom on (the end of the name, which holds
-// none); otherwise key is nullptr and searchFrom is *pos.
-void ContinueTag(const std::string& line, size_t* pos, size_t searchFrom,
-                 const TagKey* key) {
-  size_t close = FindByteFrom(line.data(), line.size(), searchFrom, '>');
+// Inside a tag: gathers up to its ">" and hands the tag on.
+void ContinueTag(const std::string& line, size_t* pos) {
+  size_t close = FindByteFrom(line.data(), line.size(), *pos, '>');
   if (close == line.size()) close = std::string::npos;
   // The common tag: it opens and closes on this line.
   if (close != std::string::npos && Scanner.TagText.empty() &&
@@ -224,12 +239,7 @@ void ContinueTag(const std::string& line, size_t* pos, size_t searchFrom,
     while (line[first] == ' ') ++first;
     *pos = close + 1;
     Scanner.InTag = false;
-    const std::string_view tag = std::string_view(line).substr(first, close + 1 - first);
-    if (key != nullptr) {
-      SendTag(tag, *key);
-    } else {
-      SendTag(tag);
-    }
+    SendTag(std::string_view(line).substr(first, close + 1 - first));
     return;
   }
   if (close == std::string::npos) {
@@ -246,8 +256,31 @@ void ContinueTag(const std::string& line, size_t* pos, size_t searchFrom,
   SendTag(Scanner.TagText);
 }
 
-void ContinueTag(const std::string& line, size_t* pos) {
-  ContinueTag(line, pos, *pos, nullptr);
+// A tag whose "<" stands at line[open] and whose name was read: when its
+// ">" (the first one behind the name, which holds none) is on this line and
+// the tag is not too long, hands the tag on with its name and moves *pos
+// behind it.  Returns false, changing nothing, otherwise: the tag is then
+// gathered by ContinueTag.
+bool TakeWholeTag(const std::string& line, size_t open,
+                  const TagNameRead& name, size_t* pos) {
+  const size_t end = line.size();
+  const size_t close = FindByteFrom(line.data(), end, name.End, '>');
+  if (close == end || close - open >= kMaxTagText) return false;
+  Scanner.InTag = false;
+  Scanner.TagText.clear();
+  *pos = close + 1;
+  SendTag(std::string_view(line).substr(open, close + 1 - open), name.Key);
+  return true;
+}
+
+// A known tag inside preformatted text, at line[*pos]: it is gathered from
+// here, as the next pass of the line scan would.
+void TakePreTag(const std::string& line, const TagNameRead& name,
+                size_t* pos) {
+  if (TakeWholeTag(line, *pos, name, pos)) return;
+  Scanner.InTag = true;
+  Scanner.TagText.clear();
+  ContinueTag(line, pos);
 }
 
 // Inside a comment: gathers up to its "-->" and hands the comment on.
@@ -282,45 +315,32 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
     return;
   }
   if (*pos >= end) return;
-  size_t open = FindByteFrom(line.data(), end, *pos, '<');
-  if (open == end) open = std::string::npos;
-  size_t nameEnd = 0;
-  TagKey key;
-  if (open == std::string::npos) {
+  const size_t open = FindByteFrom(line.data(), end, *pos, '<');
+  if (open == end) {
     SendTextPart(line, *pos);
     *pos = end;
-  } else if (IsKnownTagAt(line, open, &nameEnd, &key)) {
-    if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
-      SendTextPart(line, *pos, open - *pos);
-    }
-    *pos = open;
-    if (state.InPre) {
-      // Inside preformatted text a known tag (an end of the block among
-      // them) is gathered from here, as the next pass of the line scan would.
-      Scanner.InTag = true;
-      Scanner.TagText.clear();
-      ContinueTag(line, pos, nameEnd, &key);
-      return;
-    }
-    // Outside preformatted text the tag is taken at once, as the next pass
-    // of the line scan would.  Its ">" is the first one after its name
-    // (the name itself holds none); a tag whose ">" is on this line is
-    // handed on as it stands.
-    size_t close = std::string::npos;
-    if (nameEnd < end && line[open + 1] != '!') {
-      close = FindByteFrom(line.data(), end, nameEnd, '>');
-      if (close == end) close = std::string::npos;
-    }
-    if (close != std::string::npos && close - open < kMaxTagText) {
-      Scanner.TagText.clear();
-      *pos = close + 1;
-      SendTag(std::string_view(line).substr(open, close + 1 - open), key);
-    } else {
-      StartTag(line, pos, open);
-    }
-  } else {
+    return;
+  }
+  TagNameRead name;
+  if (!ReadKnownTagName(line.data(), end, open, Settings.Html5, &name)) {
     SendTextPart(line, *pos, open + 1 - *pos);
     *pos = open + 1;
+    return;
+  }
+  if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
+    SendTextPart(line, *pos, open - *pos);
+  }
+  *pos = open;
+  if (state.InPre) {
+    // An end of the block among them.
+    TakePreTag(line, name, pos);
+    return;
+  }
+  // Outside preformatted text the tag is taken at once, as the next pass of
+  // the line scan would; a tag whose ">" is on this line is handed on as it
+  // stands.
+  if (line[open + 1] == '!' || !TakeWholeTag(line, open, name, pos)) {
+    StartTag(line, pos, open);
   }
 }
 
@@ -345,18 +365,18 @@ void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
     SendText("<");
     *pos = end;
   } else {
-    Scanner.InTag = true;
-    Scanner.TagText.clear();
-    *pos = firstNonBlank;
     // Gathered at once, as the next pass of the line scan would; its name
     // is read here, once, for the dispatcher.
     TagNameRead name;
     if (ReadShortTagName(line.data(), end, firstNonBlank, Settings.Html5,
-                         &name)) {
-      ContinueTag(line, pos, name.End, &name.Key);
-    } else {
-      ContinueTag(line, pos);
+                         &name) &&
+        TakeWholeTag(line, firstNonBlank, name, pos)) {
+      return;
     }
+    Scanner.InTag = true;
+    Scanner.TagText.clear();
+    *pos = firstNonBlank;
+    ContinueTag(line, pos);
   }
 }
 
@@ -372,7 +392,9 @@ void ScanHtmlLineInPlace(std::string* text) {
   std::string& line = *text;
   RenderStateRecord& state = RenderState;
   state.TextOnLine = false;
-  if (line.find('\t') != std::string::npos) FixTabsAndBackspaces(&line);
+  if (std::memchr(line.data(), '\t', line.size()) != nullptr) {
+    FixTabsAndBackspaces(&line);
+  }
   TrimTrailingBlanks(&line);
   if (!state.InPre) {
     if (state.Centering) TrimLeadingBlanks(&line);
@@ -415,14 +437,10 @@ void ScanHtmlLineInPlace(std::string* text) {
       Scanner.TagText.clear();
       pos = firstNonBlank;
     } else if (state.InPre && lineStartsTag) {
-      // Inside preformatted text only a known tag is a tag; it is gathered
-      // at once, as the next pass would.
-      size_t nameEnd = 0;
-      TagKey key;
-      if (IsKnownTagAt(line, pos, &nameEnd, &key)) {
-        Scanner.InTag = true;
-        Scanner.TagText.clear();
-        ContinueTag(line, &pos, nameEnd, &key);
+      // Inside preformatted text only a known tag is a tag.
+      TagNameRead name;
+      if (ReadKnownTagName(line.data(), end, pos, Settings.Html5, &name)) {
+        TakePreTag(line, name, &pos);
       } else {
         SendTextPart(line, pos);
         pos = end;

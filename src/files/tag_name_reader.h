@@ -111,6 +111,36 @@ inline bool ReadShortTagName(const char* s, size_t size, size_t start,
   return true;
 }
 
+// True when the name of key is one the scanner takes for a tag inside
+// text: a name of the known-tag list or, under /HTML5, of today's elements.
+bool IsKnownTagName(const TagKey& key);
+
+// Whether a name that ReadShortTagName leaves (it holds a "^" or is 16 bytes
+// long or longer) after the "<" at s[start] is known: as a run of the list
+// ("H1^H2") or a comment opener.  Stores in *nameEnd where the name ends,
+// or where the search for its end gave up.
+bool IsLongTagNameKnown(const char* s, size_t size, size_t start,
+                        size_t* nameEnd);
+
+// Reads the name after the "<" at s[start] (start below size) and tells
+// whether it is a known tag name, or a comment opener: IsKnownTag.  Stores
+// the name in *name; its key is found nowhere unless ReadShortTagName reads
+// it and it is no comment opener.
+inline bool ReadKnownTagName(const char* s, size_t size, size_t start,
+                             bool html5, TagNameRead* name) {
+  if (!ReadShortTagName(s, size, start, html5, name)) {
+    name->First = start + 1;
+    name->Key = TagKey();
+    return IsLongTagNameKnown(s, size, start, &name->End);
+  }
+  if (name->End - name->First >= 3 && s[name->First] == '!' &&
+      s[name->First + 1] == '-' && s[name->First + 2] == '-') {
+    name->Key = TagKey();
+    return true;
+  }
+  return name->End > name->First && IsKnownTagName(name->Key);
+}
+
 // The first byte c in s[from..size), or size when there is none.  Looks at
 // sixteen bytes at once: most searches end within a few dozen bytes, where
 // a library call would cost more than the search.

@@ -101,10 +101,11 @@ std::string ResolveBackspaces(const std::string& line) {
   return out;
 }
 
-// IsKnownTagAt for a name that ReadShortTagName leaves: it holds a "^" or
-// is 16 bytes long or longer.  Only a run of the list ("H1^H2") or a
-// comment opener is known then.
-bool IsLongNameKnown(const char* s, size_t size, size_t start, size_t* nameEnd) {
+}  // namespace
+
+// Only a run of the list ("H1^H2") or a comment opener is known here.
+bool IsLongTagNameKnown(const char* s, size_t size, size_t start,
+                        size_t* nameEnd) {
   // A name longer than the whole list can never be found in it, so the
   // search for its end need not go further than that.
   const size_t limit = std::min(size, start + kKnownTagList.size() + 3);
@@ -131,7 +132,11 @@ bool IsLongNameKnown(const char* s, size_t size, size_t start, size_t* nameEnd) 
   return kKnownTagList.find(probe) != std::string_view::npos;
 }
 
-}  // namespace
+bool IsKnownTagName(const TagKey& key) {
+  static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
+  if (table.Find(key.Name) >= 0) return true;
+  return Settings.Html5 && Html5ElementGroup(key.Name) != ElementGroup::Unknown;
+}
 
 bool IsKnownTagAt(const std::string& text, size_t start) {
   size_t nameEnd = 0;
@@ -147,21 +152,11 @@ bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd,
   if (start >= size) return false;
   const char* const s = text.data();
   if (s[start] == ' ' || s[start] == '>') return false;
-  const bool html5 = Settings.Html5;
   TagNameRead name;
-  if (!ReadShortTagName(s, size, start, html5, &name)) {
-    return IsLongNameKnown(s, size, start, nameEnd);
-  }
+  const bool known = ReadKnownTagName(s, size, start, Settings.Html5, &name);
   *nameEnd = name.End;
-  if (name.End - name.First >= 3 && s[name.First] == '!' &&
-      s[name.First + 1] == '-' && s[name.First + 2] == '-') {
-    return true;
-  }
   *key = name.Key;
-  if (name.End == name.First) return false;
-  static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
-  if (table.Find(key->Name) >= 0) return true;
-  return html5 && Html5ElementGroup(key->Name) != ElementGroup::Unknown;
+  return known;
 }
 
 bool IsKnownTag(const std::string& text) { return IsKnownTagAt(text, 0); }

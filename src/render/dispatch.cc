@@ -127,17 +127,50 @@ static_assert(NamesShort(), "every row name is \"<\" NAME \">\" with a short NAM
 constexpr std::string_view kOtherKind = "(a row of the other kind)";
 static_assert(kOtherKind.size() > kLongestShortName);
 
-// The row of a tag name, or nullptr.  Start tags and end tags have a table
-// each, both looked up by the name without "<", "/" and ">".
-const DispatchRow* FindRow(const TagKey& key) {
-  static const ShortNameTable startRows(std::size(kDispatchTable), [](size_t i) {
+// The rows of start tags and of end tags, each found by the name without
+// "<", "/" and ">".
+struct RowTables {
+  ShortNameTable Starts{std::size(kDispatchTable), [](size_t i) {
     return IsEndRow(kDispatchTable[i]) ? kOtherKind : BareName(kDispatchTable[i].name);
-  });
-  static const ShortNameTable endRows(std::size(kDispatchTable), [](size_t i) {
+  }};
+  ShortNameTable Ends{std::size(kDispatchTable), [](size_t i) {
     return IsEndRow(kDispatchTable[i]) ? BareName(kDispatchTable[i].name) : kOtherKind;
-  });
-  const int found = (key.IsEnd ? endRows : startRows).Find(key.Name);
+  }};
+};
+
+// The row of a tag name, or nullptr.
+const DispatchRow* FindRow(const TagKey& key) {
+  static const RowTables tables;
+  const int found = (key.IsEnd ? tables.Ends : tables.Starts).Find(key.Name);
   return found < 0 ? nullptr : &kDispatchTable[found];
+}
+
+// Runs the row of a tag.
+void RunRow(const DispatchRow& row, std::string_view tagText) {
+  if (row.handler == nullptr) {
+    AppendTagText(row.tagText);
+    return;
+  }
+  // Under /HTML5 a handler reads the tag without its self-closing mark.
+  if (Settings.Html5 && HasSelfClosingMark(tagText)) {
+    std::string withoutMark(tagText.substr(0, tagText.size() - 2));
+    withoutMark += '>';
+    row.handler(withoutMark);
+    return;
+  }
+  // Only the handlers read the whole tag, as a string: one buffer kept
+  // between tags serves them, so that a tag costs no allocation.  A handler
+  // that dispatched a tag itself would get a buffer of its own.
+  static std::string kept;
+  static bool keptInUse = false;
+  if (keptInUse) {
+    row.handler(std::string(tagText));
+    return;
+  }
+  keptInUse = true;
+  kept.assign(tagText);
+  row.handler(kept);
+  keptInUse = false;
 }
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
@@ -189,36 +222,10 @@ bool HandleTag(std::string_view tagText, const TagKey& key) {
   if (Settings.Debug1) EchoTag(tagText);
   if (RenderState.DroppedDepth > 0) {
     FollowDroppedContent(key, tagText);
-    return true;
+  } else if (const DispatchRow* row = FindRow(key)) {
+    RunRow(*row, tagText);
+  } else if (Settings.Html5) {
+    HandleHtml5Tag(key, tagText);
   }
-  const DispatchRow* row = FindRow(key);
-  if (row == nullptr) {
-    if (Settings.Html5) HandleHtml5Tag(key, tagText);
-    return true;
-  }
-  if (row->handler == nullptr) {
-    AppendTagText(row->tagText);
-    return true;
-  }
-  // Under /HTML5 a handler reads the tag without its self-closing mark.
-  if (Settings.Html5 && HasSelfClosingMark(tagText)) {
-    std::string withoutMark(tagText.substr(0, tagText.size() - 2));
-    withoutMark += '>';
-    row->handler(withoutMark);
-    return true;
-  }
-  // Only the handlers read the whole tag, as a string: one buffer kept
-  // between tags serves them, so that a tag costs no allocation.  A handler
-  // that dispatched a tag itself would get a buffer of its own.
-  static std::string kept;
-  static bool keptInUse = false;
-  if (keptInUse) {
-    row->handler(std::string(tagText));
-    return true;
-  }
-  keptInUse = true;
-  kept.assign(tagText);
-  row->handler(kept);
-  keptInUse = false;
   return true;
 }
