@@ -269,7 +269,7 @@ bool TakeWholeTag(const std::string& line, size_t open,
   Scanner.InTag = false;
   Scanner.TagText.clear();
   *pos = close + 1;
-  SendTag(std::string_view(line).substr(open, close + 1 - open), name.Key);
+  SendTag(std::string_view(line.data() + open, close + 1 - open), name.Key);
   return true;
 }
 

@@ -38,6 +38,9 @@ constexpr std::string_view kKnownTagNames[] = {
     "STYLE", "SUB",     "SUP",   "TAB",    "TABLE",  "TD",     "TEXTAREA",
     "TH",    "TITLE",   "TR",    "TT",     "U",      "UL",     "WBR"};
 
+// The names above, looked up by their bytes; built before the run starts.
+const ShortNameTable kKnownTagTable(kKnownTagNames, std::size(kKnownTagNames));
+
 const int kTabStop = 8;
 const char kBackspace = '\b';
 
@@ -133,8 +136,7 @@ bool IsLongTagNameKnown(const char* s, size_t size, size_t start,
 }
 
 bool IsKnownTagName(const TagKey& key) {
-  static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
-  if (table.Find(key.Name) >= 0) return true;
+  if (kKnownTagTable.Find(key.Name) >= 0) return true;
   return Settings.Html5 && Html5ElementGroup(key.Name) != ElementGroup::Unknown;
 }
 

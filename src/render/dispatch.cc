@@ -138,15 +138,19 @@ struct RowTables {
   }};
 };
 
+// Built before the run starts, from constant tables only.
+const RowTables kRowTables;
+
 // The row of a tag name, or nullptr.
 const DispatchRow* FindRow(const TagKey& key) {
-  static const RowTables tables;
-  const int found = (key.IsEnd ? tables.Ends : tables.Starts).Find(key.Name);
+  const int found =
+      (key.IsEnd ? kRowTables.Ends : kRowTables.Starts).Find(key.Name);
   return found < 0 ? nullptr : &kDispatchTable[found];
 }
 
-// Runs the row of a tag.
-void RunRow(const DispatchRow& row, std::string_view tagText) {
+// Runs the row of a tag.  Kept out of HandleTag, as is EchoTag, so that
+// the many tags without a row cost little more than their look-up.
+[[gnu::noinline]] void RunRow(const DispatchRow& row, std::string_view tagText) {
   if (row.handler == nullptr) {
     AppendTagText(row.tagText);
     return;
@@ -174,7 +178,7 @@ void RunRow(const DispatchRow& row, std::string_view tagText) {
 }
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
-void EchoTag(std::string_view tagText) {
+[[gnu::noinline]] void EchoTag(std::string_view tagText) {
   size_t length = std::min(tagText.size(), kEchoLength);
   size_t close = tagText.find('>');
   if (close != std::string_view::npos) length = std::min(length, close + 1);

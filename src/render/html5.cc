@@ -68,12 +68,14 @@ static_assert(NamesFitDispatcher(),
 // count cannot run out of range however many start tags a file holds.
 constexpr int kMaxDroppedDepth = 1 << 30;
 
+// The element names, looked up by their bytes; built before the run starts.
+const ShortNameTable kElementTable(std::size(kHtml5Elements), [](size_t i) {
+  return kHtml5Elements[i].name;
+});
+
 // The row of an element name, or nullptr.
 const Html5Element* FindElement(const ShortName& name) {
-  static const ShortNameTable table(
-      std::size(kHtml5Elements),
-      [](size_t i) { return kHtml5Elements[i].name; });
-  const int found = table.Find(name);
+  const int found = kElementTable.Find(name);
   return found < 0 ? nullptr : &kHtml5Elements[found];
 }
 
