@@ -151,6 +151,11 @@ void OpenReader(OsFile* file, bool translate);
 // less at the end of the data.
 int ReadLine(std::string* line);
 
+// ReadLine without copying the line: stores where it stands in the reader's
+// buffer in *data and its length in *size.  The bytes may be changed in
+// place and stay valid up to the next call.
+int ReadLineInPlace(char** data, size_t* size);
+
 // Type code of a first block: "HTM", "WHO", "GIF", "BMP", "JPG", "WAV",
 // "MID", "AU", "ZIP", "EXE", "PDF", "DCR" or "BIN".
 std::string DetectFileType(const std::string& block);
@@ -182,9 +187,13 @@ void FixTabsAndBackspaces(std::string* line);
 // (EmitTextRun) and tags (HandleTag), carrying tags and comments over lines.
 void ScanHtmlLine(std::string line);
 
-// ScanHtmlLine working on *line itself, which it may change (tabs, blanks);
-// the caller's buffer keeps its storage for the next line.
+// ScanHtmlLine working on *line itself, which it may change (blanks); the
+// caller's buffer keeps its storage for the next line.
 void ScanHtmlLineInPlace(std::string* line);
+
+// ScanHtmlLine working on the size bytes at data, which it may change in
+// place (blanks).
+void ScanHtmlLineAt(char* data, size_t size);
 
 // Empties the scanner state (start of a file).
 void ResetScanner();

@@ -30,6 +30,7 @@ struct ScannerState {
   bool InTag = false;         // a tag has started, its ">" not met yet
   bool InComment = false;     // a comment has started, its "-->" not met yet
   bool SeenTagStart = false;  // a "<" was met: text before it is dropped
+  std::string Expanded;       // the current line when its tabs were expanded
 };
 
 ScannerState Scanner;
@@ -45,7 +46,7 @@ const size_t kMaxTagText = 1024 * 1024;
 
 // Appends count bytes of line from pos to the tag being gathered, as far as
 // the tag's limit allows.
-void AppendToTag(const std::string& line, size_t pos, size_t count) {
+void AppendToTag(std::string_view line, size_t pos, size_t count) {
   size_t room = Scanner.TagText.size() < kMaxTagText
                     ? kMaxTagText - Scanner.TagText.size()
                     : 0;
@@ -70,9 +71,9 @@ void SendText(std::string_view text) {
 }
 
 // Hands on part of line as a text run, as a view into the line.
-void SendTextPart(const std::string& line, size_t pos,
+void SendTextPart(std::string_view line, size_t pos,
                   size_t count = std::string::npos) {
-  SendText(std::string_view(line).substr(pos, count));
+  SendText(line.substr(pos, count));
 }
 
 void SendTag(std::string_view tagText) {
@@ -189,9 +190,8 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
 // Every run of two or more blanks becomes one blank, in one pass.  Lines
 // without two blanks in a row are only read, never rewritten; in the others
 // the text between two runs moves as one piece.
-void SqueezeBlanks(std::string* text) {
-  char* data = text->data();
-  const size_t size = text->size();
+void SqueezeBlanks(char* data, size_t* length) {
+  const size_t size = *length;
   size_t i = FirstDoubleBlank(data, size);
   if (i >= size) return;
   size_t kept = i;  // data[i] is the second blank of the first pair
@@ -205,10 +205,10 @@ void SqueezeBlanks(std::string* text) {
     kept += pieceEnd - i;
     i = pieceEnd;
   }
-  text->resize(kept);
+  *length = kept;
 }
 
-bool HoldsNonBlank(const std::string& text, size_t from, size_t to) {
+bool HoldsNonBlank(std::string_view text, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
     if (text[i] != ' ') return true;
   }
@@ -217,7 +217,7 @@ bool HoldsNonBlank(const std::string& text, size_t from, size_t to) {
 
 // True when text at pos begins with prefix, ignoring ASCII case (prefix is
 // upper case).
-bool BeginsWithNoCase(const std::string& text, size_t pos,
+bool BeginsWithNoCase(std::string_view text, size_t pos,
                       const char* prefix) {
   for (size_t k = 0; prefix[k] != '\0'; ++k) {
     if (pos + k >= text.size()) return false;
@@ -229,7 +229,7 @@ bool BeginsWithNoCase(const std::string& text, size_t pos,
 }
 
 // Inside a tag: gathers up to its ">" and hands the tag on.
-void ContinueTag(const std::string& line, size_t* pos) {
+void ContinueTag(std::string_view line, size_t* pos) {
   size_t close = FindByteFrom(line.data(), line.size(), *pos, '>');
   if (close == line.size()) close = std::string::npos;
   // The common tag: it opens and closes on this line.
@@ -239,7 +239,7 @@ void ContinueTag(const std::string& line, size_t* pos) {
     while (line[first] == ' ') ++first;
     *pos = close + 1;
     Scanner.InTag = false;
-    SendTag(std::string_view(line).substr(first, close + 1 - first));
+    SendTag(line.substr(first, close + 1 - first));
     return;
   }
   if (close == std::string::npos) {
@@ -261,7 +261,7 @@ void ContinueTag(const std::string& line, size_t* pos) {
 // the tag is not too long, hands the tag on with its name and moves *pos
 // behind it.  Returns false, changing nothing, otherwise: the tag is then
 // gathered by ContinueTag.
-bool TakeWholeTag(const std::string& line, size_t open,
+bool TakeWholeTag(std::string_view line, size_t open,
                   const TagNameRead& name, size_t* pos) {
   const size_t end = line.size();
   const size_t close = FindByteFrom(line.data(), end, name.End, '>');
@@ -275,7 +275,7 @@ bool TakeWholeTag(const std::string& line, size_t open,
 
 // A known tag inside preformatted text, at line[*pos]: it is gathered from
 // here, as the next pass of the line scan would.
-void TakePreTag(const std::string& line, const TagNameRead& name,
+void TakePreTag(std::string_view line, const TagNameRead& name,
                 size_t* pos) {
   if (TakeWholeTag(line, *pos, name, pos)) return;
   Scanner.InTag = true;
@@ -284,7 +284,7 @@ void TakePreTag(const std::string& line, const TagNameRead& name,
 }
 
 // Inside a comment: gathers up to its "-->" and hands the comment on.
-void ContinueComment(const std::string& line, size_t* pos) {
+void ContinueComment(std::string_view line, size_t* pos) {
   size_t close = line.find("-->", *pos);
   if (close == std::string::npos) {
     if (Scanner.TagText.size() > kMaxCommentText) {
@@ -302,10 +302,10 @@ void ContinueComment(const std::string& line, size_t* pos) {
   SendTag(Scanner.TagText);
 }
 
-void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank);
+void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
 
 // Text up to the next tag.  A "<" that does not start a known tag is text.
-void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
+void TakeText(std::string_view line, size_t* pos, size_t firstNonBlank) {
   const RenderStateRecord& state = RenderState;
   if (!state.TextOnLine && !state.InPre) *pos = firstNonBlank;
   size_t end = line.size();
@@ -345,7 +345,7 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
 }
 
 // A "<" starts a tag or comment here.
-void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
+void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank) {
   size_t end = line.size();
   if (*pos + 1 < end && line[*pos + 1] == '!' &&
       BeginsWithNoCase(line, *pos, "<!--")) {
@@ -389,17 +389,31 @@ void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
 void ScanHtmlLine(std::string line) { ScanHtmlLineInPlace(&line); }
 
 void ScanHtmlLineInPlace(std::string* text) {
-  std::string& line = *text;
+  ScanHtmlLineAt(text->data(), text->size());
+}
+
+void ScanHtmlLineAt(char* data, size_t size) {
   RenderStateRecord& state = RenderState;
   state.TextOnLine = false;
-  if (std::memchr(line.data(), '\t', line.size()) != nullptr) {
-    FixTabsAndBackspaces(&line);
+  if (std::memchr(data, '\t', size) != nullptr) {
+    // Expanded tabs make the line longer: it is worked on in a buffer of
+    // the scanner's own.
+    Scanner.Expanded.assign(data, size);
+    FixTabsAndBackspaces(&Scanner.Expanded);
+    data = Scanner.Expanded.data();
+    size = Scanner.Expanded.size();
   }
-  TrimTrailingBlanks(&line);
+  while (size > 0 && data[size - 1] == ' ') --size;
   if (!state.InPre) {
-    if (state.Centering) TrimLeadingBlanks(&line);
-    SqueezeBlanks(&line);
+    if (state.Centering) {
+      while (size > 0 && *data == ' ') {
+        ++data;
+        --size;
+      }
+    }
+    SqueezeBlanks(data, &size);
   }
+  const std::string_view line(data, size);
   if (state.InPre && line.empty()) {
     SendText(" ");
     SendLineEnd(EndMode::Paragraph);
