@@ -10,23 +10,17 @@
 #include "config/config.h"
 #include "diag/diag.h"
 #include "files/files.h"
+#include "files/tag_name_reader.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
 namespace {
 
-// The first CR or LF of buffer at or after from, or npos: the first LF,
-// then the first CR before it, each found by one block search.
+// The first CR or LF of buffer at or after from, or npos.
 size_t FindLineEnd(const std::string& buffer, size_t from) {
-  if (from >= buffer.size()) return std::string::npos;
-  const char* start = buffer.data() + from;
-  const size_t length = buffer.size() - from;
-  const void* lf = std::memchr(start, '\n', length);
-  const size_t before = lf != nullptr ? static_cast<const char*>(lf) - start : length;
-  const void* cr = std::memchr(start, '\r', before);
-  if (cr != nullptr) return from + static_cast<size_t>(static_cast<const char*>(cr) - start);
-  if (lf != nullptr) return from + before;
-  return std::string::npos;
+  const size_t end =
+      FindEitherByteFrom(buffer.data(), buffer.size(), from, '\r', '\n');
+  return end < buffer.size() ? end : std::string::npos;
 }
 
 // The end-of-file mark of old text files.

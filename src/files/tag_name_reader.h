@@ -1,6 +1,6 @@
 // Reading the name of a tag off the text that follows its "<", sixteen bytes
 // at once, and finding a byte in a line the same way: the scanner does both
-// for every tag of a page.
+// for every tag of a page, and the reader looks for every line end so.
 #ifndef KALMOTEX_FILES_TAG_NAME_READER_H_
 #define KALMOTEX_FILES_TAG_NAME_READER_H_
 
@@ -141,31 +141,41 @@ inline bool ReadKnownTagName(const char* s, size_t size, size_t start,
   return name->End > name->First && IsKnownTagName(name->Key);
 }
 
-// The first byte c in s[from..size), or size when there is none.  Looks at
-// sixteen bytes at once: most searches end within a few dozen bytes, where
-// a library call would cost more than the search.
-inline size_t FindByteFrom(const char* s, size_t size, size_t from, char c) {
+// The first byte a or b in s[from..size), or size when there is none.
+// Looks at sixteen bytes at once: most searches end within a few dozen
+// bytes, where a library call would cost more than the search.
+inline size_t FindEitherByteFrom(const char* s, size_t size, size_t from,
+                                 char a, char b) {
   size_t i = from;
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(c);
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
   for (; i + 16 <= size; i += 16) {
-    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), wanted)));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second))));
     if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
   }
   if (i < size && size >= 16) {
     // The last bytes, as the end of the sixteen that end the text; those
     // before i were looked at already.
-    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16)), wanted)));
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second))));
     const unsigned fresh = hits >> (16 - (size - i));
     return fresh != 0 ? i + static_cast<size_t>(std::countr_zero(fresh)) : size;
   }
 #endif
   for (; i < size; ++i) {
-    if (s[i] == c) return i;
+    if (s[i] == a || s[i] == b) return i;
   }
   return size;
+}
+
+// The first byte c in s[from..size), or size when there is none.
+inline size_t FindByteFrom(const char* s, size_t size, size_t from, char c) {
+  return FindEitherByteFrom(s, size, from, c, c);
 }
 
 #endif  // KALMOTEX_FILES_TAG_NAME_READER_H_

@@ -2,6 +2,7 @@
 // without a row (FONT, DIV, comments, cell ends ...) are ignored, or, under
 // /HTML5, handled by the group of their element.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -104,6 +105,36 @@ constexpr DispatchRow kDispatchTable[] = {
 static_assert(NamesStrictlySorted(kDispatchTable),
               "dispatch table must be sorted by name");
 
+// The handlers that never look at the tag text (their parameter has no
+// name): they are given an empty text, which spares copying the tag.
+constexpr void (*kTagBlindHandlers[])(const std::string& tag) = {
+    HandleParagraphStart, HandleParagraphEnd,  HandleLineBreak,
+    HandleBlockQuoteStart, HandleBlockQuoteEnd, HandleCenterStart,
+    HandleCenterEnd,      HandleDefListStart,  HandleDefListEnd,
+    HandleDefTerm,        HandleDefinition,    HandleRule,
+    HandleListStart,      HandleListItem,      HandleTitleStart,
+    HandleTitleEnd,       HandlePreStart,      HandlePreEnd,
+    HandleScriptStart,    HandleScriptEnd,     HandleOption,
+    HandleSelectEnd,      HandleLinkEnd,       HandleMapStart,
+    HandleMapEnd,
+};
+
+constexpr bool IsTagBlind(void (*handler)(const std::string& tag)) {
+  for (auto blind : kTagBlindHandlers) {
+    if (blind == handler) return true;
+  }
+  return false;
+}
+
+// For each row of the dispatch table: its handler is one of them.
+constexpr auto kRowIsTagBlind = [] {
+  std::array<bool, std::size(kDispatchTable)> blind{};
+  for (size_t i = 0; i < blind.size(); ++i) {
+    blind[i] = IsTagBlind(kDispatchTable[i].handler);
+  }
+  return blind;
+}();
+
 // The part of a row's name between "<" (or "</") and ">": "A" for "</A>".
 constexpr std::string_view BareName(std::string_view rowName) {
   const size_t first = rowName[1] == '/' ? 2 : 1;
@@ -160,6 +191,11 @@ const DispatchRow* FindRow(const TagKey& key) {
     std::string withoutMark(tagText.substr(0, tagText.size() - 2));
     withoutMark += '>';
     row.handler(withoutMark);
+    return;
+  }
+  if (kRowIsTagBlind[static_cast<size_t>(&row - kDispatchTable)]) {
+    static const std::string kNoText;
+    row.handler(kNoText);
     return;
   }
   // Only the handlers read the whole tag, as a string: one buffer kept
