@@ -61,12 +61,33 @@ const char kMismatchedComment[] =
 // watches for the element's end tag.
 bool ContentDropped() { return RenderState.DroppedDepth > 0; }
 
-void SendText(std::string_view text) {
-  if (ContentDropped()) return;
-  if (Hooks != nullptr && Hooks->TextRun != nullptr) {
+// The test seam's side of SendText and SendTag, kept out of the way of the
+// common case.
+[[gnu::noinline]] void SendTextToHooks(std::string_view text) {
+  if (Hooks->TextRun != nullptr) {
     Hooks->TextRun(std::string(text));
   } else {
     EmitTextRun(text);
+  }
+}
+
+[[gnu::noinline]] void SendTagToHooks(std::string_view tagText,
+                                      const TagKey& key) {
+  if (Hooks->NamedTag != nullptr) {
+    Hooks->NamedTag(std::string(tagText), key);
+  } else if (Hooks->Tag != nullptr) {
+    Hooks->Tag(std::string(tagText));
+  } else {
+    HandleTag(tagText, key);
+  }
+}
+
+void SendText(std::string_view text) {
+  if (ContentDropped()) return;
+  if (Hooks == nullptr) {
+    EmitTextRun(text);
+  } else {
+    SendTextToHooks(text);
   }
 }
 
@@ -88,12 +109,8 @@ void SendTag(std::string_view tagText) {
 void SendTag(std::string_view tagText, const TagKey& key) {
   if (Hooks == nullptr) {
     HandleTag(tagText, key);
-  } else if (Hooks->NamedTag != nullptr) {
-    Hooks->NamedTag(std::string(tagText), key);
-  } else if (Hooks->Tag != nullptr) {
-    Hooks->Tag(std::string(tagText));
   } else {
-    HandleTag(tagText, key);
+    SendTagToHooks(tagText, key);
   }
 }
 
