@@ -187,10 +187,6 @@ void FixTabsAndBackspaces(std::string* line);
 // (EmitTextRun) and tags (HandleTag), carrying tags and comments over lines.
 void ScanHtmlLine(std::string line);
 
-// ScanHtmlLine working on *line itself, which it may change (blanks); the
-// caller's buffer keeps its storage for the next line.
-void ScanHtmlLineInPlace(std::string* line);
-
 // ScanHtmlLine working on the size bytes at data, which it may change in
 // place (blanks).
 void ScanHtmlLineAt(char* data, size_t size);
@@ -211,15 +207,6 @@ std::string FileSizeField(int64_t size);
 // IsKnownTag applied to text from position start (0-based) on, without
 // copying the rest of the text.
 bool IsKnownTagAt(const std::string& text, size_t start);
-
-// IsKnownTagAt that also stores in *nameEnd where the name after the "<"
-// ends: at the first blank or ">" after start, or where the search for it
-// gave up (start itself when text holds nothing from there on); and in *key
-// the name as the dispatcher looks it up (TagKeyOf of the tag that ends at
-// the first ">" from *nameEnd on), or a name found nowhere when the name
-// is a comment opener or is in no tag table by its bytes.
-bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd,
-                  TagKey* key);
 
 // Test seam: when set, the scanner hands its text runs, tags and line ends
 // (EndLine with endItem false) to these functions instead of the rendering

@@ -403,11 +403,7 @@ void ResetScanner() { Scanner = ScannerState(); }
 
 void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
 
-void ScanHtmlLine(std::string line) { ScanHtmlLineInPlace(&line); }
-
-void ScanHtmlLineInPlace(std::string* text) {
-  ScanHtmlLineAt(text->data(), text->size());
-}
+void ScanHtmlLine(std::string line) { ScanHtmlLineAt(line.data(), line.size()); }
 
 void ScanHtmlLineAt(char* data, size_t size) {
   RenderStateRecord& state = RenderState;

@@ -141,24 +141,12 @@ bool IsKnownTagName(const TagKey& key) {
 }
 
 bool IsKnownTagAt(const std::string& text, size_t start) {
-  size_t nameEnd = 0;
-  TagKey key;
-  return IsKnownTagAt(text, start, &nameEnd, &key);
-}
-
-bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd,
-                  TagKey* key) {
   const size_t size = text.size();
-  *nameEnd = start;
-  *key = TagKey();
   if (start >= size) return false;
   const char* const s = text.data();
   if (s[start] == ' ' || s[start] == '>') return false;
   TagNameRead name;
-  const bool known = ReadKnownTagName(s, size, start, Settings.Html5, &name);
-  *nameEnd = name.End;
-  *key = name.Key;
-  return known;
+  return ReadKnownTagName(s, size, start, Settings.Html5, &name);
 }
 
 bool IsKnownTag(const std::string& text) { return IsKnownTagAt(text, 0); }
