@@ -107,7 +107,7 @@ static_assert(NamesStrictlySorted(kDispatchTable),
 
 // The handlers that never look at the tag text (their parameter has no
 // name): they are given an empty text, which spares copying the tag.
-constexpr void (*kTagBlindHandlers[])(const std::string& tag) = {
+void (*const kTagBlindHandlers[])(const std::string& tag) = {
     HandleParagraphStart, HandleParagraphEnd,  HandleLineBreak,
     HandleBlockQuoteStart, HandleBlockQuoteEnd, HandleCenterStart,
     HandleCenterEnd,      HandleDefListStart,  HandleDefListEnd,
@@ -119,15 +119,16 @@ constexpr void (*kTagBlindHandlers[])(const std::string& tag) = {
     HandleMapEnd,
 };
 
-constexpr bool IsTagBlind(void (*handler)(const std::string& tag)) {
+bool IsTagBlind(void (*handler)(const std::string& tag)) {
   for (auto blind : kTagBlindHandlers) {
     if (blind == handler) return true;
   }
   return false;
 }
 
-// For each row of the dispatch table: its handler is one of them.
-constexpr auto kRowIsTagBlind = [] {
+// For each row of the dispatch table: its handler is one of them.  Built
+// before the run starts.
+const auto kRowIsTagBlind = [] {
   std::array<bool, std::size(kDispatchTable)> blind{};
   for (size_t i = 0; i < blind.size(); ++i) {
     blind[i] = IsTagBlind(kDispatchTable[i].handler);
