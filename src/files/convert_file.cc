@@ -314,8 +314,12 @@ bool ConvertFile(const std::string& path) {
   StartRow();
   OpenReader(input, Settings.FilterOn);
 
-  std::string line;
-  int result = ReadLine(&line);
+  // Lines are read where they stand in the reader's buffer; a plain-text
+  // line is copied for WriteLine into storage kept from line to line.
+  std::string plainLine;
+  char* line = nullptr;
+  size_t lineSize = 0;
+  int result = ReadLineInPlace(&line, &lineSize);
   while (result > 0) {
     if (FileKind == 3) {
       DropFile(input, out);
@@ -323,11 +327,12 @@ bool ConvertFile(const std::string& path) {
       return true;
     }
     if (FileKind == 1) {
-      WriteLine(line);
+      plainLine.assign(line, lineSize);
+      WriteLine(plainLine);
     } else {
-      ScanHtmlLineInPlace(&line);
+      ScanHtmlLineAt(line, lineSize);
     }
-    result = ReadLine(&line);
+    result = ReadLineInPlace(&line, &lineSize);
   }
   if (result == ReadEscape) {
     // Everything stays open; the program driver closes it on the way out.

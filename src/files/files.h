@@ -10,6 +10,7 @@
 #include <string_view>
 
 struct OsFile;
+struct TagKey;
 
 // ---------------------------------------------------------------------------
 // Library routines.  Positions are 1-based; flags are -1 (true) and 0.
@@ -150,6 +151,11 @@ void OpenReader(OsFile* file, bool translate);
 // less at the end of the data.
 int ReadLine(std::string* line);
 
+// ReadLine without copying the line: stores where it stands in the reader's
+// buffer in *data and its length in *size.  The bytes may be changed in
+// place and stay valid up to the next call.
+int ReadLineInPlace(char** data, size_t* size);
+
 // Type code of a first block: "HTM", "WHO", "GIF", "BMP", "JPG", "WAV",
 // "MID", "AU", "ZIP", "EXE", "PDF", "DCR" or "BIN".
 std::string DetectFileType(const std::string& block);
@@ -181,9 +187,9 @@ void FixTabsAndBackspaces(std::string* line);
 // (EmitTextRun) and tags (HandleTag), carrying tags and comments over lines.
 void ScanHtmlLine(std::string line);
 
-// ScanHtmlLine working on *line itself, which it may change (tabs, blanks);
-// the caller's buffer keeps its storage for the next line.
-void ScanHtmlLineInPlace(std::string* line);
+// ScanHtmlLine working on the size bytes at data, which it may change in
+// place (blanks).
+void ScanHtmlLineAt(char* data, size_t size);
 
 // Empties the scanner state (start of a file).
 void ResetScanner();
@@ -202,19 +208,17 @@ std::string FileSizeField(int64_t size);
 // copying the rest of the text.
 bool IsKnownTagAt(const std::string& text, size_t start);
 
-// IsKnownTagAt that also stores in *nameEnd where the name after the "<"
-// ends: at the first blank or ">" after start, or where the search for it
-// gave up (start itself when text holds nothing from there on).
-bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd);
-
 // Test seam: when set, the scanner hands its text runs, tags and line ends
 // (EndLine with endItem false) to these functions instead of the rendering
 // engine.  nullptr goes back to the rendering engine.
 enum class EndMode;
+// NamedTag, when set, takes the tags whose name the scanner has read itself,
+// with that name, instead of Tag.
 struct ScannerHooks {
   void (*TextRun)(const std::string& text) = nullptr;
   void (*Tag)(const std::string& tagText) = nullptr;
   void (*LineEnd)(EndMode mode) = nullptr;
+  void (*NamedTag)(const std::string& tagText, const TagKey& key) = nullptr;
 };
 void SetScannerHooks(const ScannerHooks* hooks);
 

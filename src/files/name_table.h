@@ -33,22 +33,55 @@ struct UpperCaseBytes {
 };
 inline constexpr UpperCaseBytes kUpperCase;
 
+// The longest name a ShortNameTable holds and finds.
+inline constexpr size_t kLongestShortName = 16;
+
+// A name as ShortNameTable compares it: its bytes padded with zeros to 16,
+// as two words, and its length.  A name that is longer than 16 bytes has a
+// length of 17 and no bytes, and no table finds it.  A name read once can so
+// be looked up in several tables without being read again.
+struct ShortName {
+  uint64_t Low = 0;
+  uint64_t High = 0;
+  uint64_t Length = kLongestShortName + 1;
+};
+
+// The ShortName of the length bytes (at most 16) at the start of padded,
+// every byte after them being 0.
+inline ShortName MakeShortName(const char (&padded)[kLongestShortName],
+                               size_t length) {
+  ShortName name;
+  std::memcpy(&name.Low, padded, sizeof name.Low);
+  std::memcpy(&name.High, padded + sizeof name.Low, sizeof name.High);
+  name.Length = length;
+  return name;
+}
+
+// The ShortName of name as it stands, or of its ASCII upper case.
+inline ShortName ShortNameOf(std::string_view name, bool upperCase = false) {
+  if (name.size() > kLongestShortName) return ShortName();
+  char padded[kLongestShortName] = {};
+  for (size_t k = 0; k < name.size(); ++k) {
+    padded[k] = upperCase ? kUpperCase[name[k]] : name[k];
+  }
+  return MakeShortName(padded, name.size());
+}
+
 class ShortNameTable {
  public:
   // The longest name the table holds and finds.
-  static constexpr size_t kLongestName = 16;
+  static constexpr size_t kLongestName = kLongestShortName;
 
   // Fills the table with nameOf(0) .. nameOf(count - 1), each found again
-  // by Find as its index.  At most 200 names of at most 16 bytes each.
+  // by Find as its index.  At most 200 names; a name longer than 16 bytes
+  // is left out.
   template <typename NameOf>
   ShortNameTable(size_t count, NameOf nameOf) {
     slots_.fill(kEmpty);
     for (size_t i = 0; i < count && i < kMaxNames; ++i) {
       const std::string_view name = nameOf(i);
       if (name.size() > kLongestName) continue;
-      char padded[kLongestName] = {};
-      for (size_t k = 0; k < name.size(); ++k) padded[k] = name[k];
-      keys_[i] = MakeKey(padded, name.size());
+      keys_[i] = ShortNameOf(name);
       size_t slot = Hash(keys_[i]);
       while (slots_[slot] != kEmpty) slot = (slot + 1) & kMask;
       slots_[slot] = static_cast<uint8_t>(i);
@@ -60,25 +93,18 @@ class ShortNameTable {
       : ShortNameTable(count, [names](size_t i) { return names[i]; }) {}
 
   // The index of name, or -1 when it is not one of the names.
-  int Find(std::string_view name) const {
-    if (name.size() > kLongestName) return -1;
-    char padded[kLongestName] = {};
-    if (!name.empty()) std::memcpy(padded, name.data(), name.size());
-    return FindPadded(padded, name.size());
-  }
+  int Find(std::string_view name) const { return Find(ShortNameOf(name)); }
 
-  // Find for a name of length bytes (at most 16) that stands at the start of
-  // padded, every byte after it being 0: a caller that builds the name in
-  // such a buffer spares the copy.
-  int FindPadded(const char (&padded)[kLongestName], size_t length) const {
-    const Key key = MakeKey(padded, length);
-    size_t slot = Hash(key);
+  // The index of a name already in ShortName form, or -1.
+  int Find(const ShortName& name) const {
+    if (name.Length > kLongestName) return -1;
+    size_t slot = Hash(name);
     for (;;) {
       const uint8_t index = slots_[slot];
       if (index == kEmpty) return -1;
-      const Key& held = keys_[index];
-      if (held.Low == key.Low && held.High == key.High &&
-          held.Length == key.Length) {
+      const ShortName& held = keys_[index];
+      if (held.Low == name.Low && held.High == name.High &&
+          held.Length == name.Length) {
         return index;
       }
       slot = (slot + 1) & kMask;
@@ -90,29 +116,15 @@ class ShortNameTable {
   static constexpr uint8_t kEmpty = 255;
   static constexpr size_t kMask = 255;
 
-  // A name as two words of its zero-padded bytes and its length, so that
-  // comparing two names costs three comparisons.
-  struct Key {
-    uint64_t Low = 0;
-    uint64_t High = 0;
-    uint64_t Length = 0;
-  };
-
-  static Key MakeKey(const char (&padded)[kLongestName], size_t length) {
-    Key key;
-    std::memcpy(&key.Low, padded, sizeof key.Low);
-    std::memcpy(&key.High, padded + sizeof key.Low, sizeof key.High);
-    key.Length = length;
-    return key;
+  // Multiplying by an odd constant carries every bit of the word into its
+  // top byte, which picks the slot.
+  static size_t Hash(const ShortName& name) {
+    const uint64_t word =
+        name.Low ^ (name.High * 0xC2B2AE3D27D4EB4FULL) ^ name.Length;
+    return static_cast<size_t>((word * 0x9E3779B97F4A7C15ULL) >> 56) & kMask;
   }
 
-  static size_t Hash(const Key& key) {
-    const uint64_t mixed = (key.Low + key.Length) * 0x9E3779B97F4A7C15ULL ^
-                           key.High * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>((mixed ^ (mixed >> 29)) >> 56) & kMask;
-  }
-
-  std::array<Key, kMaxNames> keys_;
+  std::array<ShortName, kMaxNames> keys_;
   std::array<uint8_t, 256> slots_;
 };
 

@@ -10,23 +10,17 @@
 #include "config/config.h"
 #include "diag/diag.h"
 #include "files/files.h"
+#include "files/tag_name_reader.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
 namespace {
 
-// The first CR or LF of buffer at or after from, or npos: the first LF,
-// then the first CR before it, each found by one block search.
+// The first CR or LF of buffer at or after from, or npos.
 size_t FindLineEnd(const std::string& buffer, size_t from) {
-  if (from >= buffer.size()) return std::string::npos;
-  const char* start = buffer.data() + from;
-  const size_t length = buffer.size() - from;
-  const void* lf = std::memchr(start, '\n', length);
-  const size_t before = lf != nullptr ? static_cast<const char*>(lf) - start : length;
-  const void* cr = std::memchr(start, '\r', before);
-  if (cr != nullptr) return from + static_cast<size_t>(static_cast<const char*>(cr) - start);
-  if (lf != nullptr) return from + before;
-  return std::string::npos;
+  const size_t end =
+      FindEitherByteFrom(buffer.data(), buffer.size(), from, '\r', '\n');
+  return end < buffer.size() ? end : std::string::npos;
 }
 
 // The end-of-file mark of old text files.
@@ -46,6 +40,8 @@ struct ReaderState {
   std::string ReadBuffer;     // unread text, plus text handed out before BufferPos
   size_t BufferPos = 0;       // 1-based position of the next character; 0: empty
   size_t Scanned = 0;         // characters from BufferPos on known to hold no CR or LF
+  bool EmptyPending = false;  // the last line handed out was the buffer's
+                              // rest: the buffer is emptied at the next call
   bool TranslateOn = false;   // blocks go through FilterTable
   bool DecodeOn = false;      // blocks are decoded to UTF-8 (/UTF8)
   InputDecoder Decoder;       // decoding state while DecodeOn
@@ -180,7 +176,26 @@ void OpenReader(OsFile* file, bool translate) {
 }
 
 int ReadLine(std::string* line) {
-  line->clear();
+  char* data = nullptr;
+  size_t size = 0;
+  const int result = ReadLineInPlace(&data, &size);
+  if (result > 0) {
+    line->assign(data, size);
+  } else {
+    line->clear();
+  }
+  return result;
+}
+
+int ReadLineInPlace(char** data, size_t* size) {
+  *data = nullptr;
+  *size = 0;
+  if (Reader.EmptyPending) {
+    // The last line was the buffer's rest, handed out in place.
+    Reader.EmptyPending = false;
+    Reader.ReadBuffer.clear();
+    Reader.BufferPos = 0;
+  }
   if (Reader.File == nullptr) {
     // An input that could not be opened or measured gives no data.
     if (!Reader.FailureNoted) {
@@ -205,6 +220,8 @@ int ReadLine(std::string* line) {
   }
 
   std::string& buffer = Reader.ReadBuffer;
+  size_t lineStart = 0;
+  size_t lineLength = 0;
   for (;;) {
     const size_t length = buffer.size();
     const size_t pos = Reader.BufferPos;
@@ -232,9 +249,9 @@ int ReadLine(std::string* line) {
         if (refill != kRefilled) return refill;
         continue;
       }
-      line->assign(buffer, from, std::string::npos);
-      buffer.clear();
-      Reader.BufferPos = 0;
+      lineStart = from;
+      lineLength = length - from;
+      Reader.EmptyPending = true;
       Reader.Scanned = 0;
       break;
     }
@@ -259,11 +276,15 @@ int ReadLine(std::string* line) {
     } else {
       Reader.LineEnd = LineEndCr;
     }
-    line->assign(buffer, from, end - from);
+    lineStart = from;
+    lineLength = end - from;
     Reader.BufferPos = end + 1 + endLength;
     Reader.Scanned = 0;
     break;
   }
-  if (!line->empty() && line->back() == kEndOfFileMark) line->pop_back();
+  char* const start = buffer.data() + lineStart;
+  if (lineLength > 0 && start[lineLength - 1] == kEndOfFileMark) --lineLength;
+  *data = start;
+  *size = lineLength;
   return Reader.LineEnd;
 }

@@ -16,8 +16,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "config/config.h"
 #include "diag/diag.h"
 #include "files/files.h"
+#include "files/tag_name_reader.h"
 #include "render/render.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct ScannerState {
   bool InTag = false;         // a tag has started, its ">" not met yet
   bool InComment = false;     // a comment has started, its "-->" not met yet
   bool SeenTagStart = false;  // a "<" was met: text before it is dropped
+  std::string Expanded;       // the current line when its tabs were expanded
 };
 
 ScannerState Scanner;
@@ -43,7 +46,7 @@ const size_t kMaxTagText = 1024 * 1024;
 
 // Appends count bytes of line from pos to the tag being gathered, as far as
 // the tag's limit allows.
-void AppendToTag(const std::string& line, size_t pos, size_t count) {
+void AppendToTag(std::string_view line, size_t pos, size_t count) {
   size_t room = Scanner.TagText.size() < kMaxTagText
                     ? kMaxTagText - Scanner.TagText.size()
                     : 0;
@@ -58,19 +61,40 @@ const char kMismatchedComment[] =
 // watches for the element's end tag.
 bool ContentDropped() { return RenderState.DroppedDepth > 0; }
 
-void SendText(std::string_view text) {
-  if (ContentDropped()) return;
-  if (Hooks != nullptr && Hooks->TextRun != nullptr) {
+// The test seam's side of SendText and SendTag, kept out of the way of the
+// common case.
+[[gnu::noinline]] void SendTextToHooks(std::string_view text) {
+  if (Hooks->TextRun != nullptr) {
     Hooks->TextRun(std::string(text));
   } else {
     EmitTextRun(text);
   }
 }
 
+[[gnu::noinline]] void SendTagToHooks(std::string_view tagText,
+                                      const TagKey& key) {
+  if (Hooks->NamedTag != nullptr) {
+    Hooks->NamedTag(std::string(tagText), key);
+  } else if (Hooks->Tag != nullptr) {
+    Hooks->Tag(std::string(tagText));
+  } else {
+    HandleTag(tagText, key);
+  }
+}
+
+void SendText(std::string_view text) {
+  if (ContentDropped()) return;
+  if (Hooks == nullptr) {
+    EmitTextRun(text);
+  } else {
+    SendTextToHooks(text);
+  }
+}
+
 // Hands on part of line as a text run, as a view into the line.
-void SendTextPart(const std::string& line, size_t pos,
+void SendTextPart(std::string_view line, size_t pos,
                   size_t count = std::string::npos) {
-  SendText(std::string_view(line).substr(pos, count));
+  SendText(line.substr(pos, count));
 }
 
 void SendTag(std::string_view tagText) {
@@ -78,6 +102,15 @@ void SendTag(std::string_view tagText) {
     Hooks->Tag(std::string(tagText));
   } else {
     HandleTag(tagText);
+  }
+}
+
+// Hands on a tag whose name was read already.
+void SendTag(std::string_view tagText, const TagKey& key) {
+  if (Hooks == nullptr) {
+    HandleTag(tagText, key);
+  } else {
+    SendTagToHooks(tagText, key);
   }
 }
 
@@ -114,19 +147,38 @@ uint64_t BlankBytes(uint64_t word) {
 size_t FirstDoubleBlank(const char* data, size_t size) {
   size_t i = 0;
 #if defined(__SSE2__)
-  // One bit a byte, bit k for byte k: a blank whose lower neighbour is a
-  // blank too keeps its bit in blanks & (blanks << 1); the neighbour below
-  // the first byte is the last byte of the block before.
-  const __m128i blank = _mm_set1_epi8(' ');
-  unsigned before = 0;  // 1 when the byte before data[i] is a blank
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const unsigned blanks =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blank)));
-    const unsigned pairs = blanks & ((blanks << 1) | before);
-    if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
-    before = blanks >> 15;
+  if (size >= 16) {
+    // One bit a byte, bit k for byte k: a blank whose lower neighbour is a
+    // blank too keeps its bit in blanks & (blanks << 1); the neighbour below
+    // the first byte is the last byte of the block before.
+    const __m128i blank = _mm_set1_epi8(' ');
+    unsigned before = 0;  // 1 when the byte before data[i] is a blank
+    for (; i + 32 <= size; i += 32) {
+      const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16)), blank)));
+      const uint32_t blanks = low | (high << 16);
+      const uint32_t pairs = blanks & ((blanks << 1) | before);
+      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      before = blanks >> 31;
+    }
+    for (; i + 16 <= size; i += 16) {
+      const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
+      const unsigned pairs = blanks & ((blanks << 1) | before);
+      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      before = blanks >> 15;
+    }
+    if (i == size) return size;
+    // The last bytes, as the end of the sixteen that end the text; those
+    // before i were looked at already.
+    const size_t from = size - 16;
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from)), blank)));
+    const unsigned edge = data[from - 1] == ' ' ? 1 : 0;
+    const unsigned pairs = (blanks & ((blanks << 1) | edge)) >> (i - from);
+    return pairs != 0 ? i + static_cast<size_t>(std::countr_zero(pairs)) : size;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -134,7 +186,7 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
     // byte whose lower neighbour is a blank too keeps its bit in
     // blanks & (blanks << 8); the neighbour below the first byte is the last
     // byte of the word before (bit 7 of carry).
-    uint64_t carry = i > 0 && data[i - 1] == ' ' ? 0x80 : 0;
+    uint64_t carry = 0;
     for (; i + 8 <= size; i += 8) {
       uint64_t word;
       std::memcpy(&word, data + i, sizeof(word));
@@ -155,9 +207,8 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
 // Every run of two or more blanks becomes one blank, in one pass.  Lines
 // without two blanks in a row are only read, never rewritten; in the others
 // the text between two runs moves as one piece.
-void SqueezeBlanks(std::string* text) {
-  char* data = text->data();
-  const size_t size = text->size();
+void SqueezeBlanks(char* data, size_t* length) {
+  const size_t size = *length;
   size_t i = FirstDoubleBlank(data, size);
   if (i >= size) return;
   size_t kept = i;  // data[i] is the second blank of the first pair
@@ -171,10 +222,10 @@ void SqueezeBlanks(std::string* text) {
     kept += pieceEnd - i;
     i = pieceEnd;
   }
-  text->resize(kept);
+  *length = kept;
 }
 
-bool HoldsNonBlank(const std::string& text, size_t from, size_t to) {
+bool HoldsNonBlank(std::string_view text, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
     if (text[i] != ' ') return true;
   }
@@ -183,7 +234,7 @@ bool HoldsNonBlank(const std::string& text, size_t from, size_t to) {
 
 // True when text at pos begins with prefix, ignoring ASCII case (prefix is
 // upper case).
-bool BeginsWithNoCase(const std::string& text, size_t pos,
+bool BeginsWithNoCase(std::string_view text, size_t pos,
                       const char* prefix) {
   for (size_t k = 0; prefix[k] != '\0'; ++k) {
     if (pos + k >= text.size()) return false;
@@ -195,13 +246,9 @@ bool BeginsWithNoCase(const std::string& text, size_t pos,
 }
 
 // Inside a tag: gathers up to its ">" and hands the tag on.
-void ContinueTag(const std::string& line, size_t* pos) {
-  const void* found =
-      std::memchr(line.data() + *pos, '>', line.size() - *pos);
-  const size_t close = found == nullptr
-                           ? std::string::npos
-                           : static_cast<size_t>(
-                                 static_cast<const char*>(found) - line.data());
+void ContinueTag(std::string_view line, size_t* pos) {
+  size_t close = FindByteFrom(line.data(), line.size(), *pos, '>');
+  if (close == line.size()) close = std::string::npos;
   // The common tag: it opens and closes on this line.
   if (close != std::string::npos && Scanner.TagText.empty() &&
       close - *pos < kMaxTagText) {
@@ -209,7 +256,7 @@ void ContinueTag(const std::string& line, size_t* pos) {
     while (line[first] == ' ') ++first;
     *pos = close + 1;
     Scanner.InTag = false;
-    SendTag(std::string_view(line).substr(first, close + 1 - first));
+    SendTag(line.substr(first, close + 1 - first));
     return;
   }
   if (close == std::string::npos) {
@@ -226,8 +273,35 @@ void ContinueTag(const std::string& line, size_t* pos) {
   SendTag(Scanner.TagText);
 }
 
+// A tag whose "<" stands at line[open] and whose name was read: when its
+// ">" (the first one behind the name, which holds none) is on this line and
+// the tag is not too long, hands the tag on with its name and moves *pos
+// behind it.  Returns false, changing nothing, otherwise: the tag is then
+// gathered by ContinueTag.
+bool TakeWholeTag(std::string_view line, size_t open,
+                  const TagNameRead& name, size_t* pos) {
+  const size_t end = line.size();
+  const size_t close = FindByteFrom(line.data(), end, name.End, '>');
+  if (close == end || close - open >= kMaxTagText) return false;
+  Scanner.InTag = false;
+  Scanner.TagText.clear();
+  *pos = close + 1;
+  SendTag(std::string_view(line.data() + open, close + 1 - open), name.Key);
+  return true;
+}
+
+// A known tag inside preformatted text, at line[*pos]: it is gathered from
+// here, as the next pass of the line scan would.
+void TakePreTag(std::string_view line, const TagNameRead& name,
+                size_t* pos) {
+  if (TakeWholeTag(line, *pos, name, pos)) return;
+  Scanner.InTag = true;
+  Scanner.TagText.clear();
+  ContinueTag(line, pos);
+}
+
 // Inside a comment: gathers up to its "-->" and hands the comment on.
-void ContinueComment(const std::string& line, size_t* pos) {
+void ContinueComment(std::string_view line, size_t* pos) {
   size_t close = line.find("-->", *pos);
   if (close == std::string::npos) {
     if (Scanner.TagText.size() > kMaxCommentText) {
@@ -245,10 +319,10 @@ void ContinueComment(const std::string& line, size_t* pos) {
   SendTag(Scanner.TagText);
 }
 
-void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank);
+void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
 
 // Text up to the next tag.  A "<" that does not start a known tag is text.
-void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
+void TakeText(std::string_view line, size_t* pos, size_t firstNonBlank) {
   const RenderStateRecord& state = RenderState;
   if (!state.TextOnLine && !state.InPre) *pos = firstNonBlank;
   size_t end = line.size();
@@ -258,49 +332,37 @@ void TakeText(const std::string& line, size_t* pos, size_t firstNonBlank) {
     return;
   }
   if (*pos >= end) return;
-  size_t open = line.find('<', *pos);
-  size_t nameEnd = 0;
-  if (open == std::string::npos) {
+  const size_t open = FindByteFrom(line.data(), end, *pos, '<');
+  if (open == end) {
     SendTextPart(line, *pos);
     *pos = end;
-  } else if (IsKnownTagAt(line, open, &nameEnd)) {
-    if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
-      SendTextPart(line, *pos, open - *pos);
-    }
-    *pos = open;
-    if (state.InPre) return;
-    // Outside preformatted text the tag is taken at once, as the next pass
-    // of the line scan would.  Its ">" is the first one after its name
-    // (the name itself holds none); a tag whose ">" is on this line is
-    // handed on as it stands.
-    size_t close = std::string::npos;
-    if (nameEnd < end && line[open + 1] != '!') {
-      if (line[nameEnd] == '>') {
-        close = nameEnd;
-      } else {
-        const void* found =
-            std::memchr(line.data() + nameEnd, '>', end - nameEnd);
-        if (found != nullptr) {
-          close = static_cast<size_t>(static_cast<const char*>(found) -
-                                      line.data());
-        }
-      }
-    }
-    if (close != std::string::npos && close - open < kMaxTagText) {
-      Scanner.TagText.clear();
-      *pos = close + 1;
-      SendTag(std::string_view(line).substr(open, close + 1 - open));
-    } else {
-      StartTag(line, pos, open);
-    }
-  } else {
+    return;
+  }
+  TagNameRead name;
+  if (!ReadKnownTagName(line.data(), end, open, Settings.Html5, &name)) {
     SendTextPart(line, *pos, open + 1 - *pos);
     *pos = open + 1;
+    return;
+  }
+  if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
+    SendTextPart(line, *pos, open - *pos);
+  }
+  *pos = open;
+  if (state.InPre) {
+    // An end of the block among them.
+    TakePreTag(line, name, pos);
+    return;
+  }
+  // Outside preformatted text the tag is taken at once, as the next pass of
+  // the line scan would; a tag whose ">" is on this line is handed on as it
+  // stands.
+  if (line[open + 1] == '!' || !TakeWholeTag(line, open, name, pos)) {
+    StartTag(line, pos, open);
   }
 }
 
 // A "<" starts a tag or comment here.
-void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
+void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank) {
   size_t end = line.size();
   if (*pos + 1 < end && line[*pos + 1] == '!' &&
       BeginsWithNoCase(line, *pos, "<!--")) {
@@ -320,10 +382,17 @@ void StartTag(const std::string& line, size_t* pos, size_t firstNonBlank) {
     SendText("<");
     *pos = end;
   } else {
+    // Gathered at once, as the next pass of the line scan would; its name
+    // is read here, once, for the dispatcher.
+    TagNameRead name;
+    if (ReadShortTagName(line.data(), end, firstNonBlank, Settings.Html5,
+                         &name) &&
+        TakeWholeTag(line, firstNonBlank, name, pos)) {
+      return;
+    }
     Scanner.InTag = true;
     Scanner.TagText.clear();
     *pos = firstNonBlank;
-    // Gathered at once, as the next pass of the line scan would.
     ContinueTag(line, pos);
   }
 }
@@ -334,18 +403,30 @@ void ResetScanner() { Scanner = ScannerState(); }
 
 void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
 
-void ScanHtmlLine(std::string line) { ScanHtmlLineInPlace(&line); }
+void ScanHtmlLine(std::string line) { ScanHtmlLineAt(line.data(), line.size()); }
 
-void ScanHtmlLineInPlace(std::string* text) {
-  std::string& line = *text;
+void ScanHtmlLineAt(char* data, size_t size) {
   RenderStateRecord& state = RenderState;
   state.TextOnLine = false;
-  if (line.find('\t') != std::string::npos) FixTabsAndBackspaces(&line);
-  TrimTrailingBlanks(&line);
-  if (!state.InPre) {
-    if (state.Centering) TrimLeadingBlanks(&line);
-    SqueezeBlanks(&line);
+  if (std::memchr(data, '\t', size) != nullptr) {
+    // Expanded tabs make the line longer: it is worked on in a buffer of
+    // the scanner's own.
+    Scanner.Expanded.assign(data, size);
+    FixTabsAndBackspaces(&Scanner.Expanded);
+    data = Scanner.Expanded.data();
+    size = Scanner.Expanded.size();
   }
+  while (size > 0 && data[size - 1] == ' ') --size;
+  if (!state.InPre) {
+    if (state.Centering) {
+      while (size > 0 && *data == ' ') {
+        ++data;
+        --size;
+      }
+    }
+    SqueezeBlanks(data, &size);
+  }
+  const std::string_view line(data, size);
   if (state.InPre && line.empty()) {
     SendText(" ");
     SendLineEnd(EndMode::Paragraph);
@@ -384,9 +465,9 @@ void ScanHtmlLineInPlace(std::string* text) {
       pos = firstNonBlank;
     } else if (state.InPre && lineStartsTag) {
       // Inside preformatted text only a known tag is a tag.
-      if (IsKnownTagAt(line, pos)) {
-        Scanner.InTag = true;
-        Scanner.TagText.clear();
+      TagNameRead name;
+      if (ReadKnownTagName(line.data(), end, pos, Settings.Html5, &name)) {
+        TakePreTag(line, name, &pos);
       } else {
         SendTextPart(line, pos);
         pos = end;

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "files/files.h"
 #include "files/name_table.h"
+#include "files/tag_name_reader.h"
 #include "render/render.h"
 
 namespace {
@@ -37,8 +38,8 @@ constexpr std::string_view kKnownTagNames[] = {
     "STYLE", "SUB",     "SUP",   "TAB",    "TABLE",  "TD",     "TEXTAREA",
     "TH",    "TITLE",   "TR",    "TT",     "U",      "UL",     "WBR"};
 
-// The longest name in the list, and of today's elements (FIGCAPTION).
-constexpr size_t kLongestKnownTag = 10;
+// The names above, looked up by their bytes; built before the run starts.
+const ShortNameTable kKnownTagTable(kKnownTagNames, std::size(kKnownTagNames));
 
 const int kTabStop = 8;
 const char kBackspace = '\b';
@@ -105,29 +106,14 @@ std::string ResolveBackspaces(const std::string& line) {
 
 }  // namespace
 
-bool IsKnownTagAt(const std::string& text, size_t start) {
-  size_t nameEnd = 0;
-  return IsKnownTagAt(text, start, &nameEnd);
-}
-
-bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd) {
-  const size_t size = text.size();
-  *nameEnd = start;
-  if (start >= size) return false;
-  const char* const s = text.data();
-  // The name runs from after the "<" to the first blank or ">".  A name
-  // longer than the whole list can never be found in it, so the search for
-  // its end need not go further than that.
-  if (s[start] == ' ' || s[start] == '>') return false;
+// Only a run of the list ("H1^H2") or a comment opener is known here.
+bool IsLongTagNameKnown(const char* s, size_t size, size_t start,
+                        size_t* nameEnd) {
+  // A name longer than the whole list can never be found in it, so the
+  // search for its end need not go further than that.
   const size_t limit = std::min(size, start + kKnownTagList.size() + 3);
   size_t end = start + 1;
-  bool hasMark = false;  // the name holds a "^"
-  while (end < limit) {
-    const char c = s[end];
-    if (c == ' ' || c == '>') break;
-    hasMark |= c == '^';
-    ++end;
-  }
+  while (end < limit && s[end] != ' ' && s[end] != '>') ++end;
   *nameEnd = end;
   const bool tooLong = end == limit && limit < size;
   size_t first = start + 1;
@@ -139,26 +125,28 @@ bool IsKnownTagAt(const std::string& text, size_t start, size_t* nameEnd) {
   }
   if (tooLong) return false;
   // Under /HTML5 the self-closing mark of "<br/>" is no part of the name.
-  const bool html5 = Settings.Html5;
-  if (html5 && end < size && s[end] == '>' && end - first > 1 &&
+  if (Settings.Html5 && end < size && s[end] == '>' && end - first > 1 &&
       s[end - 1] == '/') {
     --end;
-  }
-  const size_t length = end - first;
-  // A name holding "^" ("H1^H2") is known when it names a run of the list.
-  if (!hasMark) {
-    if (length > kLongestKnownTag) return false;
-    char upper[ShortNameTable::kLongestName] = {};
-    for (size_t i = 0; i < length; ++i) upper[i] = kUpperCase[s[first + i]];
-    static const ShortNameTable table(kKnownTagNames, std::size(kKnownTagNames));
-    if (table.FindPadded(upper, length) >= 0) return true;
-    return html5 &&
-           Html5ElementGroup(std::string_view(upper, length)) != ElementGroup::Unknown;
   }
   std::string probe = "^";
   for (size_t i = first; i < end; ++i) probe += UpperChar(s[i]);
   probe += '^';
   return kKnownTagList.find(probe) != std::string_view::npos;
+}
+
+bool IsKnownTagName(const TagKey& key) {
+  if (kKnownTagTable.Find(key.Name) >= 0) return true;
+  return Settings.Html5 && Html5ElementGroup(key.Name) != ElementGroup::Unknown;
+}
+
+bool IsKnownTagAt(const std::string& text, size_t start) {
+  const size_t size = text.size();
+  if (start >= size) return false;
+  const char* const s = text.data();
+  if (s[start] == ' ' || s[start] == '>') return false;
+  TagNameRead name;
+  return ReadKnownTagName(s, size, start, Settings.Html5, &name);
 }
 
 bool IsKnownTag(const std::string& text) { return IsKnownTagAt(text, 0); }

@@ -2,6 +2,7 @@
 // without a row (FONT, DIV, comments, cell ends ...) are ignored, or, under
 // /HTML5, handled by the group of their element.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -104,16 +105,117 @@ constexpr DispatchRow kDispatchTable[] = {
 static_assert(NamesStrictlySorted(kDispatchTable),
               "dispatch table must be sorted by name");
 
+// The handlers that never look at the tag text (their parameter has no
+// name): they are given an empty text, which spares copying the tag.
+void (*const kTagBlindHandlers[])(const std::string& tag) = {
+    HandleParagraphStart, HandleParagraphEnd,  HandleLineBreak,
+    HandleBlockQuoteStart, HandleBlockQuoteEnd, HandleCenterStart,
+    HandleCenterEnd,      HandleDefListStart,  HandleDefListEnd,
+    HandleDefTerm,        HandleDefinition,    HandleRule,
+    HandleListStart,      HandleListItem,      HandleTitleStart,
+    HandleTitleEnd,       HandlePreStart,      HandlePreEnd,
+    HandleScriptStart,    HandleScriptEnd,     HandleOption,
+    HandleSelectEnd,      HandleLinkEnd,       HandleMapStart,
+    HandleMapEnd,
+};
+
+bool IsTagBlind(void (*handler)(const std::string& tag)) {
+  for (auto blind : kTagBlindHandlers) {
+    if (blind == handler) return true;
+  }
+  return false;
+}
+
+// For each row of the dispatch table: its handler is one of them.  Built
+// before the run starts.
+const auto kRowIsTagBlind = [] {
+  std::array<bool, std::size(kDispatchTable)> blind{};
+  for (size_t i = 0; i < blind.size(); ++i) {
+    blind[i] = IsTagBlind(kDispatchTable[i].handler);
+  }
+  return blind;
+}();
+
+// The part of a row's name between "<" (or "</") and ">": "A" for "</A>".
+constexpr std::string_view BareName(std::string_view rowName) {
+  const size_t first = rowName[1] == '/' ? 2 : 1;
+  return rowName.substr(first, rowName.size() - first - 1);
+}
+
+constexpr bool IsEndRow(const DispatchRow& row) { return row.name[1] == '/'; }
+
 constexpr bool NamesShort() {
   for (const DispatchRow& row : kDispatchTable) {
-    if (row.name.size() > 15) return false;
+    if (row.name.size() < 3 || BareName(row.name).size() > kLongestShortName) {
+      return false;
+    }
   }
   return true;
 }
-static_assert(NamesShort(), "the lookup below builds names of at most 15 bytes");
+static_assert(NamesShort(), "every row name is \"<\" NAME \">\" with a short NAME");
+
+// Stands for a row of the other kind in the tables below: longer than any
+// name a ShortNameTable holds, so it is left out.
+constexpr std::string_view kOtherKind = "(a row of the other kind)";
+static_assert(kOtherKind.size() > kLongestShortName);
+
+// The rows of start tags and of end tags, each found by the name without
+// "<", "/" and ">".
+struct RowTables {
+  ShortNameTable Starts{std::size(kDispatchTable), [](size_t i) {
+    return IsEndRow(kDispatchTable[i]) ? kOtherKind : BareName(kDispatchTable[i].name);
+  }};
+  ShortNameTable Ends{std::size(kDispatchTable), [](size_t i) {
+    return IsEndRow(kDispatchTable[i]) ? BareName(kDispatchTable[i].name) : kOtherKind;
+  }};
+};
+
+// Built before the run starts, from constant tables only.
+const RowTables kRowTables;
+
+// The row of a tag name, or nullptr.
+const DispatchRow* FindRow(const TagKey& key) {
+  const int found =
+      (key.IsEnd ? kRowTables.Ends : kRowTables.Starts).Find(key.Name);
+  return found < 0 ? nullptr : &kDispatchTable[found];
+}
+
+// Runs the row of a tag.  Kept out of HandleTag, as is EchoTag, so that
+// the many tags without a row cost little more than their look-up.
+[[gnu::noinline]] void RunRow(const DispatchRow& row, std::string_view tagText) {
+  if (row.handler == nullptr) {
+    AppendTagText(row.tagText);
+    return;
+  }
+  // Under /HTML5 a handler reads the tag without its self-closing mark.
+  if (Settings.Html5 && HasSelfClosingMark(tagText)) {
+    std::string withoutMark(tagText.substr(0, tagText.size() - 2));
+    withoutMark += '>';
+    row.handler(withoutMark);
+    return;
+  }
+  if (kRowIsTagBlind[static_cast<size_t>(&row - kDispatchTable)]) {
+    static const std::string kNoText;
+    row.handler(kNoText);
+    return;
+  }
+  // Only the handlers read the whole tag, as a string: one buffer kept
+  // between tags serves them, so that a tag costs no allocation.  A handler
+  // that dispatched a tag itself would get a buffer of its own.
+  static std::string kept;
+  static bool keptInUse = false;
+  if (keptInUse) {
+    row.handler(std::string(tagText));
+    return;
+  }
+  keptInUse = true;
+  kept.assign(tagText);
+  row.handler(kept);
+  keptInUse = false;
+}
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
-void EchoTag(std::string_view tagText) {
+[[gnu::noinline]] void EchoTag(std::string_view tagText) {
   size_t length = std::min(tagText.size(), kEchoLength);
   size_t close = tagText.find('>');
   if (close != std::string_view::npos) length = std::min(length, close + 1);
@@ -123,63 +225,48 @@ void EchoTag(std::string_view tagText) {
 
 }  // namespace
 
-bool HandleTag(std::string_view tagText) {
-  if (Settings.Debug1) EchoTag(tagText);
-  // Under /HTML5 the self-closing mark is no part of the tag: "<BR/>" is BR.
+TagKey TagKeyOf(std::string_view tagText) {
+  TagKey key;
+  if (tagText.empty() || tagText[0] != '<') return key;
+  // Under /HTML5 the self-closing mark ends the name as the ">" does.
   const bool selfClosed = Settings.Html5 && HasSelfClosingMark(tagText);
-  std::string withoutMark;
-  if (selfClosed) {
-    withoutMark.assign(tagText, 0, tagText.size() - 2);
-    withoutMark += '>';
-  }
-  const std::string_view tag = selfClosed ? std::string_view(withoutMark) : tagText;
-  static const ShortNameTable rows(
-      std::size(kDispatchTable), [](size_t i) { return kDispatchTable[i].name; });
-  // The tag's name as TagName gives it ("<" NAME ">", upper case), built
-  // here in a small buffer in one pass over at most 15 bytes: no row's name
-  // is longer, so a name whose blank (or end) lies further on is unknown.
-  constexpr size_t kLongestRowName = 15;
-  char name[ShortNameTable::kLongestName] = {};
-  const size_t scanned = std::min(tag.size(), kLongestRowName);
-  size_t length = 0;
-  while (length < scanned && tag[length] != ' ') {
-    name[length] = kUpperCase[tag[length]];
-    ++length;
-  }
-  if (length < scanned) {
-    name[length++] = '>';  // the blank ends the name
-  } else if (length < tag.size()) {
-    return true;
-  }
-  const std::string_view tagName(name, length);
-  if (RenderState.DroppedDepth > 0) {
-    FollowDroppedContent(tagName, selfClosed);
-    return true;
-  }
-  const int found = rows.FindPadded(name, length);
-  if (found < 0) {
-    if (Settings.Html5) HandleHtml5Tag(tagName, selfClosed);
-    return true;
-  }
-  const DispatchRow* row = &kDispatchTable[found];
-  if (row->handler != nullptr) {
-    // Only the handlers read the whole tag, as a string: one buffer kept
-    // between tags serves them, so that a tag costs no allocation.  A
-    // handler that dispatched a tag itself would get a buffer of its own.
-    static std::string kept;
-    static bool keptInUse = false;
+  const size_t nameLimit = selfClosed ? tagText.size() - 2 : tagText.size();
+  // A blank further on than "</", 16 bytes of name and one more would end a
+  // name that no table holds.
+  const size_t searched = std::min(nameLimit, kLongestShortName + 3);
+  size_t end = 1;
+  while (end < searched && tagText[end] != ' ') ++end;
+  if (end == searched) {
+    if (searched < nameLimit) return key;
     if (selfClosed) {
-      row->handler(withoutMark);
-    } else if (keptInUse) {
-      row->handler(std::string(tagText));
+      end = nameLimit;
+    } else if (tagText.back() == '>') {
+      end = tagText.size() - 1;
     } else {
-      keptInUse = true;
-      kept.assign(tagText);
-      row->handler(kept);
-      keptInUse = false;
+      return key;
     }
-  } else {
-    AppendTagText(row->tagText);
+  }
+  size_t first = 1;
+  if (first < end && tagText[first] == '/') {
+    key.IsEnd = true;
+    ++first;
+  }
+  key.Name = ShortNameOf(tagText.substr(first, end - first), true);
+  return key;
+}
+
+bool HandleTag(std::string_view tagText) {
+  return HandleTag(tagText, TagKeyOf(tagText));
+}
+
+bool HandleTag(std::string_view tagText, const TagKey& key) {
+  if (Settings.Debug1) EchoTag(tagText);
+  if (RenderState.DroppedDepth > 0) {
+    FollowDroppedContent(key, tagText);
+  } else if (const DispatchRow* row = FindRow(key)) {
+    RunRow(*row, tagText);
+  } else if (Settings.Html5) {
+    HandleHtml5Tag(key, tagText);
   }
   return true;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/render.h"
+
 // Tags and attributes: BASE sets RenderState.BaseHref from its HREF=.
 void HandleBase(const std::string& tag);
 
@@ -76,13 +78,13 @@ void HandleRowTag(const std::string& tag);
 void HandleCaptionStart(const std::string& tag);
 void HandleCaptionEnd(const std::string& tag);
 
-// Today's HTML (/HTML5).  tagName is the upper-case name as the dispatcher
-// builds it ("<DIV>", "</SVG>"); selfClosed tells that the tag ended in a
-// self-closing mark.  HandleHtml5Tag acts on an element of ElementGroup for a
-// tag that has no dispatch row; FollowDroppedContent takes every tag while
-// RenderState.DroppedDepth is above 0 and counts only the dropped element's
-// own start and end tags.
-void HandleHtml5Tag(std::string_view tagName, bool selfClosed);
-void FollowDroppedContent(std::string_view tagName, bool selfClosed);
+// Today's HTML (/HTML5).  key is the tag's name as the dispatcher reads it
+// (TagKeyOf) and tagText the whole tag, whose self-closing mark is looked at
+// only where it matters.  HandleHtml5Tag acts on an element of ElementGroup
+// for a tag that has no dispatch row; FollowDroppedContent takes every tag
+// while RenderState.DroppedDepth is above 0 and counts only the dropped
+// element's own start and end tags.
+void HandleHtml5Tag(const TagKey& key, std::string_view tagText);
+void FollowDroppedContent(const TagKey& key, std::string_view tagText);
 
 #endif  // KALMOTEX_RENDER_HANDLERS_H_

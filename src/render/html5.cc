@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config.h"
 #include "files/name_table.h"
 #include "render/handlers.h"
 #include "render/render.h"
@@ -67,21 +68,20 @@ static_assert(NamesFitDispatcher(),
 // count cannot run out of range however many start tags a file holds.
 constexpr int kMaxDroppedDepth = 1 << 30;
 
+// The element names, looked up by their bytes; built before the run starts.
+const ShortNameTable kElementTable(std::size(kHtml5Elements), [](size_t i) {
+  return kHtml5Elements[i].name;
+});
+
 // The row of an element name, or nullptr.
-const Html5Element* FindElement(std::string_view name) {
-  static const ShortNameTable table(
-      std::size(kHtml5Elements),
-      [](size_t i) { return kHtml5Elements[i].name; });
-  const int found = table.Find(name);
+const Html5Element* FindElement(const ShortName& name) {
+  const int found = kElementTable.Find(name);
   return found < 0 ? nullptr : &kHtml5Elements[found];
 }
 
-// The element name inside a tag name: "<DIV>" and "</DIV>" give "DIV".
-std::string_view ElementOf(std::string_view tagName, bool* isEnd) {
-  *isEnd = tagName.size() > 1 && tagName[1] == '/';
-  const size_t first = *isEnd ? 2 : 1;
-  if (tagName.size() < first + 1) return std::string_view();
-  return tagName.substr(first, tagName.size() - first - 1);
+// Whether the tag ends in a self-closing mark that /HTML5 reads as one.
+bool SelfClosed(std::string_view tagText) {
+  return Settings.Html5 && HasSelfClosingMark(tagText);
 }
 
 // A block's start or end tag finishes the pending line.  In a table cell the
@@ -107,10 +107,10 @@ void FinishBlockLine() {
 // A start tag of an element that is dropped with its content.  Inside a
 // script the tag is script text, not markup.  A self-closed foreign element
 // ("<svg ... />") is whole already and drops nothing more.
-void StartDroppedContent(const Html5Element& element, bool selfClosed) {
+void StartDroppedContent(const Html5Element& element, std::string_view tagText) {
   RenderStateRecord& state = RenderState;
   if (state.InScript) return;
-  if (selfClosed && element.group == ElementGroup::Foreign) return;
+  if (element.group == ElementGroup::Foreign && SelfClosed(tagText)) return;
   state.DroppedElement = element.name;
   state.DroppedDepth = 1;
 }
@@ -118,6 +118,10 @@ void StartDroppedContent(const Html5Element& element, bool selfClosed) {
 }  // namespace
 
 ElementGroup Html5ElementGroup(std::string_view name) {
+  return Html5ElementGroup(ShortNameOf(name));
+}
+
+ElementGroup Html5ElementGroup(const ShortName& name) {
   const Html5Element* element = FindElement(name);
   return element == nullptr ? ElementGroup::Unknown : element->group;
 }
@@ -141,9 +145,8 @@ bool HasSelfClosingMark(std::string_view tagText) {
   return !(before < wordStart && before > 0 && tagText[before - 1] == '=');
 }
 
-void HandleHtml5Tag(std::string_view tagName, bool selfClosed) {
-  bool isEnd = false;
-  const Html5Element* element = FindElement(ElementOf(tagName, &isEnd));
+void HandleHtml5Tag(const TagKey& key, std::string_view tagText) {
+  const Html5Element* element = FindElement(key.Name);
   if (element == nullptr) return;
   switch (element->group) {
     case ElementGroup::Block:
@@ -151,7 +154,7 @@ void HandleHtml5Tag(std::string_view tagName, bool selfClosed) {
       break;
     case ElementGroup::Dropped:
     case ElementGroup::Foreign:
-      if (!isEnd) StartDroppedContent(*element, selfClosed);
+      if (!key.IsEnd) StartDroppedContent(*element, tagText);
       break;
     case ElementGroup::TagOnly:
     case ElementGroup::Unknown:
@@ -159,19 +162,15 @@ void HandleHtml5Tag(std::string_view tagName, bool selfClosed) {
   }
 }
 
-void FollowDroppedContent(std::string_view tagName, bool selfClosed) {
+void FollowDroppedContent(const TagKey& key, std::string_view tagText) {
   RenderStateRecord& state = RenderState;
-  bool isEnd = false;
-  if (ElementOf(tagName, &isEnd) != state.DroppedElement) return;
-  if (isEnd) {
+  const Html5Element* element = FindElement(key.Name);
+  if (element == nullptr || element->name != state.DroppedElement) return;
+  if (key.IsEnd) {
     state.DroppedDepth -= 1;
     if (state.DroppedDepth == 0) state.DroppedElement = std::string_view();
     return;
   }
-  const Html5Element* element = FindElement(state.DroppedElement);
-  if (selfClosed && element != nullptr &&
-      element->group == ElementGroup::Foreign) {
-    return;
-  }
+  if (element->group == ElementGroup::Foreign && SelfClosed(tagText)) return;
   if (state.DroppedDepth < kMaxDroppedDepth) state.DroppedDepth += 1;
 }

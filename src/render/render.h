@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/name_table.h"
 // The text measure (byte columns by default, display columns under /UTF8)
 // is part of this subsystem's interface.
 #include "render/text_measure.h"
@@ -175,6 +176,9 @@ enum class ElementGroup {
 // "DIV" gives Block, "SVG" Foreign, "FONT" Unknown.
 ElementGroup Html5ElementGroup(std::string_view name);
 
+// Html5ElementGroup of a name in ShortName form.
+ElementGroup Html5ElementGroup(const ShortName& name);
+
 // True when tagText ends with a "/" right before its ">" that marks a
 // self-closing tag ("<BR/>", '<IMG SRC="x" />'); false when that "/" ends
 // an unquoted attribute value ('<A HREF=/x/>', '<A HREF= />').
@@ -183,8 +187,28 @@ bool HasSelfClosingMark(std::string_view tagText);
 // ---------------------------------------------------------------------------
 // Tag dispatch.
 
+// A tag's name as the dispatcher looks it up: the part of the tag text after
+// its "<" (and after the "/" of an end tag) up to its first blank, or else up
+// to its closing ">", in ASCII upper case.  A name is read once per tag: by
+// the scanner, which hands it on with the tag, or by HandleTag.
+struct TagKey {
+  ShortName Name;      // the name; one of more than 16 bytes is found nowhere
+  bool IsEnd = false;  // the tag begins with "</"
+};
+
+// The key of a whole tag or comment: "<a href=x>" gives A, "</td>" gives
+// /TD.  Under /HTML5 a self-closing mark is no part of the name ("<br/>"
+// gives BR).  A text that does not begin with "<", or that holds no blank
+// and does not end with ">", has a name found nowhere.
+TagKey TagKeyOf(std::string_view tagText);
+
 // Runs the handler of one whole tag or comment.  Always returns true.
 bool HandleTag(std::string_view tagText);
+
+// HandleTag for a tag whose name its reader has looked at already: key is
+// TagKeyOf(tagText), or differs from it only where both name something that
+// no tag table holds.  Always returns true.
+bool HandleTag(std::string_view tagText, const TagKey& key);
 
 // ---------------------------------------------------------------------------
 // Entities and character filters.

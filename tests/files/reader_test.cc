@@ -61,6 +61,27 @@ std::string ReadAll(const std::string& bytes, bool translate = false) {
   return folded + "end=" + std::to_string(code);
 }
 
+// ReadAll through ReadLineInPlace, writing over every line once it is
+// folded, as a caller that works on the line in place may: the lines that
+// follow must not change.
+std::string ReadAllInPlace(const std::string& bytes) {
+  TempInput input(bytes);
+  OsFile* file = OpenFileRead(input.Path());
+  if (file == nullptr) return "cannot open";
+  OpenReader(file, false);
+  std::string folded;
+  char* data = nullptr;
+  size_t size = 0;
+  int code;
+  int guard = 0;
+  while ((code = ReadLineInPlace(&data, &size)) > 0 && guard++ < 100000) {
+    folded += "[" + std::string(data, size) + "]" + std::to_string(code) + " ";
+    for (size_t i = 0; i < size; ++i) data[i] = '#';
+  }
+  CloseFile(file);
+  return folded + "end=" + std::to_string(code);
+}
+
 class ReaderTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -111,6 +132,10 @@ class ReaderLineTest : public ReaderTest,
 
 TEST_P(ReaderLineTest, HandsOutLines) {
   EXPECT_EQ(GetParam().Expected, ReadAll(GetParam().Bytes));
+}
+
+TEST_P(ReaderLineTest, HandsOutLinesInPlace) {
+  EXPECT_EQ(GetParam().Expected, ReadAllInPlace(GetParam().Bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderLineTest, testing::ValuesIn(kLineCases),

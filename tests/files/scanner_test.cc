@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config.h"
 #include "files/files.h"
 #include "render/render.h"
 
@@ -28,8 +29,8 @@ void RecordText(const std::string& text) {
   RenderState.LineBuffer += text;
 }
 
-void RecordTag(const std::string& tag) {
-  Record("g:" + tag);
+// Keeps the state that the tag handlers would change.
+void FollowTag(const std::string& tag) {
   std::string name;
   for (char c : tag) name += static_cast<char>(std::toupper(c));
   if (name == "<PRE>") RenderState.InPre = true;
@@ -39,6 +40,23 @@ void RecordTag(const std::string& tag) {
   if (name == "</STYLE>") RenderState.DroppedDepth = 0;
 }
 
+void RecordTag(const std::string& tag) {
+  Record("g:" + tag);
+  FollowTag(tag);
+}
+
+// A tag whose name the scanner read: "n:" when the name is the one the
+// dispatcher reads off the tag, "n!" when it is not.
+void RecordNamedTag(const std::string& tag, const TagKey& key) {
+  const TagKey expected = TagKeyOf(tag);
+  const bool same = expected.IsEnd == key.IsEnd &&
+                    expected.Name.Low == key.Name.Low &&
+                    expected.Name.High == key.Name.High &&
+                    expected.Name.Length == key.Name.Length;
+  Record((same ? "n:" : "n!") + tag);
+  FollowTag(tag);
+}
+
 void RecordLineEnd(EndMode mode) {
   Record(mode == EndMode::Plain ? "e:plain"
                                 : mode == EndMode::Paragraph ? "e:para"
@@ -46,8 +64,10 @@ void RecordLineEnd(EndMode mode) {
   RenderState.LineBuffer.clear();
 }
 
-// Scans the lines as one file and gives the events.
-std::string Scan(const std::vector<std::string>& lines, bool centering) {
+// Scans the lines as one file and gives the events; with named, the tags
+// whose name the scanner read go to RecordNamedTag.
+std::string Scan(const std::vector<std::string>& lines, bool centering,
+                 bool named = false) {
   static const ScannerHooks hooks = [] {
     ScannerHooks h;
     h.TextRun = RecordText;
@@ -55,7 +75,12 @@ std::string Scan(const std::vector<std::string>& lines, bool centering) {
     h.LineEnd = RecordLineEnd;
     return h;
   }();
-  SetScannerHooks(&hooks);
+  static const ScannerHooks namedHooks = [] {
+    ScannerHooks h = hooks;
+    h.NamedTag = RecordNamedTag;
+    return h;
+  }();
+  SetScannerHooks(named ? &namedHooks : &hooks);
   RenderState = RenderStateRecord();
   RenderState.Centering = centering;
   ResetScanner();
@@ -152,6 +177,55 @@ const ScanCase kScanCases[] = {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScannerTest, testing::ValuesIn(kScanCases),
     [](const testing::TestParamInfo<ScanCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+// The scanner reads the name of every tag that opens and closes on one
+// line, once, and hands it on with the tag: the name is the one the
+// dispatcher would read off the tag text, with and without /HTML5.  Tags
+// gathered over lines are left to the dispatcher.
+struct NamedCase {
+  const char* Name;
+  std::vector<std::string> Lines;
+  bool Html5;
+  const char* Expected;
+};
+
+class ScannerNamedTest : public testing::TestWithParam<NamedCase> {};
+
+TEST_P(ScannerNamedTest, NamesAsTheDispatcher) {
+  SetDefaultSettings();
+  Settings.Html5 = GetParam().Html5;
+  EXPECT_EQ(GetParam().Expected, Scan(GetParam().Lines, false, true));
+  SetDefaultSettings();
+}
+
+const NamedCase kNamedCases[] = {
+    {"AtLineStartAndAfterText", {"<P>a<B>b</b>c"}, false,
+     "n:<P>|t:a|n:<B>|t:b|n:</b>|t:c|t: "},
+    {"WithAttributes", {"<td class=x><A HREF=\"y\">z</a>"}, false,
+     "n:<td class=x>|n:<A HREF=\"y\">|t:z|n:</a>|t: "},
+    {"UnknownAtLineStart", {"<P>", "<font size=2>x"}, false,
+     "n:<P>|n:<font size=2>|t:x|t: "},
+    {"LongNameLeftToDispatcher", {"<P>", "<abcdefghijklmnopq>x"}, false,
+     "n:<P>|g:<abcdefghijklmnopq>|t:x|t: "},
+    {"SelfClosedWithoutHtml5", {"<P>", "<br/>x<hr/>"}, false,
+     "n:<P>|n:<br/>|t:x<|t:hr/>|t: "},
+    {"SelfClosedUnderHtml5", {"<P>", "<br/>x<hr/><img src=a/>"}, true,
+     "n:<P>|n:<br/>|t:x|n:<hr/>|n:<img src=a/>|t: "},
+    {"TodaysElementsUnderHtml5", {"<P>a<section>b</SECTION>"}, true,
+     "n:<P>|t:a|n:<section>|t:b|n:</SECTION>|t: "},
+    {"InPreformattedText", {"<PRE>", "a<b>x</b>", "<i>y</I>", "</pre>"},
+     false,
+     "n:<PRE>|t:a|n:<b>|t:x|n:</b>|e:plain|n:<i>|t:y|n:</I>|e:plain|"
+     "g:</pre>"},
+    {"GatheredOverLines", {"<P><A", "HREF=x>y"}, false,
+     "n:<P>|g:<A HREF=x>|t:y|t: "},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScannerNamedTest, testing::ValuesIn(kNamedCases),
+    [](const testing::TestParamInfo<NamedCase>& info) {
       return std::string(info.param.Name);
     });
 

@@ -2,6 +2,7 @@
 // without a handler, and the /DEBUG1 echo.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -146,6 +147,64 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"Empty", "", kUnchanged},
         DispatchCase{"HeadingSeven", "<H7>", kUnchanged}),
     [](const ::testing::TestParamInfo<DispatchCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// ---------------------------------------------------------------------------
+// The name the dispatcher reads off a whole tag.
+
+struct KeyCase {
+  const char* name;
+  std::string tagText;
+  bool html5;
+  const char* key;  // "/" before an end tag's name; "none": found nowhere
+};
+
+std::string DescribeKey(const TagKey& key) {
+  if (key.Name.Length > kLongestShortName) return "none";
+  char bytes[kLongestShortName];
+  std::memcpy(bytes, &key.Name.Low, 8);
+  std::memcpy(bytes + 8, &key.Name.High, 8);
+  return (key.IsEnd ? "/" : "") +
+         std::string(bytes, static_cast<size_t>(key.Name.Length));
+}
+
+class DispatchKey : public RenderCoreTest,
+                    public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DispatchKey, ReadsTheName) {
+  Settings.Html5 = GetParam().html5;
+  EXPECT_EQ(GetParam().key, DescribeKey(TagKeyOf(GetParam().tagText)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DispatchKey,
+    ::testing::Values(
+        KeyCase{"UpToBlank", "<a href=x.htm>", false, "A"},
+        KeyCase{"EndTag", "</td>", false, "/TD"},
+        KeyCase{"UpToCloser", "<Br>", false, "BR"},
+        KeyCase{"BlankWithoutCloser", "<P x", false, "P"},
+        KeyCase{"NoBlankNoCloser", "<P", false, "none"},
+        KeyCase{"NotATag", " <!-- c -->", false, "none"},
+        KeyCase{"Comment", "<!-- <P> -->", false, "!--"},
+        KeyCase{"EmptyName", "<>", false, ""},
+        KeyCase{"EmptyEndName", "</>", false, "/"},
+        KeyCase{"ListMarks", "<h1^h2>", false, "H1^H2"},
+        // Names of 16 bytes are read; longer ones are found nowhere.
+        KeyCase{"SixteenBytes", "<abcdefghijklmnop>", false,
+                "ABCDEFGHIJKLMNOP"},
+        KeyCase{"SixteenBytesThenBlank", "<abcdefghijklmnop x>", false,
+                "ABCDEFGHIJKLMNOP"},
+        KeyCase{"SeventeenBytes", "<abcdefghijklmnopq>", false, "none"},
+        KeyCase{"SeventeenBytesThenBlank", "</abcdefghijklmnopq x>", false,
+                "none"},
+        // The self-closing mark under /HTML5.
+        KeyCase{"MarkKeptWithoutHtml5", "<br/>", false, "BR/"},
+        KeyCase{"MarkDroppedUnderHtml5", "<br/>", true, "BR"},
+        KeyCase{"MarkAfterAttributes", "<img src=x />", true, "IMG"},
+        KeyCase{"SlashEndingAValue", "<a href=/x/>", true, "A"},
+        KeyCase{"SlashEndingAValueWithoutBlank", "<a=/>", true, "A=/"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
       return std::string(info.param.name);
     });
 
