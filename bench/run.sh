@@ -77,7 +77,10 @@ for corpus in pages big tables; do
     cmd=${cmds[$corpus,$tool]}
     # Outputs are removed before every run: rewriting an existing file costs
     # some file systems a flush to the disk that a first run does not pay.
-    hyperfine -N --runs "$runs" --warmup 1 --export-json "$work/$corpus-$tool.json" \
+    # Warm-up runs bring the program and the corpus back into memory, which
+    # a machine that reclaims idle pages may have taken them out of while
+    # the peers ran.
+    hyperfine -N --runs "$runs" --warmup "${BENCH_WARMUP:-3}" --export-json "$work/$corpus-$tool.json" \
       --prepare "bash -c 'rm -f $work/$corpus/*.TXT $work/$corpus/*.BYT'" \
       "bash -c '$cmd'" >/dev/null 2>&1 || { echo "$corpus $tool failed"; continue; }
     median=$(python3 -c "import json;print(json.load(open('$work/$corpus-$tool.json'))['results'][0]['median'])")
