@@ -281,13 +281,32 @@ void ContinueTag(std::string_view line, size_t* pos) {
 bool TakeWholeTag(std::string_view line, size_t open,
                   const TagNameRead& name, size_t* pos) {
   const size_t end = line.size();
-  const size_t close = FindByteFrom(line.data(), end, name.End, '>');
+  // Most tags hold no attributes: their ">" ends the name.
+  size_t close = name.End;
+  if (close >= end || line[close] != '>') {
+    close = FindByteFrom(line.data(), end, name.End, '>');
+  }
   if (close == end || close - open >= kMaxTagText) return false;
   Scanner.InTag = false;
   Scanner.TagText.clear();
   *pos = close + 1;
   SendTag(std::string_view(line.data() + open, close + 1 - open), name.Key);
   return true;
+}
+
+// A tag whose "<" stands at line[*pos], outside preformatted text, taken
+// as StartTag would take it: when it is no comment and it closes on this
+// line, hands it on, moves *pos behind it and returns true.  Returns false,
+// changing nothing, otherwise.
+bool TakeTagAtPos(std::string_view line, size_t* pos) {
+  const size_t open = *pos;
+  if (open + 1 >= line.size()) return false;
+  const char next = line[open + 1];
+  if (next == '!' || next == ' ') return false;
+  TagNameRead name;
+  return ReadShortTagName(line.data(), line.size(), open, Settings.Html5,
+                          &name) &&
+         TakeWholeTag(line, open, name, pos);
 }
 
 // A known tag inside preformatted text, at line[*pos]: it is gathered from
@@ -440,6 +459,11 @@ void ScanHtmlLineAt(char* data, size_t size) {
   size_t pos = 0;
   const size_t end = line.size();
   while (pos < end) {
+    // Most of a page: a tag right here, in the flow of text and tags.
+    if (line[pos] == '<' && !Scanner.InTag && !Scanner.InComment &&
+        Scanner.SeenTagStart && !state.InPre && TakeTagAtPos(line, &pos)) {
+      continue;
+    }
     size_t firstNonBlank = line.find_first_not_of(' ', pos);
     if (firstNonBlank == std::string::npos) firstNonBlank = end;
     bool restStartsTag = firstNonBlank < end && line[firstNonBlank] == '<';
