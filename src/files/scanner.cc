@@ -278,8 +278,10 @@ void ContinueTag(std::string_view line, size_t* pos) {
 // the tag is not too long, hands the tag on with its name and moves *pos
 // behind it.  Returns false, changing nothing, otherwise: the tag is then
 // gathered by ContinueTag.
-bool TakeWholeTag(std::string_view line, size_t open,
-                  const TagNameRead& name, size_t* pos) {
+[[gnu::always_inline]] inline bool TakeWholeTag(std::string_view line,
+                                                size_t open,
+                                                const TagNameRead& name,
+                                                size_t* pos) {
   const size_t end = line.size();
   // Most tags hold no attributes: their ">" ends the name.
   size_t close = name.End;

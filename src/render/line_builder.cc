@@ -123,16 +123,11 @@ void EmitTextRun(std::string_view text) {
   if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
-void AddText(std::string_view text) {
-  if (text.empty()) return;
+namespace {
+
+// AddText for a piece of text with nothing left to decode.
+void AddPlainText(std::string_view piece) {
   RenderStateRecord& state = RenderState;
-  // Text without "&" has nothing to decode and joins the line as it is.
-  std::string decoded;
-  std::string_view piece = text;
-  if (std::memchr(text.data(), '&', text.size()) != nullptr) {
-    decoded = DecodeEntities(std::string(text));
-    piece = decoded;
-  }
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
         (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
@@ -145,6 +140,24 @@ void AddText(std::string_view text) {
   }
   state.LineBuffer.append(piece);
   if (!state.InTable) WrapLine();
+}
+
+// AddText for text that holds an "&": its entities are decoded first.
+[[gnu::noinline]] void AddDecodedText(std::string_view text) {
+  const std::string decoded = DecodeEntities(std::string(text));
+  AddPlainText(decoded);
+}
+
+}  // namespace
+
+void AddText(std::string_view text) {
+  if (text.empty()) return;
+  // Text without "&" has nothing to decode and joins the line as it is.
+  if (std::memchr(text.data(), '&', text.size()) != nullptr) {
+    AddDecodedText(text);
+  } else {
+    AddPlainText(text);
+  }
 }
 
 void WrapLine() {
