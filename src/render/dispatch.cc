@@ -190,6 +190,26 @@ const std::string kNoTagText;
 std::string KeptTagText;
 bool KeptTagTextInUse = false;
 
+// RunRow for a handler under /HTML5, given a tag with a self-closing mark:
+// the handler reads the tag without it.
+[[gnu::noinline]] void RunRowWithoutMark(const DispatchRow& row,
+                                         std::string_view tagText) {
+  std::string withoutMark(tagText.substr(0, tagText.size() - 2));
+  withoutMark += '>';
+  row.handler(withoutMark);
+}
+
+// RunRow for a tag dispatched by a handler while the kept buffer serves
+// the tag that called it.
+[[gnu::noinline]] void RunRowOnCopy(const DispatchRow& row,
+                                    std::string_view tagText) {
+  row.handler(std::string(tagText));
+}
+
+[[gnu::noinline]] void KeepTagText(std::string_view tagText) {
+  KeptTagText.assign(tagText);
+}
+
 // Runs the row of a tag; returns true.  Kept out of HandleTag, as is
 // EchoTag, so that the many tags without a row cost little more than their
 // look-up.
@@ -198,11 +218,8 @@ bool KeptTagTextInUse = false;
     AppendTagText(row.tagText);
     return true;
   }
-  // Under /HTML5 a handler reads the tag without its self-closing mark.
   if (Settings.Html5 && HasSelfClosingMark(tagText)) {
-    std::string withoutMark(tagText.substr(0, tagText.size() - 2));
-    withoutMark += '>';
-    row.handler(withoutMark);
+    RunRowWithoutMark(row, tagText);
     return true;
   }
   if (kRowIsTagBlind[static_cast<size_t>(&row - kDispatchTable)]) {
@@ -210,11 +227,11 @@ bool KeptTagTextInUse = false;
     return true;
   }
   if (KeptTagTextInUse) {
-    row.handler(std::string(tagText));
+    RunRowOnCopy(row, tagText);
     return true;
   }
   KeptTagTextInUse = true;
-  if (std::string_view(KeptTagText) != tagText) KeptTagText.assign(tagText);
+  if (std::string_view(KeptTagText) != tagText) KeepTagText(tagText);
   row.handler(KeptTagText);
   KeptTagTextInUse = false;
   return true;

@@ -131,8 +131,9 @@ void AddPlainText(std::string_view piece) {
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
         (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
-      const size_t first = piece.find_first_not_of(' ');
-      piece.remove_prefix(first == std::string_view::npos ? piece.size() : first);
+      size_t first = 0;
+      while (first < piece.size() && piece[first] == ' ') ++first;
+      piece.remove_prefix(first);
     }
     if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
       LowerTableDepthForLargeCell();
