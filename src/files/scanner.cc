@@ -343,7 +343,8 @@ void ContinueComment(std::string_view line, size_t* pos) {
 void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
 
 // Text up to the next tag.  A "<" that does not start a known tag is text.
-void TakeText(std::string_view line, size_t* pos, size_t firstNonBlank) {
+[[gnu::always_inline]] inline void TakeText(std::string_view line, size_t* pos,
+                                            size_t firstNonBlank) {
   const RenderStateRecord& state = RenderState;
   if (!state.TextOnLine && !state.InPre) *pos = firstNonBlank;
   size_t end = line.size();
@@ -461,10 +462,17 @@ void ScanHtmlLineAt(char* data, size_t size) {
   size_t pos = 0;
   const size_t end = line.size();
   while (pos < end) {
-    // Most of a page: a tag right here, in the flow of text and tags.
-    if (line[pos] == '<' && !Scanner.InTag && !Scanner.InComment &&
-        Scanner.SeenTagStart && !state.InPre && TakeTagAtPos(line, &pos)) {
-      continue;
+    // Most of a page: a tag or text right here, in the flow of text and
+    // tags.
+    if (!Scanner.InTag && !Scanner.InComment && Scanner.SeenTagStart &&
+        !state.InPre) {
+      const char first = line[pos];
+      if (first == '<') {
+        if (TakeTagAtPos(line, &pos)) continue;
+      } else if (first != ' ') {
+        TakeText(line, &pos, pos);
+        continue;
+      }
     }
     size_t firstNonBlank = line.find_first_not_of(' ', pos);
     if (firstNonBlank == std::string::npos) firstNonBlank = end;
