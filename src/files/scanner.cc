@@ -91,6 +91,18 @@ void SendText(std::string_view text) {
   }
 }
 
+// SendText for a run of text that holds an "&" only when plain is false.
+void SendTextRun(std::string_view text, bool plain) {
+  if (ContentDropped()) return;
+  if (Hooks != nullptr) {
+    SendTextToHooks(text);
+  } else if (plain) {
+    EmitPlainTextRun(text);
+  } else {
+    EmitTextRun(text);
+  }
+}
+
 // Hands on part of line as a text run, as a view into the line.
 void SendTextPart(std::string_view line, size_t pos,
                   size_t count = std::string::npos) {
@@ -354,20 +366,24 @@ void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
     return;
   }
   if (*pos >= end) return;
-  const size_t open = FindByteFrom(line.data(), end, *pos, '<');
+  // The search for the "<" notes on the way whether the text holds an
+  // entity to decode.
+  size_t open = FindEitherByteFrom(line.data(), end, *pos, '<', '&');
+  const bool plain = open == end || line[open] == '<';
+  if (!plain) open = FindByteFrom(line.data(), end, open + 1, '<');
   if (open == end) {
-    SendTextPart(line, *pos);
+    SendTextRun(line.substr(*pos), plain);
     *pos = end;
     return;
   }
   TagNameRead name;
   if (!ReadKnownTagName(line.data(), end, open, Settings.Html5, &name)) {
-    SendTextPart(line, *pos, open + 1 - *pos);
+    SendTextRun(line.substr(*pos, open + 1 - *pos), plain);
     *pos = open + 1;
     return;
   }
   if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
-    SendTextPart(line, *pos, open - *pos);
+    SendTextRun(line.substr(*pos, open - *pos), plain);
   }
   *pos = open;
   if (state.InPre) {

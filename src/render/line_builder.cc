@@ -161,6 +161,13 @@ void AddText(std::string_view text) {
   }
 }
 
+void EmitPlainTextRun(std::string_view text) {
+  if (text.empty()) return;
+  RenderState.TextOnLine = true;
+  AddPlainText(text);
+  if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
+}
+
 void WrapLine() {
   RenderStateRecord& state = RenderState;
   if (state.InPre && !Settings.Force) return;
