@@ -91,6 +91,18 @@ void SendText(std::string_view text) {
   }
 }
 
+// SendText for a run of text that holds an "&" only when plain is false.
+void SendTextRun(std::string_view text, bool plain) {
+  if (ContentDropped()) return;
+  if (Hooks != nullptr) {
+    SendTextToHooks(text);
+  } else if (plain) {
+    EmitPlainTextRun(text);
+  } else {
+    EmitTextRun(text);
+  }
+}
+
 // Hands on part of line as a text run, as a view into the line.
 void SendTextPart(std::string_view line, size_t pos,
                   size_t count = std::string::npos) {
@@ -278,16 +290,37 @@ void ContinueTag(std::string_view line, size_t* pos) {
 // the tag is not too long, hands the tag on with its name and moves *pos
 // behind it.  Returns false, changing nothing, otherwise: the tag is then
 // gathered by ContinueTag.
-bool TakeWholeTag(std::string_view line, size_t open,
-                  const TagNameRead& name, size_t* pos) {
+[[gnu::always_inline]] inline bool TakeWholeTag(std::string_view line,
+                                                size_t open,
+                                                const TagNameRead& name,
+                                                size_t* pos) {
   const size_t end = line.size();
-  const size_t close = FindByteFrom(line.data(), end, name.End, '>');
+  // Most tags hold no attributes: their ">" ends the name.
+  size_t close = name.End;
+  if (close >= end || line[close] != '>') {
+    close = FindByteFrom(line.data(), end, name.End, '>');
+  }
   if (close == end || close - open >= kMaxTagText) return false;
   Scanner.InTag = false;
   Scanner.TagText.clear();
   *pos = close + 1;
   SendTag(std::string_view(line.data() + open, close + 1 - open), name.Key);
   return true;
+}
+
+// A tag whose "<" stands at line[*pos], outside preformatted text, taken
+// as StartTag would take it: when it is no comment and it closes on this
+// line, hands it on, moves *pos behind it and returns true.  Returns false,
+// changing nothing, otherwise.
+bool TakeTagAtPos(std::string_view line, size_t* pos) {
+  const size_t open = *pos;
+  if (open + 1 >= line.size()) return false;
+  const char next = line[open + 1];
+  if (next == '!' || next == ' ') return false;
+  TagNameRead name;
+  return ReadShortTagName(line.data(), line.size(), open, Settings.Html5,
+                          &name) &&
+         TakeWholeTag(line, open, name, pos);
 }
 
 // A known tag inside preformatted text, at line[*pos]: it is gathered from
@@ -322,7 +355,8 @@ void ContinueComment(std::string_view line, size_t* pos) {
 void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
 
 // Text up to the next tag.  A "<" that does not start a known tag is text.
-void TakeText(std::string_view line, size_t* pos, size_t firstNonBlank) {
+[[gnu::always_inline]] inline void TakeText(std::string_view line, size_t* pos,
+                                            size_t firstNonBlank) {
   const RenderStateRecord& state = RenderState;
   if (!state.TextOnLine && !state.InPre) *pos = firstNonBlank;
   size_t end = line.size();
@@ -332,20 +366,24 @@ void TakeText(std::string_view line, size_t* pos, size_t firstNonBlank) {
     return;
   }
   if (*pos >= end) return;
-  const size_t open = FindByteFrom(line.data(), end, *pos, '<');
+  // The search for the "<" notes on the way whether the text holds an
+  // entity to decode.
+  size_t open = FindEitherByteFrom(line.data(), end, *pos, '<', '&');
+  const bool plain = open == end || line[open] == '<';
+  if (!plain) open = FindByteFrom(line.data(), end, open + 1, '<');
   if (open == end) {
-    SendTextPart(line, *pos);
+    SendTextRun(line.substr(*pos), plain);
     *pos = end;
     return;
   }
   TagNameRead name;
   if (!ReadKnownTagName(line.data(), end, open, Settings.Html5, &name)) {
-    SendTextPart(line, *pos, open + 1 - *pos);
+    SendTextRun(line.substr(*pos, open + 1 - *pos), plain);
     *pos = open + 1;
     return;
   }
   if (HoldsNonBlank(line, *pos, open) || state.TextOnLine || state.InPre) {
-    SendTextPart(line, *pos, open - *pos);
+    SendTextRun(line.substr(*pos, open - *pos), plain);
   }
   *pos = open;
   if (state.InPre) {
@@ -440,6 +478,18 @@ void ScanHtmlLineAt(char* data, size_t size) {
   size_t pos = 0;
   const size_t end = line.size();
   while (pos < end) {
+    // Most of a page: a tag or text right here, in the flow of text and
+    // tags.
+    if (!Scanner.InTag && !Scanner.InComment && Scanner.SeenTagStart &&
+        !state.InPre) {
+      const char first = line[pos];
+      if (first == '<') {
+        if (TakeTagAtPos(line, &pos)) continue;
+      } else if (first != ' ') {
+        TakeText(line, &pos, pos);
+        continue;
+      }
+    }
     size_t firstNonBlank = line.find_first_not_of(' ', pos);
     if (firstNonBlank == std::string::npos) firstNonBlank = end;
     bool restStartsTag = firstNonBlank < end && line[firstNonBlank] == '<';

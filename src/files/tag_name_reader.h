@@ -54,25 +54,27 @@ inline bool ReadShortTagName(const char* s, size_t size, size_t start,
       bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
     }
   }
-  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+  // A "^" stops the search as a blank or ">" does; the name is then no
+  // short one.  The bytes of the block beyond the text are 0, never "^".
+  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')))));
-  const unsigned marks = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('^'))));
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))),
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('^')))));
 #else
   unsigned stops = 0;
-  unsigned marks = 0;
   for (size_t k = 0; k < kLongestShortName && k < held; ++k) {
     const char c = s[first + k];
-    if (c == ' ' || c == '>') stops |= 1u << k;
-    if (c == '^') marks |= 1u << k;
+    if (c == ' ' || c == '>' || c == '^') stops |= 1u << k;
   }
 #endif
   size_t length = stops != 0 ? static_cast<size_t>(std::countr_zero(stops))
                              : kLongestShortName;
-  if (length > held) length = held;
+  if (length >= held) {
+    length = held;
+  } else if (s[first + length] == '^') {
+    return false;
+  }
   if (length >= kLongestShortName) return false;
-  if ((marks & ((1u << length) - 1)) != 0) return false;
   const size_t end = first + length;
   if (html5 && end < size && s[end] == '>' && length > 1 && s[end - 1] == '/') {
     --length;

@@ -3,6 +3,8 @@
 // /HTML5, handled by the group of their element.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -180,38 +182,84 @@ const DispatchRow* FindRow(const TagKey& key) {
   return found < 0 ? nullptr : &kDispatchTable[found];
 }
 
-// Runs the row of a tag.  Kept out of HandleTag, as is EchoTag, so that
-// the many tags without a row cost little more than their look-up.
-[[gnu::noinline]] void RunRow(const DispatchRow& row, std::string_view tagText) {
+// Given to the handlers that never look at the tag text.
+const std::string kNoTagText;
+
+// Only the handlers read the whole tag, as a string: one buffer kept
+// between tags serves them, so that a tag costs no allocation, and a tag
+// that repeats the last one (the cells of a table row) is not even copied.
+// A handler that dispatched a tag itself would get a buffer of its own.
+std::string KeptTagText;
+bool KeptTagTextInUse = false;
+
+// RunRow for a handler under /HTML5, given a tag with a self-closing mark:
+// the handler reads the tag without it.
+[[gnu::noinline]] void RunRowWithoutMark(const DispatchRow& row,
+                                         std::string_view tagText) {
+  std::string withoutMark(tagText.substr(0, tagText.size() - 2));
+  withoutMark += '>';
+  row.handler(withoutMark);
+}
+
+// RunRow for a tag dispatched by a handler while the kept buffer serves
+// the tag that called it.
+[[gnu::noinline]] void RunRowOnCopy(const DispatchRow& row,
+                                    std::string_view tagText) {
+  row.handler(std::string(tagText));
+}
+
+// Whether the n bytes at a and at b agree, for n from sizeof(Word) to twice
+// that: the first and the last sizeof(Word) bytes are compared as words.
+template <typename Word>
+bool SameBytesByEnds(const char* a, const char* b, size_t n) {
+  Word aFirst, bFirst, aLast, bLast;
+  std::memcpy(&aFirst, a, sizeof(Word));
+  std::memcpy(&bFirst, b, sizeof(Word));
+  std::memcpy(&aLast, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&bLast, b + n - sizeof(Word), sizeof(Word));
+  return ((aFirst ^ bFirst) | (aLast ^ bLast)) == 0;
+}
+
+// Whether the kept buffer holds tagText already.  Most tags are short
+// enough to be compared without a call.
+bool KeptTextIs(std::string_view tagText) {
+  const size_t n = tagText.size();
+  if (KeptTagText.size() != n) return false;
+  const char* const kept = KeptTagText.data();
+  if (n >= 4 && n <= 8) return SameBytesByEnds<uint32_t>(kept, tagText.data(), n);
+  if (n > 8 && n <= 16) return SameBytesByEnds<uint64_t>(kept, tagText.data(), n);
+  return std::memcmp(kept, tagText.data(), n) == 0;
+}
+
+[[gnu::noinline]] void KeepTagText(std::string_view tagText) {
+  KeptTagText.assign(tagText);
+}
+
+// Runs the row of a tag; returns true.  Kept out of HandleTag, as is
+// EchoTag, so that the many tags without a row cost little more than their
+// look-up.
+[[gnu::noinline]] bool RunRow(const DispatchRow& row, std::string_view tagText) {
   if (row.handler == nullptr) {
     AppendTagText(row.tagText);
-    return;
+    return true;
   }
-  // Under /HTML5 a handler reads the tag without its self-closing mark.
   if (Settings.Html5 && HasSelfClosingMark(tagText)) {
-    std::string withoutMark(tagText.substr(0, tagText.size() - 2));
-    withoutMark += '>';
-    row.handler(withoutMark);
-    return;
+    RunRowWithoutMark(row, tagText);
+    return true;
   }
   if (kRowIsTagBlind[static_cast<size_t>(&row - kDispatchTable)]) {
-    static const std::string kNoText;
-    row.handler(kNoText);
-    return;
+    row.handler(kNoTagText);
+    return true;
   }
-  // Only the handlers read the whole tag, as a string: one buffer kept
-  // between tags serves them, so that a tag costs no allocation.  A handler
-  // that dispatched a tag itself would get a buffer of its own.
-  static std::string kept;
-  static bool keptInUse = false;
-  if (keptInUse) {
-    row.handler(std::string(tagText));
-    return;
+  if (KeptTagTextInUse) {
+    RunRowOnCopy(row, tagText);
+    return true;
   }
-  keptInUse = true;
-  kept.assign(tagText);
-  row.handler(kept);
-  keptInUse = false;
+  KeptTagTextInUse = true;
+  if (!KeptTextIs(tagText)) KeepTagText(tagText);
+  row.handler(KeptTagText);
+  KeptTagTextInUse = false;
+  return true;
 }
 
 // The /DEBUG1 echo: the tag up to its first ">", at most 70 characters.
@@ -221,6 +269,28 @@ const DispatchRow* FindRow(const TagKey& key) {
   if (close != std::string_view::npos) length = std::min(length, close + 1);
   PrintInColor(std::string(tagText.substr(0, length)), 4);
   ConsoleWrite("\n");
+}
+
+// HandleHtml5Tag for HandleTag; returns true.
+[[gnu::noinline]] bool HandleHtml5TagOf(const TagKey& key,
+                                        std::string_view tagText) {
+  HandleHtml5Tag(key, tagText);
+  return true;
+}
+
+// HandleTag under /DEBUG1 or inside content that /HTML5 drops; returns
+// true.
+[[gnu::noinline]] bool HandleTagWatched(std::string_view tagText,
+                                        const TagKey& key) {
+  if (Settings.Debug1) EchoTag(tagText);
+  if (RenderState.DroppedDepth > 0) {
+    FollowDroppedContent(key, tagText);
+  } else if (const DispatchRow* row = FindRow(key)) {
+    RunRow(*row, tagText);
+  } else if (Settings.Html5) {
+    HandleHtml5Tag(key, tagText);
+  }
+  return true;
 }
 
 }  // namespace
@@ -260,13 +330,11 @@ bool HandleTag(std::string_view tagText) {
 }
 
 bool HandleTag(std::string_view tagText, const TagKey& key) {
-  if (Settings.Debug1) EchoTag(tagText);
-  if (RenderState.DroppedDepth > 0) {
-    FollowDroppedContent(key, tagText);
-  } else if (const DispatchRow* row = FindRow(key)) {
-    RunRow(*row, tagText);
-  } else if (Settings.Html5) {
-    HandleHtml5Tag(key, tagText);
+  if (Settings.Debug1 || RenderState.DroppedDepth > 0) {
+    return HandleTagWatched(tagText, key);
   }
+  // The calls below end the routine, so that they need no frame of its own.
+  if (const DispatchRow* row = FindRow(key)) return RunRow(*row, tagText);
+  if (Settings.Html5) return HandleHtml5TagOf(key, tagText);
   return true;
 }

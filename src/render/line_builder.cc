@@ -123,21 +123,17 @@ void EmitTextRun(std::string_view text) {
   if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
-void AddText(std::string_view text) {
-  if (text.empty()) return;
+namespace {
+
+// AddText for a piece of text with nothing left to decode.
+void AddPlainText(std::string_view piece) {
   RenderStateRecord& state = RenderState;
-  // Text without "&" has nothing to decode and joins the line as it is.
-  std::string decoded;
-  std::string_view piece = text;
-  if (std::memchr(text.data(), '&', text.size()) != nullptr) {
-    decoded = DecodeEntities(std::string(text));
-    piece = decoded;
-  }
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
         (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
-      const size_t first = piece.find_first_not_of(' ');
-      piece.remove_prefix(first == std::string_view::npos ? piece.size() : first);
+      size_t first = 0;
+      while (first < piece.size() && piece[first] == ' ') ++first;
+      piece.remove_prefix(first);
     }
     if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
       LowerTableDepthForLargeCell();
@@ -145,6 +141,31 @@ void AddText(std::string_view text) {
   }
   state.LineBuffer.append(piece);
   if (!state.InTable) WrapLine();
+}
+
+// AddText for text that holds an "&": its entities are decoded first.
+[[gnu::noinline]] void AddDecodedText(std::string_view text) {
+  const std::string decoded = DecodeEntities(std::string(text));
+  AddPlainText(decoded);
+}
+
+}  // namespace
+
+void AddText(std::string_view text) {
+  if (text.empty()) return;
+  // Text without "&" has nothing to decode and joins the line as it is.
+  if (std::memchr(text.data(), '&', text.size()) != nullptr) {
+    AddDecodedText(text);
+  } else {
+    AddPlainText(text);
+  }
+}
+
+void EmitPlainTextRun(std::string_view text) {
+  if (text.empty()) return;
+  RenderState.TextOnLine = true;
+  AddPlainText(text);
+  if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
 void WrapLine() {

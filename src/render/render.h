@@ -107,6 +107,9 @@ void ResetRenderState();
 // A run of document text between tags: sets TextOnLine, adds the text.
 void EmitTextRun(std::string_view text);
 
+// EmitTextRun for a run that holds no "&": it has nothing to decode.
+void EmitPlainTextRun(std::string_view text);
+
 // Decodes entities and appends text to the line (or cell), wrapping outside
 // tables.
 void AddText(std::string_view text);

@@ -76,6 +76,10 @@ const ReadCase kReadCases[] = {
     // A "^" spoils the name; after its end it does not.
     {"MarkInName", "<h1^h2>", 0, false, "unread"},
     {"MarkAfterName", "<h1 ^>", 0, false, "1 3 H1"},
+    {"MarkFirst", "<^>", 0, false, "unread"},
+    {"MarkAtEndOfLongText", kSixteen + "<ab^", 16, false, "unread"},
+    {"MarkAfterNameAtTextEnd", "<b ^", 0, false, "1 2 B"},
+    {"MarkAsSixteenthByte", "<abcdefghijklmno^", 0, false, "unread"},
     // Upper case: only a to z change.
     {"OnlyLettersChange", "<a@[`{z~>", 0, false, "1 8 A@[`{Z~"},
     {"HighBytesStay", "<\xe9t\xe9>", 0, false, "1 4 \xe9T\xe9"},

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "render/render.h"
@@ -240,6 +241,47 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"BracketAtSeventy", "<FONT " + std::string(63, 'x') + ">",
                  "<FONT " + std::string(63, 'x') + ">\n"}),
     [](const ::testing::TestParamInfo<EchoCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Tags in a row that differ in a byte or two but not in length: each
+// reaches its handler as it stands, never as the tag before it.
+struct RepeatCase {
+  const char* name;
+  std::vector<std::string> tags;
+  std::string bases;  // the base address after each tag, joined by ","
+};
+
+class DispatchRepeat : public RenderCoreTest,
+                       public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(DispatchRepeat, EachTagReachesItsHandler) {
+  std::string bases;
+  for (const std::string& tag : GetParam().tags) {
+    HandleTag(tag);
+    if (!bases.empty()) bases += ",";
+    bases += RenderState.BaseHref;
+  }
+  EXPECT_EQ(GetParam().bases, bases);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DispatchRepeat,
+    ::testing::Values(
+        RepeatCase{"SameTagTwice", {"<BASE HREF=ab>", "<BASE HREF=ab>"},
+                   "ab,ab"},
+        RepeatCase{"SixteenBytesOrFewer",
+                   {"<BASE HREF=ab>", "<BASE HREF=xb>", "<BASE HREF=ax>"},
+                   "ab,xb,ax"},
+        RepeatCase{"SixteenBytesExactly",
+                   {"<BASE HREF=abcd>", "<BASE HREF=abXd>"}, "abcd,abXd"},
+        RepeatCase{"LongerThanSixteen",
+                   {"<BASE HREF=abcdefghijkl>", "<BASE HREF=abcdefXhijkl>"},
+                   "abcdefghijkl,abcdefXhijkl"},
+        RepeatCase{"OtherTagBetween",
+                   {"<BASE HREF=ab>", "<TD>", "<BASE HREF=ab>"},
+                   "ab,ab,ab"}),
+    [](const ::testing::TestParamInfo<RepeatCase>& info) {
       return std::string(info.param.name);
     });
 

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "driver/driver.h"
+#include "files/files.h"
 #include "render/render.h"
 #include "render/render_core_fixture.h"
 #include "tables/tables.h"
@@ -650,6 +651,38 @@ TEST_F(LineBuilderTest, EmitTextRunSetsTextOnLine) {
   EXPECT_TRUE(RenderState.TextOnLine);
   EXPECT_EQ("a", RenderState.LineBuffer);
 }
+
+// One scanned line without test hooks: its text runs reach the line, those
+// with an entity decoded whether the "&" stands before or after a tag or a
+// "<" that starts none.
+struct ScannedRunCase {
+  const char* Name;
+  const char* Line;
+  const char* Expected;  // LineBuffer after the line
+};
+
+class ScannedRunTest : public RenderCoreTest,
+                       public ::testing::WithParamInterface<ScannedRunCase> {};
+
+TEST_P(ScannedRunTest, ReachesTheLine) {
+  ResetScanner();
+  ScanHtmlLine(GetParam().Line);
+  EXPECT_EQ(GetParam().Expected, RenderState.LineBuffer);
+}
+
+const ScannedRunCase kScannedRunCases[] = {
+    {"PlainRun", "<font>x y", "x y "},
+    {"EntityBeforeTag", "<font>a &amp; b<font>c", "a & bc "},
+    {"EntityRightAfterTag", "<font>ab<font>&amp;", "ab& "},
+    {"EntityAfterLoneLessThan", "<font>c<z &lt;", "c<z < "},
+    {"EntitiesOnBothSides", "<font>&lt;<font>x&gt;", "<x> "},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ScannedRunTest, ::testing::ValuesIn(kScannedRunCases),
+    [](const ::testing::TestParamInfo<ScannedRunCase>& info) {
+      return std::string(info.param.Name);
+    });
 
 TEST_F(LineBuilderTest, ResetTakesWidth) {
   RenderState.IndentLeft = 10;
