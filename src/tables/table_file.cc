@@ -181,7 +181,8 @@ void AddMeasures(int column, const CellScan& scan) {
 // Keeps one cell in memory (its numbers already in the ranges the table
 // file holds).  Its text is measured on the way in, so that the layout of a
 // table kept in memory need not read the cells twice.
-inline void KeepCellText(int column, int align, int colSpan, int rowSpan,
+[[gnu::always_inline]] inline void KeepCellText(int column, int align,
+                                                int colSpan, int rowSpan,
                          bool rowStart, std::string_view text) {
   KeptCell cell;
   cell.Offset = static_cast<uint32_t>(Store.Text.size());
