@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "config/config.h"
 #include "diag/diag.h"
 #include "files/files.h"
@@ -476,12 +480,70 @@ inline bool WalkTo(size_t at, unsigned char cls, size_t* pos, ByteWalk* w) {
 // nothing but ordinary bytes and blanks, the common case: its line is the
 // whole text and its words lie between the blanks.  Returns false, with
 // nothing stored, for any other text.  kColumns under /UTF8, where bytes
-// beyond ASCII are not ordinary.  Eight bytes are looked at in a step; the
-// last step takes the text's last eight bytes, its bytes already looked at
-// left out.
+// beyond ASCII are not ordinary.  Eight bytes (sixteen with SSE2) are
+// looked at in a step; the last step takes the text's last eight (sixteen)
+// bytes, its bytes already looked at left out.
 template <bool kColumns>
 bool ScanPlainWords(const char* data, size_t begin, size_t end,
                     CellScan* scan) {
+#if defined(__SSE2__)
+  // Sixteen bytes are looked at in a step.  A text of up to sixteen bytes
+  // is first gathered into a block of zeros (with two overlapping moves
+  // where it can be), so that nothing beyond it is read.
+  const size_t length = end - begin;
+  size_t word = begin;  // where the current word begins
+  size_t longest = 0;
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i lowest = _mm_set1_epi8(0x20);
+  // The bytes of v flagged in keep that are below 0x21 (under /UTF8 also
+  // those beyond ASCII) must be the blanks; each blank at at + k ends a
+  // word.
+  auto look = [&](__m128i v, size_t at, unsigned keep) {
+    unsigned low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, lowest), v)));
+    if (kColumns) low |= static_cast<unsigned>(_mm_movemask_epi8(v));
+    unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    low &= keep;
+    blanks &= keep;
+    if (low != blanks) return false;
+    while (blanks != 0) {
+      const size_t i = at + static_cast<size_t>(__builtin_ctz(blanks));
+      if (i - word > longest) longest = i - word;
+      word = i + 1;
+      blanks &= blanks - 1;
+    }
+    return true;
+  };
+  if (length <= 16) {
+    alignas(16) char block[16] = {};
+    const char* from = data + begin;
+    if (length >= 8) {
+      std::memcpy(block, from, 8);
+      std::memcpy(block + length - 8, from + length - 8, 8);
+    } else if (length >= 4) {
+      std::memcpy(block, from, 4);
+      std::memcpy(block + length - 4, from + length - 4, 4);
+    } else {
+      for (size_t k = 0; k < length; ++k) block[k] = from[k];
+    }
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    if (!look(v, begin, (1u << length) - 1)) return false;
+  } else {
+    for (size_t from = begin; from < end; from += 16) {
+      size_t at = from;
+      unsigned keep = 0xFFFF;
+      if (end - from < 16) {
+        // The text's last sixteen bytes, those already looked at left out.
+        at = end - 16;
+        keep = (0xFFFFu << (from - at)) & 0xFFFFu;
+      }
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      if (!look(v, at, keep)) return false;
+    }
+  }
+#else
   size_t word = begin;  // where the current word begins
   size_t longest = 0;
   if (end - begin < 8) {
@@ -525,6 +587,7 @@ bool ScanPlainWords(const char* data, size_t begin, size_t end,
       }
     }
   }
+#endif
   if (end - word > longest) longest = end - word;
   const int line = static_cast<int>(end - begin);
   scan->LongestLine = line;

@@ -178,36 +178,45 @@ void AddMeasures(int column, const CellScan& scan) {
                   &scan->WidestChar);
 }
 
-// Keeps one record in memory.  Its text is measured on the way in, so that
-// the layout of a table kept in memory need not read the cells twice.
-void KeepRecord(const TableRecord& record) {
+// Keeps one cell in memory (its numbers already in the ranges the table
+// file holds).  Its text is measured on the way in, so that the layout of a
+// table kept in memory need not read the cells twice.
+[[gnu::always_inline]] inline void KeepCellText(int column, int align,
+                                                int colSpan, int rowSpan,
+                         bool rowStart, std::string_view text) {
   KeptCell cell;
   cell.Offset = static_cast<uint32_t>(Store.Text.size());
-  cell.Column = StoredNumber(record.Column);
-  cell.Align = static_cast<uint8_t>(record.Align);
-  cell.ColSpan = StoredNumber(record.ColSpan);
-  cell.RowSpan = StoredNumber(record.RowSpan);
-  cell.RowStart = record.RowStart;
-  const char* data = record.Text.data();
-  const size_t size = record.Text.size();
+  cell.Column = static_cast<uint8_t>(column);
+  cell.Align = static_cast<uint8_t>(align);
+  cell.ColSpan = static_cast<uint8_t>(colSpan);
+  cell.RowSpan = static_cast<uint8_t>(rowSpan);
+  cell.RowStart = rowStart;
+  const size_t size = text.size();
   CellScan scan;
-  ScanCellText(record.Text, &scan);
+  ScanCellText(text, &scan);
   ReserveWithin(&Store.Text, size, Store.Limit);
   if (scan.Measured) {
     // No tab and no CR: the text is kept as it is.
-    Store.Text.append(data, size);
+    Store.Text.append(text.data(), size);
     cell.TabFree = true;
     cell.MayBreak = scan.MayBreak;
     cell.ByteColumns = scan.ByteColumns;
+    cell.Length = static_cast<uint32_t>(size);
   } else {
-    KeepChangedText(record.Text, &cell, &scan);
+    KeepChangedText(text, &cell, &scan);
+    cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
   }
-  cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
-  if (cell.Column >= 1 && cell.Column <= MaxTableColumns) {
+  if (column >= 1 && column <= MaxTableColumns) {
     ++Store.Readable;
-    if (cell.Length > 0) AddMeasures(cell.Column, scan);
+    if (cell.Length > 0) AddMeasures(column, scan);
   }
   Store.Cells.push_back(cell);
+}
+
+void KeepRecord(const TableRecord& record) {
+  KeepCellText(StoredNumber(record.Column), record.Align,
+               StoredNumber(record.ColSpan), StoredNumber(record.RowSpan),
+               record.RowStart, record.Text);
 }
 
 // True when one more cell of textBytes bytes keeps the table within its
@@ -318,6 +327,14 @@ void AppendTableRecord(const TableRecord& record) {
   }
   if (TableChannel == nullptr) return;
   WriteRecordToFile(record);
+}
+
+bool KeepTableCell(int column, int align, int colSpan, int rowSpan,
+                   bool rowStart, std::string_view text) {
+  if (!Store.InMemory || !FitsInMemory(text.size())) return false;
+  KeepCellText(column, static_cast<uint8_t>(align), colSpan, rowSpan,
+               rowStart, text);
+  return true;
 }
 
 void CloseTableFile() {

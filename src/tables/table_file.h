@@ -115,6 +115,13 @@ struct TableReader {
 // CurrentTableFileStatus).  A failed write marks the file as failed.
 void AppendTableRecord(const TableRecord& record);
 
+// The common case of AppendTableRecord, for a cell whose column is 1..50
+// and whose spans are 1..250: keeps the cell in memory when the table is
+// kept there and the cell fits, and returns true.  Returns false, with
+// nothing stored, when the cell must go through AppendTableRecord.
+bool KeepTableCell(int column, int align, int colSpan, int rowSpan,
+                   bool rowStart, std::string_view text);
+
 // Closes the table file if it is open.
 void CloseTableFile();
 

@@ -19,6 +19,11 @@ namespace {
 // number of dropped cells from running the counter out of range.
 constexpr int kColumnCap = 30000;
 
+// No column beyond this one holds a row span (RowSpanLeft is 0 there), so
+// a new row need not look further.  It may stand higher than the highest
+// held column, never lower.
+int HeldColumnsEnd = MaxTableColumns;
+
 int ClampInt(int value, int low, int high) {
   if (value < low) return low;
   if (value > high) return high;
@@ -46,6 +51,27 @@ std::string_view StoredCellText(std::string* scratch) {
   return text;
 }
 
+// Stores a cell that is not kept in memory: in the table file, or as plain
+// text when that could not be created.
+[[gnu::noinline]] void StoreCellElsewhere(int column, int align, int colSpan,
+                                         int rowSpan, std::string_view text) {
+  if (CurrentTableFileStatus() == TableFileStatus::NotCreated) {
+    // The plain lines are put together in the line buffer itself.
+    std::string copy(text);
+    ClearLineBuffer();
+    WriteCellTextPlain(copy);
+    return;
+  }
+  TableRecord record;
+  record.Column = column;
+  record.Align = align;
+  record.ColSpan = colSpan;
+  record.RowSpan = rowSpan;
+  record.RowStart = RenderState.FirstCellOfRow;
+  record.Text = text;
+  AppendTableRecord(record);
+}
+
 void WarnColumnLimit() {
   if (RenderState.ColumnLimitWarned) return;
   Warn("Program limited to " + std::to_string(MaxTableColumns) +
@@ -69,9 +95,13 @@ void StartRow() {
   rs.CellPending = false;
   // Every held column counts down; the row then starts past the columns
   // still held right after its base column.
-  for (int c = 1; c <= MaxTableColumns; ++c) {
-    RowSpanLeft[c] = RowSpanLeft[c] > 1 ? RowSpanLeft[c] - 1 : 0;
+  int held = 0;
+  for (int c = 1; c <= HeldColumnsEnd; ++c) {
+    const int left = RowSpanLeft[c] > 1 ? RowSpanLeft[c] - 1 : 0;
+    RowSpanLeft[c] = left;
+    if (left > 0) held = c;
   }
+  HeldColumnsEnd = held;
   while (rs.CurrentColumn < MaxTableColumns &&
          RowSpanLeft[rs.CurrentColumn + 1] > 0) {
     ++rs.CurrentColumn;
@@ -89,29 +119,23 @@ void StoreCell() {
   }
 
   if (rs.CurrentColumn <= MaxTableColumns) {
-    TableRecord record;
-    record.Column = rs.CurrentColumn;
-    record.Align = (rs.CellAlign >= AlignLeft && rs.CellAlign <= AlignRight)
-                       ? rs.CellAlign
-                       : AlignLeft;
-    record.ColSpan = ClampInt(rs.CellColSpan, 1, MaxSpan);
-    record.RowSpan = ClampInt(rs.CellRowSpan, 1, MaxSpan);
-    record.RowStart = rs.FirstCellOfRow;
+    const int column = rs.CurrentColumn;
+    const int align = (rs.CellAlign >= AlignLeft && rs.CellAlign <= AlignRight)
+                          ? rs.CellAlign
+                          : AlignLeft;
+    const int colSpan = ClampInt(rs.CellColSpan, 1, MaxSpan);
+    const int rowSpan = ClampInt(rs.CellRowSpan, 1, MaxSpan);
     std::string bulleted;
-    record.Text = StoredCellText(&bulleted);
+    const std::string_view text = StoredCellText(&bulleted);
     rs.InTableCell = false;
-    if (CurrentTableFileStatus() == TableFileStatus::NotCreated) {
-      // The plain lines are put together in the line buffer itself.
-      std::string text(record.Text);
-      ClearLineBuffer();
-      WriteCellTextPlain(text);
-    } else {
-      AppendTableRecord(record);
+    if (!KeepTableCell(column, align, colSpan, rowSpan, rs.FirstCellOfRow,
+                       text)) {
+      StoreCellElsewhere(column, align, colSpan, rowSpan, text);
     }
-    int last = rs.CurrentColumn + record.ColSpan - 1;
-    for (int c = rs.CurrentColumn; c <= last && c <= MaxTableColumns; ++c) {
-      RowSpanLeft[c] = record.RowSpan;
-    }
+    const int last = column + colSpan - 1;
+    const int held = last < MaxTableColumns ? last : MaxTableColumns;
+    for (int c = column; c <= held; ++c) RowSpanLeft[c] = rowSpan;
+    if (held > HeldColumnsEnd) HeldColumnsEnd = held;
     rs.CurrentColumn = ClampInt(last, 0, kColumnCap);
   } else {
     WarnColumnLimit();

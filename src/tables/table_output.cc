@@ -519,12 +519,107 @@ void AddCentredLine(int row) {
 // (TableLayout.Areas).
 struct LiveCell {
   const char* Data;  // the cell text
-  size_t Start;      // what is left of it
+  size_t Start;      // what is left of it (no blank at its front, unless
+                     // the cell may break)
   size_t End;
   const TableLayoutRecord::CellArea* Area;
+  size_t Cut;        // bytes a line of the area takes at most (1 or more)
+  size_t Offset;     // the area's first byte in the line
+  size_t Room;       // bytes of the area within the line
   int Align;
   bool MayBreak;
+  bool Copied;       // a line cut from the text goes out as it stands,
+                     // copied to a background of blanks
 };
+
+// One past the last blank of p[0, size), or 0 when it holds none.  Eight
+// bytes are looked at in a step.
+inline size_t LastBlankEnd(const char* p, size_t size) {
+  size_t i = size;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  while (i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i - 8, 8);
+    const uint64_t x = word ^ kBlanks;
+    // The high bit of every byte that is a blank, and of no other.
+    const uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (blanks != 0) {
+      return i - 8 + static_cast<size_t>((63 - __builtin_clzll(blanks)) >> 3) + 1;
+    }
+    i -= 8;
+  }
+#endif
+  while (i > 0 && !IsBlank(p[i - 1])) --i;
+  return i;
+}
+
+// Cuts the next line from a cell text that holds no line break and no
+// blank at either end of what is left, when what is left is longer than
+// the area (the rest of CutCellLine): at the last blank within the area,
+// else at the area's width.  Returns the bytes of the line, which begins at
+// cell->Start; cell->Start moves past it and the blanks after it.
+inline size_t CutPlainWrappedLine(LiveCell* cell) {
+  const char* p = cell->Data + cell->Start;
+  const size_t blank = LastBlankEnd(p, cell->Cut);
+  size_t last;
+  size_t next;
+  if (blank > 0) {
+    last = blank - 1;
+    next = blank;
+    while (last > 0 && IsBlank(p[last - 1])) --last;
+  } else {
+    last = cell->Cut;
+    next = last;
+  }
+  // What is left ends in a byte that is no blank, so this stops before it.
+  while (IsBlank(p[next])) ++next;
+  cell->Start += next;
+  return last;
+}
+
+// CutCellLine for a text that holds no line break and no blank at either
+// end of what is left: the piece is data[*begin, *end), and cell->Start
+// moves past it and the blanks after it.
+inline void CutPlainCellLine(LiveCell* cell, size_t* begin, size_t* end) {
+  *begin = cell->Start;
+  if (cell->End - cell->Start <= cell->Cut) {
+    *end = cell->End;
+    cell->Start = cell->End;
+    return;
+  }
+  *end = *begin + CutPlainWrappedLine(cell);
+}
+
+// Places a piece that does not go out as it was cut (aligned, numeric, a
+// rule, or on a background that is not all blanks) into the line text of
+// lineBytes bytes.  Returns true when the piece is a rule, which may bring
+// a no-break space.
+bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
+                       int numeric, char* text, size_t lineBytes) {
+  TableLayoutRecord& tl = TableLayout;
+  const TableLayoutRecord::CellArea& area = *cell.Area;
+  bool ruled = false;
+  CellPiece piece;
+  piece.Text = taken;
+  if (!PieceStandsAsCut(taken, cell.Align, numeric)) {
+    piece = AlignCellPiece<true>(taken, cell.Start >= cell.End, area.Width,
+                                 cell.Align, numeric, &tl.PieceScratch);
+    // Only a rule, the program's own text, can bring a no-break space.
+    if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
+  }
+  if (area.Clean) {
+    // Blanks only in the background: the text after its lead blanks.
+    const size_t lead = std::min(piece.Lead, area.Room);
+    const size_t copied = std::min(piece.Text.size(), area.Room - lead);
+    CopyShort(text + area.Offset + lead, piece.Text.data(), copied);
+  } else if (area.Placed) {
+    PlacePieceBytes(piece, area.Offset, static_cast<size_t>(area.Width), text,
+                    lineBytes);
+  }
+  return ruled;
+}
 
 // Puts the content lines of the current row together where every column is
 // a byte, each in its place in TableLayout.PendingLines: the centred
@@ -541,6 +636,9 @@ void AddByteContentLines() {
   const size_t lineEndBytes = tl.EndedLines[1].size() - tl.CentredLines[1].size();
   LiveCell live[MaxTableColumns];
   const int count = tl.AreaCount;
+  // Most rows hold only left-aligned text without line breaks on blank
+  // areas: every line of theirs is cut and copied.
+  bool plain = tl.NumericAlign == AlignLeft;
   for (int a = 0; a < count; ++a) {
     const TableLayoutRecord::CellArea& area = tl.Areas[a];
     const int c = area.Column;
@@ -551,10 +649,23 @@ void AddByteContentLines() {
     // Blanks at the end never reach a line (CutCellLine drops them).
     while (cell.End > 0 && IsBlank(cell.Data[cell.End - 1])) --cell.End;
     cell.Area = &area;
+    cell.Cut = area.Width < 1 ? 1 : static_cast<size_t>(area.Width);
+    cell.Offset = area.Offset;
+    cell.Room = area.Room;
     cell.Align = tl.ColumnAlign[c];
     cell.MayBreak = tl.CellMayBreak[c];
+    if (!cell.MayBreak) {
+      while (cell.Start < cell.End && IsBlank(cell.Data[cell.Start])) {
+        ++cell.Start;
+      }
+    }
+    cell.Copied = area.Clean && cell.Align == AlignLeft;
+    plain = plain && cell.Copied && !cell.MayBreak;
   }
-  bool firstLine = true;  // the row's first piece takes NumericAlign
+  // The row's first piece takes NumericAlign.
+  const bool firstCopied =
+      count > 0 && live[0].Copied && tl.NumericAlign == AlignLeft;
+  bool firstLine = true;
   bool rest = true;
   while (rest) {
     const size_t lineAt = out.size();
@@ -562,63 +673,55 @@ void AddByteContentLines() {
     char* text = out.data() + lineAt + textAt;
     bool ruled = false;
     rest = false;
-    for (int a = 0; a < count; ++a) {
-      LiveCell& cell = live[a];
-      const TableLayoutRecord::CellArea& area = *cell.Area;
-      const int numeric = a == 0 && firstLine ? tl.NumericAlign : cell.Align;
-      const char* data = cell.Data;
-      size_t pieceBegin = cell.Start;
-      size_t pieceEnd;
-      if (cell.MayBreak) {
-        CutCellLine<true>(std::string_view(data, cell.End), &cell.Start,
-                          &cell.End, area.Width, true, &pieceBegin, &pieceEnd);
-      } else {
-        // CutCellLine for a text without line breaks, whose end holds no
-        // blank.
-        while (pieceBegin < cell.End && IsBlank(data[pieceBegin])) ++pieceBegin;
-        const size_t cut = area.Width < 1 ? 1 : static_cast<size_t>(area.Width);
-        if (cell.End - pieceBegin <= cut) {
-          pieceEnd = cell.End;
+    if (plain) {
+      for (int a = 0; a < count; ++a) {
+        LiveCell& cell = live[a];
+        const size_t from = cell.Start;
+        const size_t left = cell.End - from;
+        if (left == 0) continue;
+        size_t taken = left;
+        if (left <= cell.Cut) {
           cell.Start = cell.End;
         } else {
-          size_t blank = cut;  // offset of the last blank within it, plus one
-          while (blank > 0 && !IsBlank(data[pieceBegin + blank - 1])) --blank;
-          if (blank > 0) {
-            pieceEnd = pieceBegin + blank - 1;
-            size_t next = pieceBegin + blank;
-            while (next < cell.End && IsBlank(data[next])) ++next;
-            cell.Start = next;
-          } else {
-            pieceEnd = pieceBegin + cut;
-            cell.Start = pieceEnd;
-          }
-          while (pieceEnd > pieceBegin && IsBlank(data[pieceEnd - 1])) --pieceEnd;
+          taken = CutPlainWrappedLine(&cell);
+          rest = true;
         }
+        const char* piece = cell.Data + from;
+        if (taken == 1 && piece[0] == CellRuleMark) {
+          const int numeric =
+              a == 0 && firstLine ? tl.NumericAlign : cell.Align;
+          ruled = PlaceAlignedPiece(cell, std::string_view(piece, 1), numeric,
+                                    text, lineBytes) ||
+                  ruled;
+          continue;
+        }
+        CopyShort(text + cell.Offset, piece, std::min(taken, cell.Room));
       }
-      if (cell.Start < cell.End) rest = true;
-      const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
-      if (area.Clean && PieceStandsAsCut(taken, cell.Align, numeric)) {
-        CopyShort(text + area.Offset, taken.data(),
-                  std::min(taken.size(), area.Room));
-        continue;
-      }
-      CellPiece piece;
-      piece.Text = taken;
-      if (!PieceStandsAsCut(taken, cell.Align, numeric)) {
-        piece = AlignCellPiece<true>(taken, cell.Start >= cell.End,
-                                     area.Width, cell.Align, numeric,
-                                     &tl.PieceScratch);
-        // Only a rule, the program's own text, can bring a no-break space.
-        if (piece.Text.data() == tl.PieceScratch.data()) ruled = true;
-      }
-      if (area.Clean) {
-        // Blanks only in the background: the text after its lead blanks.
-        const size_t lead = std::min(piece.Lead, area.Room);
-        const size_t copied = std::min(piece.Text.size(), area.Room - lead);
-        CopyShort(text + area.Offset + lead, piece.Text.data(), copied);
-      } else if (area.Placed) {
-        PlacePieceBytes(piece, area.Offset, static_cast<size_t>(area.Width),
-                        text, lineBytes);
+    } else {
+      for (int a = 0; a < count; ++a) {
+        LiveCell& cell = live[a];
+        const bool first = a == 0 && firstLine;
+        const char* data = cell.Data;
+        size_t pieceBegin = cell.Start;
+        size_t pieceEnd;
+        if (cell.MayBreak) {
+          CutCellLine<true>(std::string_view(data, cell.End), &cell.Start,
+                            &cell.End, cell.Area->Width, true, &pieceBegin,
+                            &pieceEnd);
+        } else {
+          CutPlainCellLine(&cell, &pieceBegin, &pieceEnd);
+        }
+        if (cell.Start < cell.End) rest = true;
+        const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
+        const bool isRule = taken.size() == 1 && taken[0] == CellRuleMark;
+        if ((first ? firstCopied : cell.Copied) && !isRule) {
+          CopyShort(text + cell.Offset, taken.data(),
+                    std::min(taken.size(), cell.Room));
+          continue;
+        }
+        const int numeric = first ? tl.NumericAlign : cell.Align;
+        ruled = PlaceAlignedPiece(cell, taken, numeric, text, lineBytes) ||
+                ruled;
       }
     }
     firstLine = false;

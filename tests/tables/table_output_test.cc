@@ -618,6 +618,53 @@ TEST_F(TableOutput, EachTableDrawsItsOwnBorderLines) {
             Output());
 }
 
+// The rows put together byte by byte (plain ASCII under /UTF8) and column
+// by column (the same, with a rule text beyond ASCII, which keeps rows off
+// the byte path; the cells hold no rule) come out alike: wrapped at the
+// last blank within the area, cut inside a word longer than the area, and
+// with blanks around and between the words.
+TEST_F(TableOutput, ByteAndColumnPathsWrapCellsAlike) {
+  const char* kWords[] = {"a",        "bc",          "defgh",
+                          "ijklmnop", "qrstuvwxyzab", "cdefghijklmnopqrstu"};
+  uint32_t state = 97;
+  auto next = [&state](uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::vector<std::string>> rows;
+    const uint32_t columns = 1 + next(4);
+    for (uint32_t r = 0; r < 3; ++r) {
+      std::vector<std::string> row;
+      for (uint32_t c = 0; c < columns; ++c) {
+        std::string text(next(3) == 0 ? 1 : 0, ' ');
+        const uint32_t words = 1 + next(5);
+        for (uint32_t w = 0; w < words; ++w) {
+          if (w > 0) text.append(1 + next(2), ' ');
+          text += kWords[next(6)];
+        }
+        row.push_back(text);
+      }
+      rows.push_back(row);
+    }
+    const int limit = 12 + static_cast<int>(next(50));
+    std::string outputs[2];
+    for (int path = 0; path < 2; ++path) {
+      Settings.Utf8 = true;
+      Settings.RuleString = path == 0 ? "-" : "\xC3\xA9";
+      // The border lines (and what they allow) are drawn afresh.
+      TableLayout = TableLayoutRecord();
+      RenderState.LineLimit = limit;
+      LayOut(rows);
+      outputs[path] = Output();
+      OutputFile = OpenFileCreate(OutputPath, false);
+      ASSERT_NE(nullptr, OutputFile);
+    }
+    ASSERT_EQ(outputs[1], outputs[0]) << "round " << round;
+    ASSERT_NE(std::string::npos, outputs[0].find("| ")) << "round " << round;
+  }
+}
+
 // Under /UTF8.
 
 TEST_F(TableOutput, Utf8SingleLinesAreBoxDrawing) {
