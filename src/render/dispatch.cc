@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "diag/diag.h"
 #include "files/name_table.h"
+#include "files/short_runs.h"
 #include "platform/platform.h"
 #include "render/handlers.h"
 #include "render/render.h"
@@ -208,26 +209,13 @@ bool KeptTagTextInUse = false;
   row.handler(std::string(tagText));
 }
 
-// Whether the n bytes at a and at b agree, for n from sizeof(Word) to twice
-// that: the first and the last sizeof(Word) bytes are compared as words.
-template <typename Word>
-bool SameBytesByEnds(const char* a, const char* b, size_t n) {
-  Word aFirst, bFirst, aLast, bLast;
-  std::memcpy(&aFirst, a, sizeof(Word));
-  std::memcpy(&bFirst, b, sizeof(Word));
-  std::memcpy(&aLast, a + n - sizeof(Word), sizeof(Word));
-  std::memcpy(&bLast, b + n - sizeof(Word), sizeof(Word));
-  return ((aFirst ^ bFirst) | (aLast ^ bLast)) == 0;
-}
-
 // Whether the kept buffer holds tagText already.  Most tags are short
 // enough to be compared without a call.
 bool KeptTextIs(std::string_view tagText) {
   const size_t n = tagText.size();
   if (KeptTagText.size() != n) return false;
   const char* const kept = KeptTagText.data();
-  if (n >= 4 && n <= 8) return SameBytesByEnds<uint32_t>(kept, tagText.data(), n);
-  if (n > 8 && n <= 16) return SameBytesByEnds<uint64_t>(kept, tagText.data(), n);
+  if (n >= 4 && n <= 16) return SameShortRun(kept, tagText.data(), n);
   return std::memcmp(kept, tagText.data(), n) == 0;
 }
 

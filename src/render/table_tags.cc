@@ -11,6 +11,7 @@
 #include "diag/diag.h"
 #include "driver/driver.h"
 #include "files/files.h"
+#include "files/short_runs.h"
 #include "render/handlers.h"
 #include "render/render.h"
 #include "tables/tables.h"
@@ -67,40 +68,9 @@ bool IsHeaderCellTag(std::string_view tag) {
   return tag[3] == ' ' || (tag[3] == '>' && tag.size() == 4);
 }
 
-// True when word holds a byte "=".
-template <typename Word>
-bool WordHoldsEqualsSign(Word word) {
-  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
-  constexpr Word kLow7 = kOnes * 0x7F;
-  const Word x = word ^ (kOnes * '=');
-  // The high bit of every byte of x that is zero, and of no other.
-  return static_cast<Word>(~(((x & kLow7) + kLow7) | x | kLow7)) != 0;
-}
-
 // True when the tag holds an "=" (most cell tags are short and hold none).
-// A tag of 4 to 16 bytes is looked at in two overlapping moves.
 bool HoldsEqualsSign(std::string_view tag) {
-  const char* data = tag.data();
-  const size_t size = tag.size();
-  if (size > 16) return tag.find('=') != std::string_view::npos;
-  if (size >= 8) {
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, data, 8);
-    std::memcpy(&tail, data + size - 8, 8);
-    return WordHoldsEqualsSign(head) || WordHoldsEqualsSign(tail);
-  }
-  if (size >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, data, 4);
-    std::memcpy(&tail, data + size - 4, 4);
-    return WordHoldsEqualsSign(head) || WordHoldsEqualsSign(tail);
-  }
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == '=') return true;
-  }
-  return false;
+  return ShortRunHoldsByte(tag.data(), tag.size(), '=');
 }
 
 // What a cell tag says: its alignment (defaultAlign unless it names one)

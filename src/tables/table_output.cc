@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "diag/diag.h"
 #include "files/files.h"
+#include "files/short_runs.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "tables/table_file.h"
@@ -315,29 +316,6 @@ void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
   std::memset(at + fit.Lead + fit.Copied, ' ', fit.Trail);
 }
 
-// Copies n bytes from from to to.  Cell pieces are short: most of them go
-// in one or two moves of four or eight bytes.
-inline void CopyShort(char* to, const char* from, size_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n < 4) {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, n);
-  }
-}
 
 // Writes piece (its lead blanks and text), filled with blanks to width
 // columns and cut to them, into line from the 1-based column pos on, never
@@ -613,7 +591,7 @@ bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
     // Blanks only in the background: the text after its lead blanks.
     const size_t lead = std::min(piece.Lead, area.Room);
     const size_t copied = std::min(piece.Text.size(), area.Room - lead);
-    CopyShort(text + area.Offset + lead, piece.Text.data(), copied);
+    CopyShortRun(text + area.Offset + lead, piece.Text.data(), copied);
   } else if (area.Placed) {
     PlacePieceBytes(piece, area.Offset, static_cast<size_t>(area.Width), text,
                     lineBytes);
@@ -695,7 +673,7 @@ void AddByteContentLines() {
                   ruled;
           continue;
         }
-        CopyShort(text + cell.Offset, piece, std::min(taken, cell.Room));
+        CopyShortRun(text + cell.Offset, piece, std::min(taken, cell.Room));
       }
     } else {
       for (int a = 0; a < count; ++a) {
@@ -715,7 +693,7 @@ void AddByteContentLines() {
         const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
         const bool isRule = taken.size() == 1 && taken[0] == CellRuleMark;
         if ((first ? firstCopied : cell.Copied) && !isRule) {
-          CopyShort(text + cell.Offset, taken.data(),
+          CopyShortRun(text + cell.Offset, taken.data(),
                     std::min(taken.size(), cell.Room));
           continue;
         }
