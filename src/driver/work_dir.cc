@@ -38,10 +38,14 @@ bool EndsWithSeparator(const std::string& dir) {
 // True when a file can be created in dir (ending with a separator).  The
 // probe never follows a symbolic link, and a file that happens to carry the
 // probe name already is left alone: the private directory made next proves
-// the directory writable in that case.
+// the directory writable in that case.  Where the file system allows, the
+// probe is a file without a name: the directory then does not change, and
+// what the run has learnt of its entries stays good (a directory that
+// changed lately is read again at each look, and then watched).
 bool CanCreateFileIn(const std::string& dir) {
   std::string probe = dir + RANDFILE();
   if (FileExists(probe)) return true;
+  if (CanCreateUnnamedFileIn(dir)) return true;
   OsFile* file = OpenFileCreate(probe, true);
   if (file == nullptr) return false;
   CloseFile(file);

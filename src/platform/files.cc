@@ -181,6 +181,18 @@ OsFile* OpenFileCreate(const std::string& name, bool noFollow) {
   return NewDescriptorFile(OpenChecked(path, flags, true), true);
 }
 
+bool CanCreateUnnamedFileIn(const std::string& dir) {
+  std::string path;
+  if (ParseDosName(dir).Kind != NameKind::Path ||
+      !ResolveDosName(dir, ResolveMode::Existing, &path)) {
+    return false;
+  }
+  int fd = open(path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 OsFile* OpenFileAppend(const std::string& name) {
   DosName parsed = ParseDosName(name);
   if (parsed.Kind == NameKind::Console) return NewConsoleFile();

@@ -96,6 +96,13 @@ void CloseAllFiles();
 // True when name resolves to a regular file that can be opened for reading.
 bool FileExists(const std::string& name);
 
+// True when a file could be created in the directory dir, proved with a file
+// that never gets a name there, so that the directory's entries and its
+// modification time stay as they were (kept listings of it stay good).
+// False when that cannot be proved this way (the file system keeps no
+// unnamed files, or the creation failed): the caller then tries a named file.
+bool CanCreateUnnamedFileIn(const std::string& dir);
+
 // Deletes a file (never a directory).  Returns 0 when deleted, 1 on failure.
 int16_t DeleteFileNamed(const std::string& name);
 

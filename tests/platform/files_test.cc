@@ -1,6 +1,7 @@
 // Open files: writing through the buffer, reading lines with every kind of
 // line end, failed writes, symbolic links, devices and same-file tests.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -373,3 +374,29 @@ TEST_F(PlatformFiles, SameFileComparesWhatNamesReach) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The unnamed probe file: it proves a directory writable without leaving a
+// trace in it, not even a new modification time.
+
+TEST_F(PlatformFiles, UnnamedProbeLeavesTheDirectoryAsItWas) {
+  tree_.MakeDir("work");
+  struct timespec old = {1000000000, 0};
+  struct timespec times[2] = {old, old};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, tree_.Path("work").c_str(), times, 0));
+  EXPECT_TRUE(CanCreateUnnamedFileIn(tree_.Dos("WORK") + "\\"));
+  EXPECT_TRUE(CanCreateUnnamedFileIn(tree_.Dos("work")));
+  struct stat after;
+  ASSERT_EQ(0, stat(tree_.Path("work").c_str(), &after));
+  EXPECT_EQ(old.tv_sec, after.st_mtim.tv_sec);
+  EXPECT_EQ(0, after.st_mtim.tv_nsec);
+  EXPECT_EQ(2u, after.st_nlink);  // still empty: only "." and its parent's entry
+}
+
+TEST_F(PlatformFiles, UnnamedProbeFailsWhereNoFileCanBeMade) {
+  tree_.Write("plain.txt", "x");
+  EXPECT_FALSE(CanCreateUnnamedFileIn(tree_.Dos("missing") + "\\"));
+  EXPECT_FALSE(CanCreateUnnamedFileIn(tree_.Dos("plain.txt") + "\\"));
+  EXPECT_FALSE(CanCreateUnnamedFileIn("CON:"));
+  EXPECT_FALSE(CanCreateUnnamedFileIn("D:\\"));
+}
