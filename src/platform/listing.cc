@@ -328,6 +328,16 @@ const DirectoryListing* ListDirectory(const std::string& dir) {
     return &kept->Listing;
   }
   if (kept == nullptr) {
+    // Two paths to one directory (/bin and /usr/bin on most systems) share
+    // a reading that is still good.
+    for (KeptListing& other : g_kept) {
+      if (!other.Path.empty() && other.Device == info.st_dev &&
+          other.Inode == info.st_ino &&
+          (other.Followed ||
+           (other.Trusted && SameTime(other.Modified, info.st_mtim)))) {
+        return &other.Listing;
+      }
+    }
     if (g_kept.size() < kKeptListings) {
       g_kept.emplace_back();
       kept = &g_kept.back();

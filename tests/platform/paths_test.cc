@@ -302,6 +302,29 @@ TEST_F(PlatformResolve, ListingOfAQuietDirectoryStillSeesANewEntry) {
   EXPECT_EQ("second", Opened(tree_.Dos("QUIET\\longname_second.htm")));
 }
 
+// Two paths to one quiet directory, one of them through a symbolic link:
+// both see the directory as it is, before and after a change.
+TEST_F(PlatformResolve, ListingReachedByTwoPathsSeesEveryChange) {
+  tree_.MakeDir("shared");
+  tree_.Write("shared/longname_first.htm", "first");
+  ASSERT_EQ(0, symlink(tree_.Path("shared").c_str(),
+                       tree_.Path("linked").c_str()));
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(0, utimensat(AT_FDCWD, tree_.Path("shared").c_str(), times, 0));
+  EXPECT_EQ("first", Opened(tree_.Dos("SHARED\\LONGNAME.HTM")));
+  EXPECT_EQ("first", Opened(tree_.Dos("LINKED\\LONGNAME.HTM")));
+  tree_.Write("shared/longname_second.htm", "second");
+  EXPECT_EQ("-", Opened(tree_.Dos("LINKED\\LONGNAME.HTM")));
+  EXPECT_EQ("-", Opened(tree_.Dos("SHARED\\LONGNAME.HTM")));
+  EXPECT_EQ("second", Opened(tree_.Dos("LINKED\\longname_second.htm")));
+  ASSERT_EQ(0, unlink(tree_.Path("shared/longname_second.htm").c_str()));
+  EXPECT_EQ("first", Opened(tree_.Dos("SHARED\\LONGNAME.HTM")));
+  EXPECT_EQ("first", Opened(tree_.Dos("LINKED\\LONGNAME.HTM")));
+}
+
 // A directory that changes between lookups, as the one a run writes its
 // outputs into: every lookup sees the directory as it is at that moment.
 TEST_F(PlatformResolve, ListingOfABusyDirectoryFollowsEveryChange) {
