@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,37 @@ size_t g_testKeysTaken = 0;
 struct termios g_savedMode;
 int g_savedModeDescriptor = 0;
 volatile sig_atomic_t g_keyModeActive = 0;
+
+// A keyboard found idle is asked again only after a short rest.  Asking
+// takes several system calls, a line or a table row converts in far less,
+// and nobody notices an Esc taken ten milliseconds late.  Keys already
+// waiting (a pipe of answers) are taken one per poll as before: only a poll
+// that found nothing starts a rest.
+constexpr long kRestNanoseconds = 10L * 1000 * 1000;
+bool g_resting = false;
+struct timespec g_restEnds = {0, 0};
+
+void StartResting() {
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &g_restEnds);
+  g_restEnds.tv_nsec += kRestNanoseconds;
+  if (g_restEnds.tv_nsec >= 1000L * 1000 * 1000) {
+    g_restEnds.tv_nsec -= 1000L * 1000 * 1000;
+    g_restEnds.tv_sec += 1;
+  }
+  g_resting = true;
+}
+
+bool StillResting() {
+  if (!g_resting) return false;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  if (now.tv_sec < g_restEnds.tv_sec ||
+      (now.tv_sec == g_restEnds.tv_sec && now.tv_nsec < g_restEnds.tv_nsec)) {
+    return true;
+  }
+  g_resting = false;
+  return false;
+}
 
 KeySource* StandardInput() {
   if (!g_standardInputDecided) {
@@ -167,10 +199,14 @@ void RestoreKeyboardMode() {
 int PollKey() {
   int key;
   if (TakeQueuedKey(&key)) return key;
+  KeySource* source = StandardInput();
+  if (!source->Ended && StillResting()) return -1;
   // Whatever was printed (a progress figure, a prompt) shows before the
   // keyboard is looked at.
   if (OutputIsScreen()) ConsoleFlush();
-  return TakeKey(StandardInput(), false);
+  key = TakeKey(source, false);
+  if (key < 0 && !source->Ended) StartResting();
+  return key;
 }
 
 int WaitKey() {
