@@ -354,6 +354,111 @@ void ContinueComment(std::string_view line, size_t* pos) {
 
 void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
 
+// The table tags that the direct path takes itself.
+enum class TableTag : unsigned char {
+  None,        // none of those below
+  CellStart,   // "<TD>"
+  HeaderStart, // "<TH>"
+  CellEnd,     // "</TD>" or "</TH>": nothing to do
+  Row,         // "<TR>" or "</TR>"
+};
+
+// The four bytes at p as one word.
+inline uint32_t WordAt(const char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Setting bit 5 of the middle two bytes of a word read from memory turns
+// each of them to lower case when it is an upper-case letter, and makes no
+// other byte equal to a lower-case letter other than its own lower case.
+inline uint32_t FoldMiddleBytes(uint32_t word) {
+  const unsigned char bits[4] = {0, 0x20, 0x20, 0};
+  return word | WordAt(reinterpret_cast<const char*>(bits));
+}
+
+// The table tag at line[at] (a "<") when it is one of the bare forms
+// "<TD>", "<TH>", "<TR>", "</TD>", "</TH>", "</TR>", letters in either
+// case, and the bytes it takes in *length.  Any other tag, and a bare cell
+// start under /HTML5 written "<TD/>", is None: it goes the general way.
+TableTag TableTagAt(std::string_view line, size_t at, size_t* length) {
+  const size_t left = line.size() - at;
+  if (left < 4) return TableTag::None;
+  const char* const p = line.data() + at;
+  if (p[1] != '/') {
+    const uint32_t word = FoldMiddleBytes(WordAt(p));
+    *length = 4;
+    if (word == WordAt("<td>")) return TableTag::CellStart;
+    if (word == WordAt("<th>")) return TableTag::HeaderStart;
+    if (word == WordAt("<tr>")) return TableTag::Row;
+    return TableTag::None;
+  }
+  if (left < 5) return TableTag::None;
+  const uint32_t word = FoldMiddleBytes(WordAt(p + 1));
+  *length = 5;
+  if (word == WordAt("/td>") || word == WordAt("/th>")) return TableTag::CellEnd;
+  if (word == WordAt("/tr>")) return TableTag::Row;
+  return TableTag::None;
+}
+
+// Whether the direct path may take the table tags and cell texts: a table
+// is collected, and the dispatcher and the line builder would do no more
+// than their handlers (no test seam, no echo, no dropped content).
+bool CellsGoDirect() {
+  const RenderStateRecord& state = RenderState;
+  return state.InTable && Hooks == nullptr && state.DroppedDepth == 0 &&
+         !Settings.Debug1 && !Settings.Debug3;
+}
+
+// Does what the dispatcher and the table handlers do for a table tag.
+void RunTableTag(TableTag tag) {
+  switch (tag) {
+    case TableTag::CellStart:
+      OpenBareCell(false);
+      break;
+    case TableTag::HeaderStart:
+      OpenBareCell(true);
+      break;
+    case TableTag::Row:
+      TakeBareRowTag();
+      break;
+    case TableTag::CellEnd:
+    case TableTag::None:
+      break;
+  }
+}
+
+// The direct path for a bare table tag at line[*pos] in the flow of text
+// and tags, taken as TakeTagAtPos would take it.  Returns false, changing
+// nothing, for any other tag.
+bool TakeTableTag(std::string_view line, size_t* pos) {
+  size_t length = 0;
+  const TableTag tag = TableTagAt(line, *pos, &length);
+  if (tag == TableTag::None) return false;
+  *pos += length;
+  RunTableTag(tag);
+  return true;
+}
+
+// The direct path for cell text at line[*pos] (not a blank, not a "<") in
+// the flow of text and tags, taken as TakeText would take it: text without
+// "&" that ends at a bare table tag on the same line joins the cell, and
+// the tag is taken.  Returns false, changing nothing, for any other text.
+bool TakeCellText(std::string_view line, size_t* pos) {
+  const size_t start = *pos;
+  const size_t end = line.size();
+  const size_t open = FindEitherByteFrom(line.data(), end, start, '<', '&');
+  if (open == end || line[open] != '<') return false;
+  size_t length = 0;
+  const TableTag tag = TableTagAt(line, open, &length);
+  if (tag == TableTag::None) return false;
+  EmitCellTextRun(line.substr(start, open - start));
+  *pos = open + length;
+  RunTableTag(tag);
+  return true;
+}
+
 // Text up to the next tag.  A "<" that does not start a known tag is text.
 [[gnu::always_inline]] inline void TakeText(std::string_view line, size_t* pos,
                                             size_t firstNonBlank) {
@@ -484,8 +589,10 @@ void ScanHtmlLineAt(char* data, size_t size) {
         !state.InPre) {
       const char first = line[pos];
       if (first == '<') {
+        if (CellsGoDirect() && TakeTableTag(line, &pos)) continue;
         if (TakeTagAtPos(line, &pos)) continue;
       } else if (first != ' ') {
+        if (CellsGoDirect() && TakeCellText(line, &pos)) continue;
         TakeText(line, &pos, pos);
         continue;
       }
