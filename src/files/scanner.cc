@@ -429,34 +429,59 @@ void RunTableTag(TableTag tag) {
   }
 }
 
-// The direct path for a bare table tag at line[*pos] in the flow of text
-// and tags, taken as TakeTagAtPos would take it.  Returns false, changing
-// nothing, for any other tag.
-bool TakeTableTag(std::string_view line, size_t* pos) {
-  size_t length = 0;
-  const TableTag tag = TableTagAt(line, *pos, &length);
-  if (tag == TableTag::None) return false;
-  *pos += length;
-  RunTableTag(tag);
-  return true;
-}
-
-// The direct path for cell text at line[*pos] (not a blank, not a "<") in
-// the flow of text and tags, taken as TakeText would take it: text without
-// "&" that ends at a bare table tag on the same line joins the cell, and
-// the tag is taken.  Returns false, changing nothing, for any other text.
-bool TakeCellText(std::string_view line, size_t* pos) {
-  const size_t start = *pos;
+// The direct path in the flow of text and tags from line[*pos] on (not a
+// blank), while CellsGoDirect holds: takes bare table tags, and cell texts
+// without "&" that end at a bare table tag on the same line, one after the
+// other, as TakeTagAtPos and TakeText would take them.  Stops, with *pos at
+// what it did not take, at anything else, and when the table is given up
+// because a cell grew too large.
+void TakeTableRun(std::string_view line, size_t* pos) {
+  const char* const s = line.data();
   const size_t end = line.size();
-  const size_t open = FindEitherByteFrom(line.data(), end, start, '<', '&');
-  if (open == end || line[open] != '<') return false;
-  size_t length = 0;
-  const TableTag tag = TableTagAt(line, open, &length);
-  if (tag == TableTag::None) return false;
-  EmitCellTextRun(line.substr(start, open - start));
-  *pos = open + length;
-  RunTableTag(tag);
-  return true;
+  size_t at = *pos;
+  while (at < end) {
+    size_t length = 0;
+    if (s[at] == '<') {
+      const TableTag tag = TableTagAt(line, at, &length);
+      if (tag == TableTag::None) break;
+      at += length;
+      RunTableTag(tag);
+      continue;
+    }
+    if (s[at] == ' ') break;
+    const size_t open = FindEitherByteFrom(s, end, at, '<', '&');
+    if (open == end || s[open] != '<') break;
+    const TableTag tag = TableTagAt(line, open, &length);
+    if (tag == TableTag::None) break;
+    const std::string_view text = line.substr(at, open - at);
+    // The next tag that stores the cell: this one, or the one right after
+    // a cell end.
+    size_t storing = open;
+    TableTag next = tag;
+    if (tag == TableTag::CellEnd && open + length < end &&
+        s[open + length] == '<') {
+      storing = open + length;
+      size_t nextLength = 0;
+      next = TableTagAt(line, storing, &nextLength);
+    }
+    const RenderStateRecord& state = RenderState;
+    if (next != TableTag::CellEnd && next != TableTag::None &&
+        state.InTableCell && state.CellPending && state.LineBuffer.empty()) {
+      // The text is the whole cell: it is stored at once, and the tag that
+      // would have stored it finds the cell closed.
+      StoreWholeCellText(text);
+      at = storing;
+      continue;
+    }
+    EmitCellTextRun(text);
+    if (!state.InTable) {
+      at = open;
+      break;
+    }
+    at = open + length;
+    RunTableTag(tag);
+  }
+  *pos = at;
 }
 
 // Text up to the next tag.  A "<" that does not start a known tag is text.
@@ -588,11 +613,14 @@ void ScanHtmlLineAt(char* data, size_t size) {
     if (!Scanner.InTag && !Scanner.InComment && Scanner.SeenTagStart &&
         !state.InPre) {
       const char first = line[pos];
+      if (first != ' ' && CellsGoDirect()) {
+        const size_t from = pos;
+        TakeTableRun(line, &pos);
+        if (pos != from) continue;
+      }
       if (first == '<') {
-        if (CellsGoDirect() && TakeTableTag(line, &pos)) continue;
         if (TakeTagAtPos(line, &pos)) continue;
       } else if (first != ' ') {
-        if (CellsGoDirect() && TakeCellText(line, &pos)) continue;
         TakeText(line, &pos, pos);
         continue;
       }

@@ -158,6 +158,12 @@ void TakeBareRowTag();
 // while /DEBUG3 is off.
 void EmitCellTextRun(std::string_view text);
 
+// EmitCellTextRun of the whole text of an open cell whose line buffer is
+// still empty, and the StoreCell that the next tag (a cell start or a row
+// tag, at most a cell end between them) begins with, in one step: the text
+// goes straight to the table's cells.
+void StoreWholeCellText(std::string_view text);
+
 // ---------------------------------------------------------------------------
 // Tags and attributes.
 

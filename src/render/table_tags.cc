@@ -184,6 +184,11 @@ void TakeBareRowTag() {
   }
 }
 
+void StoreWholeCellText(std::string_view text) {
+  RenderState.TextOnLine = true;
+  StoreCellText(text);
+}
+
 void HandleCellStart(const std::string& tag) {
   RenderStateRecord& rs = RenderState;
   if (rs.InTable) {

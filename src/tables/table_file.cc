@@ -3,8 +3,14 @@
 // either place by the layout passes.
 #include "tables/table_file.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "config/config.h"
 #include "diag/diag.h"
@@ -20,14 +26,68 @@ namespace {
 
 constexpr size_t kReadBlockBytes = 64 * 1024;
 
+// The kept cells' texts, one after the other, in one block that grows by
+// doubling, never beyond the table's memory limit unless a single text
+// needs more.  Sixteen bytes beyond the room asked for are always there,
+// so that a short text goes in as one 16-byte piece.
+class KeptTexts {
+ public:
+  static constexpr size_t kSlack = 16;
+
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+
+  // Gives the memory back.
+  void Release() {
+    bytes_.reset();
+    size_ = 0;
+    capacity_ = 0;
+  }
+
+  // Makes room for extra more bytes, and the slack after them.
+  void Reserve(size_t extra, size_t limit) {
+    const size_t needed = size_ + extra;
+    if (needed <= capacity_ && bytes_ != nullptr) return;
+    size_t grown = capacity_ * 2;
+    if (grown < kFirstCapacity) grown = kFirstCapacity;
+    if (grown > limit) grown = limit;
+    if (grown < needed) grown = needed;
+    std::unique_ptr<char[]> bigger(new char[grown + kSlack]);
+    if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
+    capacity_ = grown;
+  }
+
+  // Where the next text goes; room for it was made with Reserve, and the
+  // slack may be written over.
+  char* End() { return bytes_.get() + size_; }
+
+  // Counts n bytes written at End() as kept.
+  void Extend(size_t n) { size_ += n; }
+
+  void Append(std::string_view text) {
+    Reserve(text.size(), text.size());
+    std::memcpy(End(), text.data(), text.size());
+    size_ += text.size();
+  }
+
+ private:
+  static constexpr size_t kFirstCapacity = 4096;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;  // bytes that may be kept, the slack not counted
+};
+
 // The cells of the current table and the state of its file.
 struct TableCells {
   bool InMemory = false;  // the current table's cells are all held here
-  std::string Text;       // the kept cells' texts, one after the other
+  KeptTexts Text;         // the kept cells' texts, one after the other
   std::vector<KeptCell> Cells;  // the kept cells in the order stored
   size_t Readable = 0;    // kept cells whose column is 1..50
   KeptMeasures Measures;  // column measures of the kept cells
   std::string Expanded;   // a kept text with its tabs expanded
+  std::string Changed;    // a kept text with its CR LF pairs replaced
   size_t Limit = TableMemoryBytes;  // bytes a table may keep in memory
   TableFileStatus Status = TableFileStatus::Usable;
   bool FailureNoted = false;  // the write failure note was given
@@ -66,16 +126,6 @@ void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
       out->push_back(data[i]);
     }
   }
-}
-
-// Makes room for extra more bytes in *text without its capacity ever going
-// beyond limit (when the bytes fit the limit at all).
-void ReserveWithin(std::string* text, size_t extra, size_t limit) {
-  size_t needed = text->size() + extra;
-  if (needed <= text->capacity()) return;
-  size_t grown = text->capacity() * 2;
-  if (grown > limit) grown = limit;
-  text->reserve(grown > needed ? grown : needed);
 }
 
 void WriteRecordToFile(const TableRecord& record) {
@@ -137,7 +187,7 @@ bool SpillToFile() {
   }
   for (const KeptCell& cell : Store.Cells) WriteRecordToFile(KeptRecord(cell));
   // The rest of the table goes to the file: the arena's memory goes back.
-  std::string().swap(Store.Text);
+  Store.Text.Release();
   std::vector<KeptCell>().swap(Store.Cells);
   return true;
 }
@@ -163,9 +213,11 @@ void AddMeasures(int column, const CellScan& scan) {
 // from KeepRecord, which most cells pass through without it.
 [[gnu::noinline]] void KeepChangedText(std::string_view text, KeptCell* cell,
                                        CellScan* scan) {
+  Store.Changed.clear();
   AppendRecordText(text,
                    std::memchr(text.data(), '\r', text.size()) != nullptr,
-                   &Store.Text);
+                   &Store.Changed);
+  Store.Text.Append(Store.Changed);
   std::string_view kept(Store.Text.data() + cell->Offset,
                         Store.Text.size() - cell->Offset);
   cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
@@ -176,6 +228,100 @@ void AddMeasures(int column, const CellScan& scan) {
       cell->TabFree ? kept : ExpandedCellText(kept, &Store.Expanded);
   MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
                   &scan->WidestChar);
+}
+
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes of v that is up to 0x20 (with
+// asciiOnly also for each beyond ASCII), and one for each blank.
+struct ByteFlags {
+  unsigned Low;
+  unsigned Blanks;
+};
+
+inline ByteFlags FlagBytes(__m128i v, bool asciiOnly) {
+  ByteFlags flags;
+  flags.Low = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v)));
+  if (asciiOnly) flags.Low |= static_cast<unsigned>(_mm_movemask_epi8(v));
+  flags.Blanks = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  return flags;
+}
+#endif
+
+// The common cell text: at most 32 bytes of words between single or
+// repeated blanks, every byte of a word printable (under /UTF8 plain
+// ASCII), no blank at either end.  Such a text is measured while it is
+// kept: its line is the whole text and its longest word the longest
+// stretch between blanks, as ScanCellText would find.  Returns false, with
+// nothing kept, for any other text.
+inline bool KeepPlainWords(std::string_view text, CellScan* scan) {
+#if defined(__SSE2__)
+  const size_t length = text.size();
+  if (length == 0 || length > 32) return false;
+  const char* const from = text.data();
+  if (from[0] == ' ' || from[length - 1] == ' ') return false;
+  char* const to = Store.Text.End();
+  const bool asciiOnly = Settings.Utf8;
+  // One bit a byte, bit k for byte k of the text.
+  unsigned low;
+  unsigned blanks;
+  if (length <= 16) {
+    // Gathered into a block of zeros (with two overlapping moves where it
+    // can be), so that nothing beyond the text is read; the block is kept
+    // whole, its end going into the slack.
+    alignas(16) char block[16] = {};
+    if (length >= 8) {
+      std::memcpy(block, from, 8);
+      std::memcpy(block + length - 8, from + length - 8, 8);
+    } else if (length >= 4) {
+      std::memcpy(block, from, 4);
+      std::memcpy(block + length - 4, from + length - 4, 4);
+    } else {
+      for (size_t k = 0; k < length; ++k) block[k] = from[k];
+    }
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+    const ByteFlags flags = FlagBytes(v, asciiOnly);
+    const unsigned inText = (1u << length) - 1;
+    low = flags.Low & inText;
+    blanks = flags.Blanks & inText;
+  } else {
+    // The first and the last sixteen bytes, which overlap.
+    const size_t back = length - 16;
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i tail =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + back));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + back), tail);
+    const ByteFlags first = FlagBytes(head, asciiOnly);
+    const ByteFlags last = FlagBytes(tail, asciiOnly);
+    low = first.Low | (last.Low << back);
+    blanks = first.Blanks | (last.Blanks << back);
+  }
+  if (low != blanks) return false;
+  unsigned word = 0;  // where the current word begins
+  unsigned longest = 0;
+  while (blanks != 0) {
+    const unsigned i = static_cast<unsigned>(std::countr_zero(blanks));
+    if (i - word > longest) longest = i - word;
+    word = i + 1;
+    blanks &= blanks - 1;
+  }
+  if (length - word > longest) longest = static_cast<unsigned>(length) - word;
+  Store.Text.Extend(length);
+  scan->LongestLine = static_cast<int>(length);
+  scan->LongestWord = static_cast<int>(longest);
+  scan->WidestChar = 1;
+  scan->Measured = true;
+  scan->MayBreak = false;
+  scan->ByteColumns = true;
+  return true;
+#else
+  (void)text;
+  (void)scan;
+  return false;
+#endif
 }
 
 // Keeps one cell in memory (its numbers already in the ranges the table
@@ -193,11 +339,18 @@ void AddMeasures(int column, const CellScan& scan) {
   cell.RowStart = rowStart;
   const size_t size = text.size();
   CellScan scan;
-  ScanCellText(text, &scan);
-  ReserveWithin(&Store.Text, size, Store.Limit);
-  if (scan.Measured) {
-    // No tab and no CR: the text is kept as it is.
-    Store.Text.append(text.data(), size);
+  Store.Text.Reserve(size, Store.Limit);
+  bool asItIs = KeepPlainWords(text, &scan);
+  if (!asItIs) {
+    ScanCellText(text, &scan);
+    if (scan.Measured) {
+      std::memcpy(Store.Text.End(), text.data(), size);
+      Store.Text.Extend(size);
+      asItIs = true;
+    }
+  }
+  if (asItIs) {
+    // No tab and no CR: the text was kept as it is.
     cell.TabFree = true;
     cell.MayBreak = scan.MayBreak;
     cell.ByteColumns = scan.ByteColumns;
