@@ -153,10 +153,20 @@ uint64_t BlankBytes(uint64_t word) {
   return ~(((zeroWhereBlank & kLow7) + kLow7) | zeroWhereBlank | kLow7);
 }
 
+// Bit 7 of each byte of the result is set where that byte of word is a
+// tab, and every other bit is clear.
+uint64_t TabBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t zeroWhereTab = word ^ 0x0909090909090909ULL;
+  return ~(((zeroWhereTab & kLow7) + kLow7) | zeroWhereTab | kLow7);
+}
+
 // Where the first two blanks in a row end (the index of the second), or
-// size when there are none.  Looks at sixteen or eight bytes at a time: most
-// lines hold no two blanks in a row.
-size_t FirstDoubleBlank(const char* data, size_t size) {
+// size when there are none; with kTabs, where a tab stands if one comes
+// first.  Looks at sixteen or eight bytes at a time: most lines hold no
+// two blanks in a row.
+template <bool kTabs>
+size_t FirstPairOrTab(const char* data, size_t size) {
   size_t i = 0;
 #if defined(__SSE2__)
   if (size >= 16) {
@@ -164,33 +174,46 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
     // blank too keeps its bit in blanks & (blanks << 1); the neighbour below
     // the first byte is the last byte of the block before.
     const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    auto blanksOf = [&](__m128i v) {
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    };
+    auto tabsOf = [&](__m128i v) {
+      return kTabs ? static_cast<unsigned>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)))
+                   : 0u;
+    };
     unsigned before = 0;  // 1 when the byte before data[i] is a blank
     for (; i + 32 <= size; i += 32) {
-      const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
-      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16)), blank)));
-      const uint32_t blanks = low | (high << 16);
-      const uint32_t pairs = blanks & ((blanks << 1) | before);
-      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      const __m128i low =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const __m128i high =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+      const uint32_t blanks = blanksOf(low) | (blanksOf(high) << 16);
+      const uint32_t hits = (blanks & ((blanks << 1) | before)) |
+                            tabsOf(low) | (tabsOf(high) << 16);
+      if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
       before = blanks >> 31;
     }
     for (; i + 16 <= size; i += 16) {
-      const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
-      const unsigned pairs = blanks & ((blanks << 1) | before);
-      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const unsigned blanks = blanksOf(v);
+      const unsigned hits = (blanks & ((blanks << 1) | before)) | tabsOf(v);
+      if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
       before = blanks >> 15;
     }
     if (i == size) return size;
     // The last bytes, as the end of the sixteen that end the text; those
     // before i were looked at already.
     const size_t from = size - 16;
-    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from)), blank)));
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const unsigned blanks = blanksOf(v);
     const unsigned edge = data[from - 1] == ' ' ? 1 : 0;
-    const unsigned pairs = (blanks & ((blanks << 1) | edge)) >> (i - from);
-    return pairs != 0 ? i + static_cast<size_t>(std::countr_zero(pairs)) : size;
+    const unsigned hits =
+        ((blanks & ((blanks << 1) | edge)) | tabsOf(v)) >> (i - from);
+    return hits != 0 ? i + static_cast<size_t>(std::countr_zero(hits)) : size;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -203,17 +226,23 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
       uint64_t word;
       std::memcpy(&word, data + i, sizeof(word));
       const uint64_t blanks = BlankBytes(word);
-      const uint64_t pairs = blanks & ((blanks << 8) | carry);
-      if (pairs != 0) {
-        return i + static_cast<size_t>(std::countr_zero(pairs)) / 8;
+      uint64_t hits = blanks & ((blanks << 8) | carry);
+      if (kTabs) hits |= TabBytes(word);
+      if (hits != 0) {
+        return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
       }
       carry = blanks >> 56;
     }
   }
   for (; i < size; ++i) {
+    if (kTabs && data[i] == '\t') return i;
     if (data[i] == ' ' && i > 0 && data[i - 1] == ' ') return i;
   }
   return size;
+}
+
+size_t FirstDoubleBlank(const char* data, size_t size) {
+  return FirstPairOrTab<false>(data, size);
 }
 
 // Every run of two or more blanks becomes one blank, in one pass.  Lines
@@ -576,14 +605,21 @@ void ScanHtmlLine(std::string line) { ScanHtmlLineAt(line.data(), line.size()); 
 void ScanHtmlLineAt(char* data, size_t size) {
   RenderStateRecord& state = RenderState;
   state.TextOnLine = false;
-  if (std::memchr(data, '\t', size) != nullptr) {
+  // Outside preformatted text one look finds a tab or the first two blanks
+  // in a row, whichever comes first: most lines hold neither, and need no
+  // more work here.
+  size_t mark = state.InPre ? (std::memchr(data, '\t', size) != nullptr ? 0 : size)
+                            : FirstPairOrTab<true>(data, size);
+  if (mark < size && (state.InPre || data[mark] == '\t')) {
     // Expanded tabs make the line longer: it is worked on in a buffer of
     // the scanner's own.
     Scanner.Expanded.assign(data, size);
     FixTabsAndBackspaces(&Scanner.Expanded);
     data = Scanner.Expanded.data();
     size = Scanner.Expanded.size();
+    mark = 0;
   }
+  const bool mayHoldPairs = mark < size;
   while (size > 0 && data[size - 1] == ' ') --size;
   if (!state.InPre) {
     if (state.Centering) {
@@ -592,7 +628,7 @@ void ScanHtmlLineAt(char* data, size_t size) {
         --size;
       }
     }
-    SqueezeBlanks(data, &size);
+    if (mayHoldPairs) SqueezeBlanks(data, &size);
   }
   const std::string_view line(data, size);
   if (state.InPre && line.empty()) {
