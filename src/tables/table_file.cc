@@ -3,14 +3,8 @@
 // either place by the layout passes.
 #include "tables/table_file.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "config/config.h"
 #include "diag/diag.h"
@@ -18,83 +12,15 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/text_measure.h"
+#include "tables/kept_cells.h"
 #include "tables/tables.h"
 
 OsFile* TableChannel = nullptr;
+KeptCellStore CellStore;
 
 namespace {
 
 constexpr size_t kReadBlockBytes = 64 * 1024;
-
-// The kept cells' texts, one after the other, in one block that grows by
-// doubling, never beyond the table's memory limit unless a single text
-// needs more.  Sixteen bytes beyond the room asked for are always there,
-// so that a short text goes in as one 16-byte piece.
-class KeptTexts {
- public:
-  static constexpr size_t kSlack = 16;
-
-  const char* data() const { return bytes_.get(); }
-  size_t size() const { return size_; }
-  void clear() { size_ = 0; }
-
-  // Gives the memory back.
-  void Release() {
-    bytes_.reset();
-    size_ = 0;
-    capacity_ = 0;
-  }
-
-  // Makes room for extra more bytes, and the slack after them.
-  void Reserve(size_t extra, size_t limit) {
-    const size_t needed = size_ + extra;
-    if (needed <= capacity_ && bytes_ != nullptr) return;
-    size_t grown = capacity_ * 2;
-    if (grown < kFirstCapacity) grown = kFirstCapacity;
-    if (grown > limit) grown = limit;
-    if (grown < needed) grown = needed;
-    std::unique_ptr<char[]> bigger(new char[grown + kSlack]);
-    if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
-    bytes_ = std::move(bigger);
-    capacity_ = grown;
-  }
-
-  // Where the next text goes; room for it was made with Reserve, and the
-  // slack may be written over.
-  char* End() { return bytes_.get() + size_; }
-
-  // Counts n bytes written at End() as kept.
-  void Extend(size_t n) { size_ += n; }
-
-  void Append(std::string_view text) {
-    Reserve(text.size(), text.size());
-    std::memcpy(End(), text.data(), text.size());
-    size_ += text.size();
-  }
-
- private:
-  static constexpr size_t kFirstCapacity = 4096;
-  std::unique_ptr<char[]> bytes_;
-  size_t size_ = 0;
-  size_t capacity_ = 0;  // bytes that may be kept, the slack not counted
-};
-
-// The cells of the current table and the state of its file.
-struct TableCells {
-  bool InMemory = false;  // the current table's cells are all held here
-  KeptTexts Text;         // the kept cells' texts, one after the other
-  std::vector<KeptCell> Cells;  // the kept cells in the order stored
-  size_t Readable = 0;    // kept cells whose column is 1..50
-  KeptMeasures Measures;  // column measures of the kept cells
-  std::string Expanded;   // a kept text with its tabs expanded
-  std::string Changed;    // a kept text with its CR LF pairs replaced
-  size_t Limit = TableMemoryBytes;  // bytes a table may keep in memory
-  TableFileStatus Status = TableFileStatus::Usable;
-  bool FailureNoted = false;  // the write failure note was given
-  std::string Record;     // one record of the file being put together
-};
-
-TableCells Store;
 
 // A note (always shown) about the table file.
 void NoteTableFileProblem(const char* text) {
@@ -129,7 +55,7 @@ void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
 }
 
 void WriteRecordToFile(const TableRecord& record) {
-  std::string& line = Store.Record;
+  std::string& line = CellStore.Record;
   line.clear();
   line.push_back(static_cast<char>(EncodeSmallNumber(record.Column)));
   line.push_back(static_cast<char>(record.Align));
@@ -141,12 +67,12 @@ void WriteRecordToFile(const TableRecord& record) {
                    &line);
   line.append("\r\n");
   if (!WriteFileBytes(TableChannel, line.data(), line.size()) &&
-      Store.Status == TableFileStatus::Usable) {
-    Store.Status = TableFileStatus::WriteFailed;
+      CellStore.Status == TableFileStatus::Usable) {
+    CellStore.Status = TableFileStatus::WriteFailed;
   }
 }
 
-// A kept cell as a record (its text viewing Store.Text).
+// A kept cell as a record (its text viewing CellStore.Text).
 TableRecord KeptRecord(const KeptCell& cell) {
   TableRecord record;
   record.Column = cell.Column;
@@ -155,229 +81,47 @@ TableRecord KeptRecord(const KeptCell& cell) {
   record.RowSpan = cell.RowSpan;
   record.RowStart = cell.RowStart;
   record.TabFree = cell.TabFree;
-  record.Text = std::string_view(Store.Text.data() + cell.Offset, cell.Length);
+  record.Text = std::string_view(CellStore.Text.data() + cell.Offset, cell.Length);
   return record;
 }
 
 void ForgetKeptCells() {
-  Store.Text.clear();
-  Store.Cells.clear();
-  Store.Readable = 0;
-  Store.Measures = KeptMeasures();
+  CellStore.Text.clear();
+  CellStore.Cells.clear();
+  CellStore.Readable = 0;
+  CellStore.Measures = KeptMeasures();
 }
 
 // The table has outgrown memory: its kept cells go to a new table file, or,
 // when that cannot be created, out as plain text.  Returns false in the
 // latter case.
 bool SpillToFile() {
-  Store.InMemory = false;
+  CellStore.InMemory = false;
   // A new file rather than the old one emptied: some file systems write an
   // emptied and rewritten file through to the disk when it is closed.
   DeleteFileNamed(TableFile);
   TableChannel = OpenFileCreate(TableFile, true);
   if (TableChannel == nullptr) {
-    Store.Status = TableFileStatus::NotCreated;
+    CellStore.Status = TableFileStatus::NotCreated;
     NoteTableFileProblem(
         "  Cannot create the table work file.  Writing table as plain text.");
-    for (const KeptCell& cell : Store.Cells) {
+    for (const KeptCell& cell : CellStore.Cells) {
       WriteCellTextPlain(KeptRecord(cell).Text);
     }
     ForgetKeptCells();
     return false;
   }
-  for (const KeptCell& cell : Store.Cells) WriteRecordToFile(KeptRecord(cell));
+  for (const KeptCell& cell : CellStore.Cells) WriteRecordToFile(KeptRecord(cell));
   // The rest of the table goes to the file: the arena's memory goes back.
-  Store.Text.Release();
-  std::vector<KeptCell>().swap(Store.Cells);
+  CellStore.Text.Release();
+  std::vector<KeptCell>().swap(CellStore.Cells);
   return true;
-}
-
-// Adds a kept cell's measures to the column measures.
-void AddMeasures(int column, const CellScan& scan) {
-  KeptMeasures& m = Store.Measures;
-  if (column > m.LastColumn) m.LastColumn = column;
-  if (m.FirstColumn == 0 || column < m.FirstColumn) m.FirstColumn = column;
-  if (scan.LongestLine > m.LongestLine[column]) {
-    m.LongestLine[column] = scan.LongestLine;
-  }
-  if (scan.LongestWord > m.LongestWord[column]) {
-    m.LongestWord[column] = scan.LongestWord;
-  }
-  if (scan.WidestChar > m.WidestChar[column]) {
-    m.WidestChar[column] = scan.WidestChar;
-  }
-}
-
-// Keeps a text that the scan left unmeasured: its CR LF pairs become line
-// breaks, and it is measured in full with its tabs expanded.  Kept apart
-// from KeepRecord, which most cells pass through without it.
-[[gnu::noinline]] void KeepChangedText(std::string_view text, KeptCell* cell,
-                                       CellScan* scan) {
-  Store.Changed.clear();
-  AppendRecordText(text,
-                   std::memchr(text.data(), '\r', text.size()) != nullptr,
-                   &Store.Changed);
-  Store.Text.Append(Store.Changed);
-  std::string_view kept(Store.Text.data() + cell->Offset,
-                        Store.Text.size() - cell->Offset);
-  cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
-  cell->MayBreak =
-      std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
-  cell->ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
-  std::string_view measured =
-      cell->TabFree ? kept : ExpandedCellText(kept, &Store.Expanded);
-  MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
-                  &scan->WidestChar);
-}
-
-#if defined(__SSE2__)
-// One bit for each of the sixteen bytes of v that is up to 0x20 (with
-// asciiOnly also for each beyond ASCII), and one for each blank.
-struct ByteFlags {
-  unsigned Low;
-  unsigned Blanks;
-};
-
-inline ByteFlags FlagBytes(__m128i v, bool asciiOnly) {
-  ByteFlags flags;
-  flags.Low = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v)));
-  if (asciiOnly) flags.Low |= static_cast<unsigned>(_mm_movemask_epi8(v));
-  flags.Blanks = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-  return flags;
-}
-#endif
-
-// The common cell text: at most 32 bytes of words between single or
-// repeated blanks, every byte of a word printable (under /UTF8 plain
-// ASCII), no blank at either end.  Such a text is measured while it is
-// kept: its line is the whole text and its longest word the longest
-// stretch between blanks, as ScanCellText would find.  Returns false, with
-// nothing kept, for any other text.
-inline bool KeepPlainWords(std::string_view text, CellScan* scan) {
-#if defined(__SSE2__)
-  const size_t length = text.size();
-  if (length == 0 || length > 32) return false;
-  const char* const from = text.data();
-  if (from[0] == ' ' || from[length - 1] == ' ') return false;
-  char* const to = Store.Text.End();
-  const bool asciiOnly = Settings.Utf8;
-  // One bit a byte, bit k for byte k of the text.
-  unsigned low;
-  unsigned blanks;
-  if (length <= 16) {
-    // Gathered into a block of zeros (with two overlapping moves where it
-    // can be), so that nothing beyond the text is read; the block is kept
-    // whole, its end going into the slack.
-    alignas(16) char block[16] = {};
-    if (length >= 8) {
-      std::memcpy(block, from, 8);
-      std::memcpy(block + length - 8, from + length - 8, 8);
-    } else if (length >= 4) {
-      std::memcpy(block, from, 4);
-      std::memcpy(block + length - 4, from + length - 4, 4);
-    } else {
-      for (size_t k = 0; k < length; ++k) block[k] = from[k];
-    }
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
-    const ByteFlags flags = FlagBytes(v, asciiOnly);
-    const unsigned inText = (1u << length) - 1;
-    low = flags.Low & inText;
-    blanks = flags.Blanks & inText;
-  } else {
-    // The first and the last sixteen bytes, which overlap.
-    const size_t back = length - 16;
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i tail =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + back));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + back), tail);
-    const ByteFlags first = FlagBytes(head, asciiOnly);
-    const ByteFlags last = FlagBytes(tail, asciiOnly);
-    low = first.Low | (last.Low << back);
-    blanks = first.Blanks | (last.Blanks << back);
-  }
-  if (low != blanks) return false;
-  unsigned word = 0;  // where the current word begins
-  unsigned longest = 0;
-  while (blanks != 0) {
-    const unsigned i = static_cast<unsigned>(std::countr_zero(blanks));
-    if (i - word > longest) longest = i - word;
-    word = i + 1;
-    blanks &= blanks - 1;
-  }
-  if (length - word > longest) longest = static_cast<unsigned>(length) - word;
-  Store.Text.Extend(length);
-  scan->LongestLine = static_cast<int>(length);
-  scan->LongestWord = static_cast<int>(longest);
-  scan->WidestChar = 1;
-  scan->Measured = true;
-  scan->MayBreak = false;
-  scan->ByteColumns = true;
-  return true;
-#else
-  (void)text;
-  (void)scan;
-  return false;
-#endif
-}
-
-// Keeps one cell in memory (its numbers already in the ranges the table
-// file holds).  Its text is measured on the way in, so that the layout of a
-// table kept in memory need not read the cells twice.
-[[gnu::always_inline]] inline void KeepCellText(int column, int align,
-                                                int colSpan, int rowSpan,
-                         bool rowStart, std::string_view text) {
-  KeptCell cell;
-  cell.Offset = static_cast<uint32_t>(Store.Text.size());
-  cell.Column = static_cast<uint8_t>(column);
-  cell.Align = static_cast<uint8_t>(align);
-  cell.ColSpan = static_cast<uint8_t>(colSpan);
-  cell.RowSpan = static_cast<uint8_t>(rowSpan);
-  cell.RowStart = rowStart;
-  const size_t size = text.size();
-  CellScan scan;
-  Store.Text.Reserve(size, Store.Limit);
-  bool asItIs = KeepPlainWords(text, &scan);
-  if (!asItIs) {
-    ScanCellText(text, &scan);
-    if (scan.Measured) {
-      std::memcpy(Store.Text.End(), text.data(), size);
-      Store.Text.Extend(size);
-      asItIs = true;
-    }
-  }
-  if (asItIs) {
-    // No tab and no CR: the text was kept as it is.
-    cell.TabFree = true;
-    cell.MayBreak = scan.MayBreak;
-    cell.ByteColumns = scan.ByteColumns;
-    cell.Length = static_cast<uint32_t>(size);
-  } else {
-    KeepChangedText(text, &cell, &scan);
-    cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
-  }
-  if (column >= 1 && column <= MaxTableColumns) {
-    ++Store.Readable;
-    if (cell.Length > 0) AddMeasures(column, scan);
-  }
-  Store.Cells.push_back(cell);
 }
 
 void KeepRecord(const TableRecord& record) {
   KeepCellText(StoredNumber(record.Column), record.Align,
                StoredNumber(record.ColSpan), StoredNumber(record.RowSpan),
                record.RowStart, record.Text);
-}
-
-// True when one more cell of textBytes bytes keeps the table within its
-// memory limit.
-bool FitsInMemory(size_t textBytes) {
-  size_t used = Store.Text.size() + Store.Cells.size() * sizeof(KeptCell);
-  size_t extra = textBytes + sizeof(KeptCell);
-  return used <= Store.Limit && extra <= Store.Limit - used;
 }
 
 // Splits a finished line into the record fields.  Returns false when the
@@ -439,6 +183,25 @@ bool GatherLine(TableReader* reader) {
 
 }  // namespace
 
+void KeepChangedText(std::string_view text, KeptCell* cell,
+                                       CellScan* scan) {
+  CellStore.Changed.clear();
+  AppendRecordText(text,
+                   std::memchr(text.data(), '\r', text.size()) != nullptr,
+                   &CellStore.Changed);
+  CellStore.Text.Append(CellStore.Changed);
+  std::string_view kept(CellStore.Text.data() + cell->Offset,
+                        CellStore.Text.size() - cell->Offset);
+  cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
+  cell->MayBreak =
+      std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
+  cell->ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
+  std::string_view measured =
+      cell->TabFree ? kept : ExpandedCellText(kept, &CellStore.Expanded);
+  MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
+                  &scan->WidestChar);
+}
+
 unsigned char EncodeSmallNumber(int n) {
   if (n < 0) n = 0;
   if (n > MaxSpan) n = MaxSpan;
@@ -455,14 +218,14 @@ int DecodeSmallNumber(unsigned char b) {
 
 void BeginTableCells() {
   CloseTableFile();
-  Store.Status = TableFileStatus::Usable;
-  Store.FailureNoted = false;
+  CellStore.Status = TableFileStatus::Usable;
+  CellStore.FailureNoted = false;
   ForgetKeptCells();
-  Store.InMemory = true;
+  CellStore.InMemory = true;
 }
 
 void AppendTableRecord(const TableRecord& record) {
-  if (Store.InMemory) {
+  if (CellStore.InMemory) {
     if (FitsInMemory(record.Text.size())) {
       KeepRecord(record);
       return;
@@ -484,39 +247,36 @@ void AppendTableRecord(const TableRecord& record) {
 
 bool KeepTableCell(int column, int align, int colSpan, int rowSpan,
                    bool rowStart, std::string_view text) {
-  if (!Store.InMemory || !FitsInMemory(text.size())) return false;
-  KeepCellText(column, static_cast<uint8_t>(align), colSpan, rowSpan,
-               rowStart, text);
-  return true;
+  return KeepCellInMemory(column, align, colSpan, rowSpan, rowStart, text);
 }
 
 void CloseTableFile() {
   if (TableChannel == nullptr) return;
-  if (!CloseFile(TableChannel) && Store.Status == TableFileStatus::Usable) {
-    Store.Status = TableFileStatus::WriteFailed;
+  if (!CloseFile(TableChannel) && CellStore.Status == TableFileStatus::Usable) {
+    CellStore.Status = TableFileStatus::WriteFailed;
   }
   TableChannel = nullptr;
 }
 
 void DropTableCopy() {
-  Store.InMemory = false;
+  CellStore.InMemory = false;
   ForgetKeptCells();
 }
 
-size_t TableMemoryLimit() { return Store.Limit; }
+size_t TableMemoryLimit() { return CellStore.Limit; }
 
-void SetTableMemoryLimit(size_t bytes) { Store.Limit = bytes; }
+void SetTableMemoryLimit(size_t bytes) { CellStore.Limit = bytes; }
 
-TableFileStatus CurrentTableFileStatus() { return Store.Status; }
+TableFileStatus CurrentTableFileStatus() { return CellStore.Status; }
 
 bool TableFileReadable() {
   CloseTableFile();
-  if (Store.Status == TableFileStatus::WriteFailed && !Store.FailureNoted) {
-    Store.FailureNoted = true;
+  if (CellStore.Status == TableFileStatus::WriteFailed && !CellStore.FailureNoted) {
+    CellStore.FailureNoted = true;
     NoteTableFileProblem(
         "  Cannot write the table work file.  Skipping table.");
   }
-  return Store.Status == TableFileStatus::Usable;
+  return CellStore.Status == TableFileStatus::Usable;
 }
 
 void NoteTableFileUnreadable() {
@@ -524,18 +284,18 @@ void NoteTableFileUnreadable() {
 }
 
 bool KeptTableCells(const std::string& name, KeptTable* table) {
-  if (!Store.InMemory || name != TableFile) return false;
-  table->Cells = Store.Cells.data();
-  table->Count = Store.Cells.size();
-  table->Readable = Store.Readable;
-  table->Text = Store.Text.data();
-  table->Measures = &Store.Measures;
+  if (!CellStore.InMemory || name != TableFile) return false;
+  table->Cells = CellStore.Cells.data();
+  table->Count = CellStore.Cells.size();
+  table->Readable = CellStore.Readable;
+  table->Text = CellStore.Text.data();
+  table->Measures = &CellStore.Measures;
   return true;
 }
 
 bool OpenTableReader(const std::string& name, TableReader* reader) {
   CloseTableReader(reader);
-  if (Store.InMemory && name == TableFile) {
+  if (CellStore.InMemory && name == TableFile) {
     reader->FromMemory = true;
     reader->NextCell = 0;
     reader->Ended = false;
@@ -558,8 +318,8 @@ bool OpenTableReader(const std::string& name, TableReader* reader) {
 
 bool ReadTableRecord(TableReader* reader, TableRecord* record) {
   if (reader->FromMemory) {
-    while (reader->NextCell < Store.Cells.size()) {
-      const KeptCell& cell = Store.Cells[reader->NextCell++];
+    while (reader->NextCell < CellStore.Cells.size()) {
+      const KeptCell& cell = CellStore.Cells[reader->NextCell++];
       if (cell.Column < 1 || cell.Column > MaxTableColumns) continue;
       *record = KeptRecord(cell);
       return true;

@@ -8,6 +8,7 @@
 
 #include "diag/diag.h"
 #include "render/render.h"
+#include "tables/kept_cells.h"
 #include "tables/table_file.h"
 #include "tables/tables.h"
 
@@ -142,8 +143,8 @@ namespace {
     rs.InTableCell = false;
     if (rs.ListIndent <= 0) {
       const std::string_view text = TrimmedCellText(cell);
-      if (!KeepTableCell(column, align, colSpan, rowSpan, rs.FirstCellOfRow,
-                         text)) {
+      if (!KeepCellInMemory(column, align, colSpan, rowSpan,
+                            rs.FirstCellOfRow, text)) {
         StoreCellElsewhere(column, align, colSpan, rowSpan, text);
       }
     } else {
