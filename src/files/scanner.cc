@@ -486,12 +486,12 @@ void TakeTableRun(std::string_view line, size_t* pos) {
     // The next tag that stores the cell: this one, or the one right after
     // a cell end.
     size_t storing = open;
+    size_t storingLength = length;
     TableTag next = tag;
     if (tag == TableTag::CellEnd && open + length < end &&
         s[open + length] == '<') {
       storing = open + length;
-      size_t nextLength = 0;
-      next = TableTagAt(line, storing, &nextLength);
+      next = TableTagAt(line, storing, &storingLength);
     }
     const RenderStateRecord& state = RenderState;
     if (next != TableTag::CellEnd && next != TableTag::None &&
@@ -499,7 +499,8 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       // The text is the whole cell: it is stored at once, and the tag that
       // would have stored it finds the cell closed.
       StoreWholeCellText(text);
-      at = storing;
+      at = storing + storingLength;
+      RunTableTag(next);
       continue;
     }
     EmitCellTextRun(text);
