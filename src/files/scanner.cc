@@ -608,10 +608,13 @@ void ScanHtmlLineAt(char* data, size_t size) {
   state.TextOnLine = false;
   // Outside preformatted text one look finds a tab or the first two blanks
   // in a row, whichever comes first: most lines hold neither, and need no
-  // more work here.
-  size_t mark = state.InPre ? (std::memchr(data, '\t', size) != nullptr ? 0 : size)
-                            : FirstPairOrTab<true>(data, size);
-  if (mark < size && (state.InPre || data[mark] == '\t')) {
+  // more work here.  A tab may still follow the first two blanks.
+  size_t mark = state.InPre ? 0 : FirstPairOrTab<true>(data, size);
+  const bool holdsTab =
+      mark < size &&
+      (data[mark] == '\t' ||
+       std::memchr(data + mark, '\t', size - mark) != nullptr);
+  if (holdsTab) {
     // Expanded tabs make the line longer: it is worked on in a buffer of
     // the scanner's own.
     Scanner.Expanded.assign(data, size);
