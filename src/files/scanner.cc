@@ -153,10 +153,20 @@ uint64_t BlankBytes(uint64_t word) {
   return ~(((zeroWhereBlank & kLow7) + kLow7) | zeroWhereBlank | kLow7);
 }
 
+// Bit 7 of each byte of the result is set where that byte of word is a
+// tab, and every other bit is clear.
+uint64_t TabBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t zeroWhereTab = word ^ 0x0909090909090909ULL;
+  return ~(((zeroWhereTab & kLow7) + kLow7) | zeroWhereTab | kLow7);
+}
+
 // Where the first two blanks in a row end (the index of the second), or
-// size when there are none.  Looks at sixteen or eight bytes at a time: most
-// lines hold no two blanks in a row.
-size_t FirstDoubleBlank(const char* data, size_t size) {
+// size when there are none; with kTabs, where a tab stands if one comes
+// first.  Looks at sixteen or eight bytes at a time: most lines hold no
+// two blanks in a row.
+template <bool kTabs>
+size_t FirstPairOrTab(const char* data, size_t size) {
   size_t i = 0;
 #if defined(__SSE2__)
   if (size >= 16) {
@@ -164,33 +174,46 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
     // blank too keeps its bit in blanks & (blanks << 1); the neighbour below
     // the first byte is the last byte of the block before.
     const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    auto blanksOf = [&](__m128i v) {
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    };
+    auto tabsOf = [&](__m128i v) {
+      return kTabs ? static_cast<unsigned>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)))
+                   : 0u;
+    };
     unsigned before = 0;  // 1 when the byte before data[i] is a blank
     for (; i + 32 <= size; i += 32) {
-      const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
-      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16)), blank)));
-      const uint32_t blanks = low | (high << 16);
-      const uint32_t pairs = blanks & ((blanks << 1) | before);
-      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      const __m128i low =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const __m128i high =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+      const uint32_t blanks = blanksOf(low) | (blanksOf(high) << 16);
+      const uint32_t hits = (blanks & ((blanks << 1) | before)) |
+                            tabsOf(low) | (tabsOf(high) << 16);
+      if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
       before = blanks >> 31;
     }
     for (; i + 16 <= size; i += 16) {
-      const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), blank)));
-      const unsigned pairs = blanks & ((blanks << 1) | before);
-      if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const unsigned blanks = blanksOf(v);
+      const unsigned hits = (blanks & ((blanks << 1) | before)) | tabsOf(v);
+      if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
       before = blanks >> 15;
     }
     if (i == size) return size;
     // The last bytes, as the end of the sixteen that end the text; those
     // before i were looked at already.
     const size_t from = size - 16;
-    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from)), blank)));
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const unsigned blanks = blanksOf(v);
     const unsigned edge = data[from - 1] == ' ' ? 1 : 0;
-    const unsigned pairs = (blanks & ((blanks << 1) | edge)) >> (i - from);
-    return pairs != 0 ? i + static_cast<size_t>(std::countr_zero(pairs)) : size;
+    const unsigned hits =
+        ((blanks & ((blanks << 1) | edge)) | tabsOf(v)) >> (i - from);
+    return hits != 0 ? i + static_cast<size_t>(std::countr_zero(hits)) : size;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -203,17 +226,23 @@ size_t FirstDoubleBlank(const char* data, size_t size) {
       uint64_t word;
       std::memcpy(&word, data + i, sizeof(word));
       const uint64_t blanks = BlankBytes(word);
-      const uint64_t pairs = blanks & ((blanks << 8) | carry);
-      if (pairs != 0) {
-        return i + static_cast<size_t>(std::countr_zero(pairs)) / 8;
+      uint64_t hits = blanks & ((blanks << 8) | carry);
+      if (kTabs) hits |= TabBytes(word);
+      if (hits != 0) {
+        return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
       }
       carry = blanks >> 56;
     }
   }
   for (; i < size; ++i) {
+    if (kTabs && data[i] == '\t') return i;
     if (data[i] == ' ' && i > 0 && data[i - 1] == ' ') return i;
   }
   return size;
+}
+
+size_t FirstDoubleBlank(const char* data, size_t size) {
+  return FirstPairOrTab<false>(data, size);
 }
 
 // Every run of two or more blanks becomes one blank, in one pass.  Lines
@@ -354,6 +383,137 @@ void ContinueComment(std::string_view line, size_t* pos) {
 
 void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
 
+// The table tags that the direct path takes itself.
+enum class TableTag : unsigned char {
+  None,        // none of those below
+  CellStart,   // "<TD>"
+  HeaderStart, // "<TH>"
+  CellEnd,     // "</TD>" or "</TH>": nothing to do
+  Row,         // "<TR>" or "</TR>"
+};
+
+// The four bytes at p as one word.
+inline uint32_t WordAt(const char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Setting bit 5 of the middle two bytes of a word read from memory turns
+// each of them to lower case when it is an upper-case letter, and makes no
+// other byte equal to a lower-case letter other than its own lower case.
+inline uint32_t FoldMiddleBytes(uint32_t word) {
+  const unsigned char bits[4] = {0, 0x20, 0x20, 0};
+  return word | WordAt(reinterpret_cast<const char*>(bits));
+}
+
+// The table tag at line[at] (a "<") when it is one of the bare forms
+// "<TD>", "<TH>", "<TR>", "</TD>", "</TH>", "</TR>", letters in either
+// case, and the bytes it takes in *length.  Any other tag, and a bare cell
+// start under /HTML5 written "<TD/>", is None: it goes the general way.
+TableTag TableTagAt(std::string_view line, size_t at, size_t* length) {
+  const size_t left = line.size() - at;
+  if (left < 4) return TableTag::None;
+  const char* const p = line.data() + at;
+  if (p[1] != '/') {
+    const uint32_t word = FoldMiddleBytes(WordAt(p));
+    *length = 4;
+    if (word == WordAt("<td>")) return TableTag::CellStart;
+    if (word == WordAt("<th>")) return TableTag::HeaderStart;
+    if (word == WordAt("<tr>")) return TableTag::Row;
+    return TableTag::None;
+  }
+  if (left < 5) return TableTag::None;
+  const uint32_t word = FoldMiddleBytes(WordAt(p + 1));
+  *length = 5;
+  if (word == WordAt("/td>") || word == WordAt("/th>")) return TableTag::CellEnd;
+  if (word == WordAt("/tr>")) return TableTag::Row;
+  return TableTag::None;
+}
+
+// Whether the direct path may take the table tags and cell texts: a table
+// is collected, and the dispatcher and the line builder would do no more
+// than their handlers (no test seam, no echo, no dropped content).
+bool CellsGoDirect() {
+  const RenderStateRecord& state = RenderState;
+  return state.InTable && Hooks == nullptr && state.DroppedDepth == 0 &&
+         !Settings.Debug1 && !Settings.Debug3;
+}
+
+// Does what the dispatcher and the table handlers do for a table tag.
+void RunTableTag(TableTag tag) {
+  switch (tag) {
+    case TableTag::CellStart:
+      OpenBareCell(false);
+      break;
+    case TableTag::HeaderStart:
+      OpenBareCell(true);
+      break;
+    case TableTag::Row:
+      TakeBareRowTag();
+      break;
+    case TableTag::CellEnd:
+    case TableTag::None:
+      break;
+  }
+}
+
+// The direct path in the flow of text and tags from line[*pos] on (not a
+// blank), while CellsGoDirect holds: takes bare table tags, and cell texts
+// without "&" that end at a bare table tag on the same line, one after the
+// other, as TakeTagAtPos and TakeText would take them.  Stops, with *pos at
+// what it did not take, at anything else, and when the table is given up
+// because a cell grew too large.
+void TakeTableRun(std::string_view line, size_t* pos) {
+  const char* const s = line.data();
+  const size_t end = line.size();
+  size_t at = *pos;
+  while (at < end) {
+    size_t length = 0;
+    if (s[at] == '<') {
+      const TableTag tag = TableTagAt(line, at, &length);
+      if (tag == TableTag::None) break;
+      at += length;
+      RunTableTag(tag);
+      continue;
+    }
+    if (s[at] == ' ') break;
+    const size_t open = FindEitherByteFrom(s, end, at, '<', '&');
+    if (open == end || s[open] != '<') break;
+    const TableTag tag = TableTagAt(line, open, &length);
+    if (tag == TableTag::None) break;
+    const std::string_view text = line.substr(at, open - at);
+    // The next tag that stores the cell: this one, or the one right after
+    // a cell end.
+    size_t storing = open;
+    size_t storingLength = length;
+    TableTag next = tag;
+    if (tag == TableTag::CellEnd && open + length < end &&
+        s[open + length] == '<') {
+      storing = open + length;
+      next = TableTagAt(line, storing, &storingLength);
+    }
+    const RenderStateRecord& state = RenderState;
+    if (next != TableTag::CellEnd && next != TableTag::None &&
+        state.InTableCell && state.CellPending && state.LineBuffer.empty()) {
+      // The text is the whole cell: it is stored at once, and the tag that
+      // would have stored it finds the cell closed.
+      StoreWholeCellText(text);
+      at = storing + storingLength;
+      RunTableTag(next);
+      continue;
+    }
+    EmitCellTextRun(text);
+    if (!state.InTable) {
+      at = open;
+      break;
+    }
+    at = open + length;
+    RunTableTag(tag);
+  }
+  *pos = at;
+}
+
 // Text up to the next tag.  A "<" that does not start a known tag is text.
 [[gnu::always_inline]] inline void TakeText(std::string_view line, size_t* pos,
                                             size_t firstNonBlank) {
@@ -446,14 +606,24 @@ void ScanHtmlLine(std::string line) { ScanHtmlLineAt(line.data(), line.size()); 
 void ScanHtmlLineAt(char* data, size_t size) {
   RenderStateRecord& state = RenderState;
   state.TextOnLine = false;
-  if (std::memchr(data, '\t', size) != nullptr) {
+  // Outside preformatted text one look finds a tab or the first two blanks
+  // in a row, whichever comes first: most lines hold neither, and need no
+  // more work here.  A tab may still follow the first two blanks.
+  size_t mark = state.InPre ? 0 : FirstPairOrTab<true>(data, size);
+  const bool holdsTab =
+      mark < size &&
+      (data[mark] == '\t' ||
+       std::memchr(data + mark, '\t', size - mark) != nullptr);
+  if (holdsTab) {
     // Expanded tabs make the line longer: it is worked on in a buffer of
     // the scanner's own.
     Scanner.Expanded.assign(data, size);
     FixTabsAndBackspaces(&Scanner.Expanded);
     data = Scanner.Expanded.data();
     size = Scanner.Expanded.size();
+    mark = 0;
   }
+  const bool mayHoldPairs = mark < size;
   while (size > 0 && data[size - 1] == ' ') --size;
   if (!state.InPre) {
     if (state.Centering) {
@@ -462,7 +632,7 @@ void ScanHtmlLineAt(char* data, size_t size) {
         --size;
       }
     }
-    SqueezeBlanks(data, &size);
+    if (mayHoldPairs) SqueezeBlanks(data, &size);
   }
   const std::string_view line(data, size);
   if (state.InPre && line.empty()) {
@@ -483,6 +653,11 @@ void ScanHtmlLineAt(char* data, size_t size) {
     if (!Scanner.InTag && !Scanner.InComment && Scanner.SeenTagStart &&
         !state.InPre) {
       const char first = line[pos];
+      if (first != ' ' && CellsGoDirect()) {
+        const size_t from = pos;
+        TakeTableRun(line, &pos);
+        if (pos != from) continue;
+      }
       if (first == '<') {
         if (TakeTagAtPos(line, &pos)) continue;
       } else if (first != ' ') {

@@ -168,6 +168,17 @@ void EmitPlainTextRun(std::string_view text) {
   if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
+void EmitCellTextRun(std::string_view text) {
+  RenderStateRecord& state = RenderState;
+  state.TextOnLine = true;
+  // A cell that has grown too large is AddPlainText's to deal with.
+  if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
+    AddPlainText(text);
+    return;
+  }
+  state.LineBuffer.append(text.data(), text.size());
+}
+
 void WrapLine() {
   RenderStateRecord& state = RenderState;
   if (state.InPre && !Settings.Force) return;

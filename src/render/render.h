@@ -142,6 +142,29 @@ void EndLine(EndMode mode, bool endItem);
 void ClearLineBuffer();
 
 // ---------------------------------------------------------------------------
+// The scanner's direct path through the table tags.  Each does exactly what
+// the dispatcher and the handler would do, and may be called only while a
+// table is collected (InTable) and the dispatcher would neither echo the tag
+// (/DEBUG1) nor follow dropped content.
+
+// A cell start without attributes: "<TD>" (header false) or "<TH>".
+void OpenBareCell(bool header);
+
+// A row tag, "<TR>" or "</TR>", with or without attributes.
+void TakeBareRowTag();
+
+// EmitPlainTextRun for a run of a table cell's text that holds no "&" and
+// begins with a non-blank (so no blank is to be dropped from its front),
+// while /DEBUG3 is off.
+void EmitCellTextRun(std::string_view text);
+
+// EmitCellTextRun of the whole text of an open cell whose line buffer is
+// still empty, and the StoreCell that the next tag (a cell start or a row
+// tag, at most a cell end between them) begins with, in one step: the text
+// goes straight to the table's cells.
+void StoreWholeCellText(std::string_view text);
+
+// ---------------------------------------------------------------------------
 // Tags and attributes.
 
 // "<A>", "</TD>", ...: the part before the first blank plus ">", upper case.

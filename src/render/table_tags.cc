@@ -114,6 +114,18 @@ CellTagValues ReadCellTag(const std::string& tag, int defaultAlign) {
   return values;
 }
 
+// Stores the open cell, if any, and opens a new one with the given values.
+inline void OpenCell(const CellTagValues& values) {
+  RenderStateRecord& rs = RenderState;
+  StoreCell();
+  rs.InTableCell = true;
+  rs.CellPending = true;
+  rs.InPre = false;
+  rs.CellAlign = values.Align;
+  rs.CellColSpan = values.ColSpan;
+  rs.CellRowSpan = values.RowSpan;
+}
+
 }  // namespace
 
 void HandleTableStart(const std::string&) {
@@ -158,18 +170,29 @@ void HandleTableEnd(const std::string&) {
   Settings.PageWidth = Settings.Width;
 }
 
+void OpenBareCell(bool header) {
+  CellTagValues values;
+  values.Align = header ? AlignCenter : AlignLeft;
+  OpenCell(values);
+}
+
+void TakeBareRowTag() {
+  RenderStateRecord& rs = RenderState;
+  if (rs.CellPending) {
+    StoreCell();
+    StartRow();
+  }
+}
+
+void StoreWholeCellText(std::string_view text) {
+  RenderState.TextOnLine = true;
+  StoreCellText(text);
+}
+
 void HandleCellStart(const std::string& tag) {
   RenderStateRecord& rs = RenderState;
   if (rs.InTable) {
-    StoreCell();
-    rs.InTableCell = true;
-    rs.CellPending = true;
-    rs.InPre = false;
-    const CellTagValues values =
-        ReadCellTag(tag, IsHeaderCellTag(tag) ? AlignCenter : AlignLeft);
-    rs.CellAlign = values.Align;
-    rs.CellColSpan = values.ColSpan;
-    rs.CellRowSpan = values.RowSpan;
+    OpenCell(ReadCellTag(tag, IsHeaderCellTag(tag) ? AlignCenter : AlignLeft));
   } else if (Settings.PlainTables && !rs.LineBuffer.empty()) {
     std::string separator = " ";
     separator += ProgramText(PlainCellSeparator());
@@ -185,9 +208,8 @@ void HandleRowTag(const std::string& tag) {
   } else if (!rs.InTable) {
     Warn("  " + TagName(tag) +
          " declaration outside of valid <TABLE> block; skipping.");
-  } else if (rs.CellPending) {
-    StoreCell();
-    StartRow();
+  } else {
+    TakeBareRowTag();
   }
 }
 

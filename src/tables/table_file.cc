@@ -12,29 +12,15 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/text_measure.h"
+#include "tables/kept_cells.h"
 #include "tables/tables.h"
 
 OsFile* TableChannel = nullptr;
+KeptCellStore CellStore;
 
 namespace {
 
 constexpr size_t kReadBlockBytes = 64 * 1024;
-
-// The cells of the current table and the state of its file.
-struct TableCells {
-  bool InMemory = false;  // the current table's cells are all held here
-  std::string Text;       // the kept cells' texts, one after the other
-  std::vector<KeptCell> Cells;  // the kept cells in the order stored
-  size_t Readable = 0;    // kept cells whose column is 1..50
-  KeptMeasures Measures;  // column measures of the kept cells
-  std::string Expanded;   // a kept text with its tabs expanded
-  size_t Limit = TableMemoryBytes;  // bytes a table may keep in memory
-  TableFileStatus Status = TableFileStatus::Usable;
-  bool FailureNoted = false;  // the write failure note was given
-  std::string Record;     // one record of the file being put together
-};
-
-TableCells Store;
 
 // A note (always shown) about the table file.
 void NoteTableFileProblem(const char* text) {
@@ -68,18 +54,8 @@ void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
   }
 }
 
-// Makes room for extra more bytes in *text without its capacity ever going
-// beyond limit (when the bytes fit the limit at all).
-void ReserveWithin(std::string* text, size_t extra, size_t limit) {
-  size_t needed = text->size() + extra;
-  if (needed <= text->capacity()) return;
-  size_t grown = text->capacity() * 2;
-  if (grown > limit) grown = limit;
-  text->reserve(grown > needed ? grown : needed);
-}
-
 void WriteRecordToFile(const TableRecord& record) {
-  std::string& line = Store.Record;
+  std::string& line = CellStore.Record;
   line.clear();
   line.push_back(static_cast<char>(EncodeSmallNumber(record.Column)));
   line.push_back(static_cast<char>(record.Align));
@@ -91,12 +67,12 @@ void WriteRecordToFile(const TableRecord& record) {
                    &line);
   line.append("\r\n");
   if (!WriteFileBytes(TableChannel, line.data(), line.size()) &&
-      Store.Status == TableFileStatus::Usable) {
-    Store.Status = TableFileStatus::WriteFailed;
+      CellStore.Status == TableFileStatus::Usable) {
+    CellStore.Status = TableFileStatus::WriteFailed;
   }
 }
 
-// A kept cell as a record (its text viewing Store.Text).
+// A kept cell as a record (its text viewing CellStore.Text).
 TableRecord KeptRecord(const KeptCell& cell) {
   TableRecord record;
   record.Column = cell.Column;
@@ -105,126 +81,47 @@ TableRecord KeptRecord(const KeptCell& cell) {
   record.RowSpan = cell.RowSpan;
   record.RowStart = cell.RowStart;
   record.TabFree = cell.TabFree;
-  record.Text = std::string_view(Store.Text.data() + cell.Offset, cell.Length);
+  record.Text = std::string_view(CellStore.Text.data() + cell.Offset, cell.Length);
   return record;
 }
 
 void ForgetKeptCells() {
-  Store.Text.clear();
-  Store.Cells.clear();
-  Store.Readable = 0;
-  Store.Measures = KeptMeasures();
+  CellStore.Text.clear();
+  CellStore.Cells.clear();
+  CellStore.Readable = 0;
+  CellStore.Measures = KeptMeasures();
 }
 
 // The table has outgrown memory: its kept cells go to a new table file, or,
 // when that cannot be created, out as plain text.  Returns false in the
 // latter case.
 bool SpillToFile() {
-  Store.InMemory = false;
+  CellStore.InMemory = false;
   // A new file rather than the old one emptied: some file systems write an
   // emptied and rewritten file through to the disk when it is closed.
   DeleteFileNamed(TableFile);
   TableChannel = OpenFileCreate(TableFile, true);
   if (TableChannel == nullptr) {
-    Store.Status = TableFileStatus::NotCreated;
+    CellStore.Status = TableFileStatus::NotCreated;
     NoteTableFileProblem(
         "  Cannot create the table work file.  Writing table as plain text.");
-    for (const KeptCell& cell : Store.Cells) {
+    for (const KeptCell& cell : CellStore.Cells) {
       WriteCellTextPlain(KeptRecord(cell).Text);
     }
     ForgetKeptCells();
     return false;
   }
-  for (const KeptCell& cell : Store.Cells) WriteRecordToFile(KeptRecord(cell));
+  for (const KeptCell& cell : CellStore.Cells) WriteRecordToFile(KeptRecord(cell));
   // The rest of the table goes to the file: the arena's memory goes back.
-  std::string().swap(Store.Text);
-  std::vector<KeptCell>().swap(Store.Cells);
+  CellStore.Text.Release();
+  std::vector<KeptCell>().swap(CellStore.Cells);
   return true;
-}
-
-// Adds a kept cell's measures to the column measures.
-void AddMeasures(int column, const CellScan& scan) {
-  KeptMeasures& m = Store.Measures;
-  if (column > m.LastColumn) m.LastColumn = column;
-  if (m.FirstColumn == 0 || column < m.FirstColumn) m.FirstColumn = column;
-  if (scan.LongestLine > m.LongestLine[column]) {
-    m.LongestLine[column] = scan.LongestLine;
-  }
-  if (scan.LongestWord > m.LongestWord[column]) {
-    m.LongestWord[column] = scan.LongestWord;
-  }
-  if (scan.WidestChar > m.WidestChar[column]) {
-    m.WidestChar[column] = scan.WidestChar;
-  }
-}
-
-// Keeps a text that the scan left unmeasured: its CR LF pairs become line
-// breaks, and it is measured in full with its tabs expanded.  Kept apart
-// from KeepRecord, which most cells pass through without it.
-[[gnu::noinline]] void KeepChangedText(std::string_view text, KeptCell* cell,
-                                       CellScan* scan) {
-  AppendRecordText(text,
-                   std::memchr(text.data(), '\r', text.size()) != nullptr,
-                   &Store.Text);
-  std::string_view kept(Store.Text.data() + cell->Offset,
-                        Store.Text.size() - cell->Offset);
-  cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
-  cell->MayBreak =
-      std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
-  cell->ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
-  std::string_view measured =
-      cell->TabFree ? kept : ExpandedCellText(kept, &Store.Expanded);
-  MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
-                  &scan->WidestChar);
-}
-
-// Keeps one cell in memory (its numbers already in the ranges the table
-// file holds).  Its text is measured on the way in, so that the layout of a
-// table kept in memory need not read the cells twice.
-[[gnu::always_inline]] inline void KeepCellText(int column, int align,
-                                                int colSpan, int rowSpan,
-                         bool rowStart, std::string_view text) {
-  KeptCell cell;
-  cell.Offset = static_cast<uint32_t>(Store.Text.size());
-  cell.Column = static_cast<uint8_t>(column);
-  cell.Align = static_cast<uint8_t>(align);
-  cell.ColSpan = static_cast<uint8_t>(colSpan);
-  cell.RowSpan = static_cast<uint8_t>(rowSpan);
-  cell.RowStart = rowStart;
-  const size_t size = text.size();
-  CellScan scan;
-  ScanCellText(text, &scan);
-  ReserveWithin(&Store.Text, size, Store.Limit);
-  if (scan.Measured) {
-    // No tab and no CR: the text is kept as it is.
-    Store.Text.append(text.data(), size);
-    cell.TabFree = true;
-    cell.MayBreak = scan.MayBreak;
-    cell.ByteColumns = scan.ByteColumns;
-    cell.Length = static_cast<uint32_t>(size);
-  } else {
-    KeepChangedText(text, &cell, &scan);
-    cell.Length = static_cast<uint32_t>(Store.Text.size() - cell.Offset);
-  }
-  if (column >= 1 && column <= MaxTableColumns) {
-    ++Store.Readable;
-    if (cell.Length > 0) AddMeasures(column, scan);
-  }
-  Store.Cells.push_back(cell);
 }
 
 void KeepRecord(const TableRecord& record) {
   KeepCellText(StoredNumber(record.Column), record.Align,
                StoredNumber(record.ColSpan), StoredNumber(record.RowSpan),
                record.RowStart, record.Text);
-}
-
-// True when one more cell of textBytes bytes keeps the table within its
-// memory limit.
-bool FitsInMemory(size_t textBytes) {
-  size_t used = Store.Text.size() + Store.Cells.size() * sizeof(KeptCell);
-  size_t extra = textBytes + sizeof(KeptCell);
-  return used <= Store.Limit && extra <= Store.Limit - used;
 }
 
 // Splits a finished line into the record fields.  Returns false when the
@@ -286,6 +183,25 @@ bool GatherLine(TableReader* reader) {
 
 }  // namespace
 
+void KeepChangedText(std::string_view text, KeptCell* cell,
+                                       CellScan* scan) {
+  CellStore.Changed.clear();
+  AppendRecordText(text,
+                   std::memchr(text.data(), '\r', text.size()) != nullptr,
+                   &CellStore.Changed);
+  CellStore.Text.Append(CellStore.Changed);
+  std::string_view kept(CellStore.Text.data() + cell->Offset,
+                        CellStore.Text.size() - cell->Offset);
+  cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
+  cell->MayBreak =
+      std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
+  cell->ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
+  std::string_view measured =
+      cell->TabFree ? kept : ExpandedCellText(kept, &CellStore.Expanded);
+  MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
+                  &scan->WidestChar);
+}
+
 unsigned char EncodeSmallNumber(int n) {
   if (n < 0) n = 0;
   if (n > MaxSpan) n = MaxSpan;
@@ -302,14 +218,14 @@ int DecodeSmallNumber(unsigned char b) {
 
 void BeginTableCells() {
   CloseTableFile();
-  Store.Status = TableFileStatus::Usable;
-  Store.FailureNoted = false;
+  CellStore.Status = TableFileStatus::Usable;
+  CellStore.FailureNoted = false;
   ForgetKeptCells();
-  Store.InMemory = true;
+  CellStore.InMemory = true;
 }
 
 void AppendTableRecord(const TableRecord& record) {
-  if (Store.InMemory) {
+  if (CellStore.InMemory) {
     if (FitsInMemory(record.Text.size())) {
       KeepRecord(record);
       return;
@@ -331,39 +247,36 @@ void AppendTableRecord(const TableRecord& record) {
 
 bool KeepTableCell(int column, int align, int colSpan, int rowSpan,
                    bool rowStart, std::string_view text) {
-  if (!Store.InMemory || !FitsInMemory(text.size())) return false;
-  KeepCellText(column, static_cast<uint8_t>(align), colSpan, rowSpan,
-               rowStart, text);
-  return true;
+  return KeepCellInMemory(column, align, colSpan, rowSpan, rowStart, text);
 }
 
 void CloseTableFile() {
   if (TableChannel == nullptr) return;
-  if (!CloseFile(TableChannel) && Store.Status == TableFileStatus::Usable) {
-    Store.Status = TableFileStatus::WriteFailed;
+  if (!CloseFile(TableChannel) && CellStore.Status == TableFileStatus::Usable) {
+    CellStore.Status = TableFileStatus::WriteFailed;
   }
   TableChannel = nullptr;
 }
 
 void DropTableCopy() {
-  Store.InMemory = false;
+  CellStore.InMemory = false;
   ForgetKeptCells();
 }
 
-size_t TableMemoryLimit() { return Store.Limit; }
+size_t TableMemoryLimit() { return CellStore.Limit; }
 
-void SetTableMemoryLimit(size_t bytes) { Store.Limit = bytes; }
+void SetTableMemoryLimit(size_t bytes) { CellStore.Limit = bytes; }
 
-TableFileStatus CurrentTableFileStatus() { return Store.Status; }
+TableFileStatus CurrentTableFileStatus() { return CellStore.Status; }
 
 bool TableFileReadable() {
   CloseTableFile();
-  if (Store.Status == TableFileStatus::WriteFailed && !Store.FailureNoted) {
-    Store.FailureNoted = true;
+  if (CellStore.Status == TableFileStatus::WriteFailed && !CellStore.FailureNoted) {
+    CellStore.FailureNoted = true;
     NoteTableFileProblem(
         "  Cannot write the table work file.  Skipping table.");
   }
-  return Store.Status == TableFileStatus::Usable;
+  return CellStore.Status == TableFileStatus::Usable;
 }
 
 void NoteTableFileUnreadable() {
@@ -371,18 +284,18 @@ void NoteTableFileUnreadable() {
 }
 
 bool KeptTableCells(const std::string& name, KeptTable* table) {
-  if (!Store.InMemory || name != TableFile) return false;
-  table->Cells = Store.Cells.data();
-  table->Count = Store.Cells.size();
-  table->Readable = Store.Readable;
-  table->Text = Store.Text.data();
-  table->Measures = &Store.Measures;
+  if (!CellStore.InMemory || name != TableFile) return false;
+  table->Cells = CellStore.Cells.data();
+  table->Count = CellStore.Cells.size();
+  table->Readable = CellStore.Readable;
+  table->Text = CellStore.Text.data();
+  table->Measures = &CellStore.Measures;
   return true;
 }
 
 bool OpenTableReader(const std::string& name, TableReader* reader) {
   CloseTableReader(reader);
-  if (Store.InMemory && name == TableFile) {
+  if (CellStore.InMemory && name == TableFile) {
     reader->FromMemory = true;
     reader->NextCell = 0;
     reader->Ended = false;
@@ -405,8 +318,8 @@ bool OpenTableReader(const std::string& name, TableReader* reader) {
 
 bool ReadTableRecord(TableReader* reader, TableRecord* record) {
   if (reader->FromMemory) {
-    while (reader->NextCell < Store.Cells.size()) {
-      const KeptCell& cell = Store.Cells[reader->NextCell++];
+    while (reader->NextCell < CellStore.Cells.size()) {
+      const KeptCell& cell = CellStore.Cells[reader->NextCell++];
       if (cell.Column < 1 || cell.Column > MaxTableColumns) continue;
       *record = KeptRecord(cell);
       return true;

@@ -8,6 +8,7 @@
 
 #include "diag/diag.h"
 #include "render/render.h"
+#include "tables/kept_cells.h"
 #include "tables/table_file.h"
 #include "tables/tables.h"
 
@@ -30,25 +31,26 @@ int ClampInt(int value, int low, int high) {
   return value;
 }
 
-// The open cell's text as it is stored: list bullet in front, trailing cell
-// markers removed, then trailing blanks removed.  Without a bullet it views
-// LineBuffer itself; with one it is put together in *scratch.
-std::string_view StoredCellText(std::string* scratch) {
-  const RenderStateRecord& rs = RenderState;
-  std::string_view text = rs.LineBuffer;
-  if (rs.ListIndent > 0) {
-    scratch->assign(
-        static_cast<size_t>(rs.ListIndent > 2 ? rs.ListIndent - 2 : 0), ' ');
-    *scratch += "* ";
-    *scratch += rs.LineBuffer;
-    text = *scratch;
-  }
+// A cell text as it is stored: less its trailing cell markers, then less
+// its trailing blanks.
+inline std::string_view TrimmedCellText(std::string_view text) {
   while (!text.empty() &&
          (text.back() == CellLineBreak || text.back() == CellRuleMark)) {
     text.remove_suffix(1);
   }
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// The text of the open cell as it is stored when a list bullet goes in
+// front of it, put together in *scratch.
+std::string_view BulletedCellText(std::string_view text, std::string* scratch) {
+  const RenderStateRecord& rs = RenderState;
+  scratch->assign(
+      static_cast<size_t>(rs.ListIndent > 2 ? rs.ListIndent - 2 : 0), ' ');
+  *scratch += "* ";
+  *scratch += text;
+  return TrimmedCellText(*scratch);
 }
 
 // Stores a cell that is not kept in memory: in the table file, or as plain
@@ -72,7 +74,18 @@ std::string_view StoredCellText(std::string* scratch) {
   AppendTableRecord(record);
 }
 
-void WarnColumnLimit() {
+// Stores the open cell with a list bullet in front of its text.
+[[gnu::noinline]] void StoreBulletedCell(int column, int align, int colSpan,
+                                         int rowSpan, std::string_view cell) {
+  std::string bulleted;
+  const std::string_view text = BulletedCellText(cell, &bulleted);
+  if (!KeepTableCell(column, align, colSpan, rowSpan,
+                     RenderState.FirstCellOfRow, text)) {
+    StoreCellElsewhere(column, align, colSpan, rowSpan, text);
+  }
+}
+
+[[gnu::noinline, gnu::cold]] void WarnColumnLimit() {
   if (RenderState.ColumnLimitWarned) return;
   Warn("Program limited to " + std::to_string(MaxTableColumns) +
        " columns in tables.  Skipping extras.");
@@ -108,29 +121,34 @@ void StartRow() {
   }
 }
 
-void StoreCell() {
-  RenderStateRecord& rs = RenderState;
-  if (!rs.InTableCell) return;
-  rs.CurrentColumn = ClampInt(rs.CurrentColumn, 0, kColumnCap) + 1;
-  while (rs.CurrentColumn <= MaxTableColumns &&
-         RowSpanLeft[rs.CurrentColumn] > 0) {
-    ++rs.CurrentColumn;
-    if (rs.CurrentColumn == MaxTableColumns) break;
-  }
+namespace {
 
-  if (rs.CurrentColumn <= MaxTableColumns) {
-    const int column = rs.CurrentColumn;
+// Stores the open cell, whose text is cell, and closes it; the line buffer
+// is emptied.
+[[gnu::always_inline]] inline void StoreOpenCell(std::string_view cell) {
+  RenderStateRecord& rs = RenderState;
+  int column = ClampInt(rs.CurrentColumn, 0, kColumnCap) + 1;
+  while (column <= MaxTableColumns && RowSpanLeft[column] > 0) {
+    ++column;
+    if (column == MaxTableColumns) break;
+  }
+  rs.CurrentColumn = column;
+
+  if (column <= MaxTableColumns) {
     const int align = (rs.CellAlign >= AlignLeft && rs.CellAlign <= AlignRight)
                           ? rs.CellAlign
                           : AlignLeft;
     const int colSpan = ClampInt(rs.CellColSpan, 1, MaxSpan);
     const int rowSpan = ClampInt(rs.CellRowSpan, 1, MaxSpan);
-    std::string bulleted;
-    const std::string_view text = StoredCellText(&bulleted);
     rs.InTableCell = false;
-    if (!KeepTableCell(column, align, colSpan, rowSpan, rs.FirstCellOfRow,
-                       text)) {
-      StoreCellElsewhere(column, align, colSpan, rowSpan, text);
+    if (rs.ListIndent <= 0) {
+      const std::string_view text = TrimmedCellText(cell);
+      if (!KeepCellInMemory(column, align, colSpan, rowSpan,
+                            rs.FirstCellOfRow, text)) {
+        StoreCellElsewhere(column, align, colSpan, rowSpan, text);
+      }
+    } else {
+      StoreBulletedCell(column, align, colSpan, rowSpan, cell);
     }
     const int last = column + colSpan - 1;
     const int held = last < MaxTableColumns ? last : MaxTableColumns;
@@ -144,4 +162,16 @@ void StoreCell() {
   rs.InTableCell = false;
   rs.FirstCellOfRow = false;
   ClearLineBuffer();
+}
+
+}  // namespace
+
+void StoreCell() {
+  if (!RenderState.InTableCell) return;
+  StoreOpenCell(RenderState.LineBuffer);
+}
+
+void StoreCellText(std::string_view text) {
+  if (!RenderState.InTableCell) return;
+  StoreOpenCell(text);
 }

@@ -30,6 +30,10 @@ void CloseTableFile();
 // Stores the open cell as one record and closes it.
 void StoreCell();
 
+// StoreCell for an open cell whose text is text, not yet in the line buffer
+// (which is empty).
+void StoreCellText(std::string_view text);
+
 // Begins a new row: current column back to ColumnBase, row spans counted down.
 void StartRow();
 

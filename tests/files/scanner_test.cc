@@ -115,6 +115,7 @@ const ScanCase kScanCases[] = {
     {"LeadingBlanksOfTextDropped", {"<P>", "   x"}, false,
      "g:<P>|t:x|t: "},
     {"TabBecomesOneBlank", {"<P>\tx\ty"}, false, "g:<P>|t:x y|t: "},
+    {"TabAfterTwoBlanks", {"<P>a  b\tc"}, false, "g:<P>|t:a b c|t: "},
     {"BackspaceWithoutTabKept", {"<P>a\bb"}, false, "g:<P>|t:a\bb|t: "},
     // Text before the first "<" of a file.
     {"StrayFirstLineDropped", {"stray text", "<P>x"}, false,

@@ -3,6 +3,7 @@
 // a hundred deep).
 #include <vector>
 
+#include "files/files.h"
 #include "render/handlers.h"
 #include "tables/table_test_util.h"
 
@@ -288,5 +289,101 @@ TEST_F(TableTags, HundredNestedTablesFoldIntoOne) {
   EXPECT_EQ("Program limited to 50 columns in tables.  Skipping extras.\n",
             Warnings());
 }
+
+// ---------------------------------------------------------------------------
+// Tables read from HTML lines by the line scanner, which takes bare table
+// tags and plain cell texts itself and hands everything else to the
+// dispatcher: the cells come out the same either way.
+
+struct ScannedCase {
+  const char* name;
+  std::vector<std::string> lines;
+  bool html5;
+  // Each stored cell as column, "Y" or "N", alignment code, ":" and text.
+  const char* cells;
+};
+
+class ScannedTables : public TableTags,
+                      public ::testing::WithParamInterface<ScannedCase> {
+ protected:
+  std::string StoredCells() {
+    KeptTable kept;
+    if (!KeptTableCells(TableFile, &kept)) return "(not kept)";
+    std::string out;
+    for (size_t i = 0; i < kept.Count; ++i) {
+      const KeptCell& cell = kept.Cells[i];
+      if (!out.empty()) out += ' ';
+      out += std::to_string(cell.Column) + (cell.RowStart ? "Y" : "N") +
+             std::to_string(cell.Align) + ":" +
+             std::string(kept.Text + cell.Offset, cell.Length);
+    }
+    return out;
+  }
+};
+
+TEST_P(ScannedTables, StoreTheCellsOfTheLines) {
+  const ScannedCase& c = GetParam();
+  Settings.Html5 = c.html5;
+  ResetScanner();
+  StartRow();
+  for (const std::string& line : c.lines) ScanHtmlLine(line);
+  EXPECT_EQ(c.cells, StoredCells());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScannedTables,
+    ::testing::Values(
+        ScannedCase{"BareCellsInAnyCase",
+                    {"<table>", "<tr><td>a</td><TH>b</th></tr>",
+                     "<TR><Td>c  d</tD><td>e</td></tR>"},
+                    false,
+                    "1Y2:a 2N4:b 1Y2:c d 2N2:e"},
+        ScannedCase{"CellTextOverTwoLines",
+                    {"<table><tr><td>first", "second</td><td>x</td></tr>"},
+                    false,
+                    "1Y2:first second 2N2:x"},
+        ScannedCase{"EntityInACell",
+                    {"<table><tr><td>x &amp; y</td><td>z</td></tr>"},
+                    false,
+                    "1Y2:x & y 2N2:z"},
+        ScannedCase{"CellAttributes",
+                    {"<table><tr><td align=right>r</td><td colspan=2>s</td>"
+                     "<td>t</td></tr>"},
+                    false,
+                    "1Y5:r 2N2:s 4N2:t"},
+        ScannedCase{"OtherTagsInACell",
+                    {"<table><tr><td>a<b>b</b>c</td></tr>"},
+                    false,
+                    "1Y2:abc"},
+        ScannedCase{"BlanksAroundCellTexts",
+                    {"<table><tr><td> lead</td><td>x </td></tr>"},
+                    false,
+                    "1Y2:lead 2N2:x"},
+        ScannedCase{"NestedTable",
+                    {"<table><tr><td>out<table><tr><td>in</td></tr></table>"
+                     "after</td><td>z</td></tr>"},
+                    false,
+                    "1Y2:out 1Y2:in 1Y2:after 2N2:z"},
+        ScannedCase{"CellsInAList",
+                    {"<ul>", "<table><tr><td>a</td><td>b</td></tr>"},
+                    false,
+                    "1Y2:* a 2N2:* b"},
+        ScannedCase{"CellTagOverTwoLines",
+                    {"<table><tr><td>a</td><td", ">b</td></tr>"},
+                    false,
+                    "1Y2:a 2N2:b"},
+        // "<td/>" opens a cell only under /HTML5; otherwise its text stays
+        // outside any cell and nothing is stored.
+        ScannedCase{"SelfClosedCellTagUnderHtml5",
+                    {"<table><tr><td/>x</td></tr>"},
+                    true,
+                    "1Y2:x"},
+        ScannedCase{"SelfClosedCellTagWithoutHtml5",
+                    {"<table><tr><td/>x</td></tr>"},
+                    false,
+                    ""}),
+    [](const ::testing::TestParamInfo<ScannedCase>& info) {
+      return info.param.name;
+    });
 
 }  // namespace

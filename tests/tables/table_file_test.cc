@@ -250,4 +250,75 @@ TEST_F(TableFileRecords, ASmallTableAfterASpilledOneIsKeptInMemory) {
   EXPECT_EQ("1Y:second", Records());
 }
 
+// ---------------------------------------------------------------------------
+// The measures of one kept cell: its text as stored, its longest line and
+// longest word in columns, and whether every byte is one column.  Short
+// texts of plain words are measured in the same steps that copy them; any
+// other text the long way; both must agree.
+
+struct MeasureCase {
+  const char* name;
+  std::string text;   // the cell's text as the line buffer holds it
+  bool utf8;
+  std::string stored;
+  int line;
+  int word;
+  bool byteColumns;
+};
+
+class KeptCellMeasures : public TableFixture,
+                         public ::testing::WithParamInterface<MeasureCase> {};
+
+TEST_P(KeptCellMeasures, AreTakenAsTheCellIsCopied) {
+  const MeasureCase& c = GetParam();
+  Settings.Utf8 = c.utf8;
+  BeginTable();
+  Cell(c.text);
+  KeptTable kept;
+  ASSERT_TRUE(KeptTableCells(TableFile, &kept));
+  ASSERT_EQ(1u, kept.Count);
+  const KeptCell& cell = kept.Cells[0];
+  EXPECT_EQ(c.stored, std::string(kept.Text + cell.Offset, cell.Length));
+  EXPECT_EQ(c.line, kept.Measures->LongestLine[1]);
+  EXPECT_EQ(c.word, kept.Measures->LongestWord[1]);
+  EXPECT_EQ(1, kept.Measures->WidestChar[1]);
+  EXPECT_EQ(c.byteColumns, cell.ByteColumns);
+  EXPECT_TRUE(cell.TabFree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptCellMeasures,
+    ::testing::Values(
+        MeasureCase{"OneLetter", "a", false, "a", 1, 1, true},
+        MeasureCase{"ThreeWords", "a bc def", false, "a bc def", 8, 3, true},
+        MeasureCase{"SixteenBytes", "abcdefgh abcdefg", false,
+                    "abcdefgh abcdefg", 16, 8, true},
+        MeasureCase{"SeventeenBytes", "abcdefgh abcdefgh", false,
+                    "abcdefgh abcdefgh", 17, 8, true},
+        MeasureCase{"LongestWordLast", "cell 1234.5.6 text12345", false,
+                    "cell 1234.5.6 text12345", 23, 9, true},
+        MeasureCase{"ThirtyTwoBytes", "abcdefghijklmnopqrstuvwxyz abcde",
+                    false, "abcdefghijklmnopqrstuvwxyz abcde", 32, 26, true},
+        MeasureCase{"BeyondThirtyTwoBytes", "abcde abcdefghijklmnopqrstuvwxyz a",
+                    false, "abcde abcdefghijklmnopqrstuvwxyz a", 34, 26, true},
+        MeasureCase{"BlanksInARow", "ab   c", false, "ab   c", 6, 2, true},
+        // Blanks at the front stay in the text but are not measured;
+        // blanks at the end are not stored.
+        MeasureCase{"LeadingBlanks", "  ab cd  ", false, "  ab cd", 5, 2, true},
+        MeasureCase{"LineBreak", "ab" + LB + "cdefg h", false,
+                    "ab" + LB + "cdefg h", 7, 5, true},
+        MeasureCase{"ControlByteIsAColumn", "a\x03" "b cd", false,
+                    "a\x03" "b cd", 6, 3, true},
+        // Bytes beyond ASCII are one column each by default, and one
+        // column a character under /UTF8.
+        MeasureCase{"AccentsAsBytes", "\xC3\xA9t\xC3\xA9 x", false,
+                    "\xC3\xA9t\xC3\xA9 x", 7, 5, true},
+        MeasureCase{"AccentsAsCharacters", "\xC3\xA9t\xC3\xA9 x", true,
+                    "\xC3\xA9t\xC3\xA9 x", 5, 3, false},
+        MeasureCase{"AsciiUnderUtf8", "plain words", true, "plain words", 11, 5,
+                    true}),
+    [](const ::testing::TestParamInfo<MeasureCase>& info) {
+      return info.param.name;
+    });
+
 }  // namespace
