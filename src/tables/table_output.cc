@@ -435,6 +435,7 @@ void WorkOutAreas(int last) {
   const int allowance = none ? 2 * padding : 2 * padding + 1;
   const std::string& background = tl.BorderLines[1];
   tl.AreaCount = 0;
+  tl.AreasClean = true;
   long pos = padding + 2;
   for (int c = 1; c <= last; ++c) {
     if (spanWidth[c] <= 0) continue;
@@ -458,6 +459,7 @@ void WorkOutAreas(int last) {
     area.Pos = pos;
     area.Width = width;
     area.Clean = clean;
+    tl.AreasClean = tl.AreasClean && clean;
     area.Placed = pos >= 1 && width > 0;
     area.Offset = area.Placed ? static_cast<size_t>(pos - 1) : 0;
     area.Room = area.Offset < background.size()
@@ -599,6 +601,140 @@ bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
   return ruled;
 }
 
+// Places a piece that does not go out as it was cut (aligned, numeric or a
+// rule) into a text area that holds only blanks in the background; text is
+// where the line's background begins.  lastLine tells that the piece is the
+// cell's last line.
+[[gnu::noinline]] void PlaceCleanPiece(const TableLayoutRecord::CellArea& area,
+                                       std::string_view taken, bool lastLine,
+                                       int align, int numeric, char* text) {
+  const CellPiece piece =
+      AlignCellPiece<true>(taken, lastLine, area.Width, align, numeric,
+                           &TableLayout.PieceScratch);
+  const size_t lead = std::min(piece.Lead, area.Room);
+  const size_t copied = std::min(piece.Text.size(), area.Room - lead);
+  CopyShortRun(text + area.Offset + lead, piece.Text.data(), copied);
+}
+
+// Puts the content lines of the current row together cell by cell, where
+// every column is a byte, every text area holds only blanks in the
+// background and the lines are added with their line ends (no /DEBUG): all
+// the lines of a row have the same length, so the k-th line of a cell goes
+// to a place known in advance, and a line is added (a copy of the
+// background) when the first cell reaches it.  The areas do not overlap,
+// so the lines come out as when they are put together one by one.  No
+// no-break space can come up here: under /UTF8 the cell texts, the
+// background and the rule text are all plain ASCII on this path.
+void AddContentLinesByCell() {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  const std::string& startLine = tl.EndedLines[1];
+  const size_t lineSize = startLine.size();
+  const size_t textAt = tl.CentredLines[1].size() - tl.BorderLines[1].size();
+  const size_t rowAt = out.size();
+  size_t lines = 0;
+  const int count = tl.AreaCount;
+  const bool numericLeft = tl.NumericAlign == AlignLeft;
+  for (int a = 0; a < count; ++a) {
+    const TableLayoutRecord::CellArea& area = tl.Areas[a];
+    const int c = area.Column;
+    const char* data = tl.CellText[c].data();
+    size_t end = tl.CellText[c].size();
+    // The lines take the whole text.
+    tl.CellText[c] = std::string_view();
+    // Blanks at the end never reach a line (CutCellLine drops them).
+    while (end > 0 && IsBlank(data[end - 1])) --end;
+    // An empty cell adds nothing to any line.
+    if (end == 0) continue;
+    const int align = tl.ColumnAlign[c];
+    const size_t cut = area.Width < 1 ? 1 : static_cast<size_t>(area.Width);
+    const size_t room = area.Room;
+    const size_t offset = textAt + area.Offset;
+    // Only the row's first piece takes NumericAlign.
+    const int firstNumeric = a == 0 ? tl.NumericAlign : align;
+    if (!tl.CellMayBreak[c] && align == AlignLeft &&
+        (a != 0 || numericLeft)) {
+      // Left-aligned text without line breaks: each line is cut at the last
+      // blank within the area (or at its width) and copied.
+      size_t start = 0;
+      while (IsBlank(data[start])) ++start;
+      const char* p = data + start;
+      size_t left = end - start;
+      for (size_t k = 0;; ++k) {
+        size_t taken = left;
+        size_t next = left;
+        if (left > cut) {
+          const size_t blank = LastBlankEnd(p, cut);
+          if (blank > 0) {
+            // p[0] is no blank, so this stops before it.
+            taken = blank - 1;
+            while (IsBlank(p[taken - 1])) --taken;
+            next = blank;
+          } else {
+            taken = cut;
+            next = cut;
+          }
+          // What is left ends in a byte that is no blank.
+          while (IsBlank(p[next])) ++next;
+        }
+        if (k == lines) {
+          out.append(startLine);
+          ++lines;
+        }
+        char* line = out.data() + rowAt + k * lineSize;
+        if (taken == 1 && p[0] == CellRuleMark) {
+          PlaceCleanPiece(area, std::string_view(p, 1), next == left, align,
+                          k == 0 ? firstNumeric : align, line + textAt);
+        } else {
+          CopyShortRun(line + offset, p, std::min(taken, room));
+        }
+        if (next == left) break;
+        p += next;
+        left -= next;
+      }
+      continue;
+    }
+    LiveCell cell;
+    cell.Data = data;
+    cell.Start = 0;
+    cell.End = end;
+    cell.Area = &area;
+    cell.Cut = cut;
+    cell.MayBreak = tl.CellMayBreak[c];
+    if (!cell.MayBreak) {
+      while (IsBlank(data[cell.Start])) ++cell.Start;
+    }
+    size_t k = 0;
+    do {
+      size_t pieceBegin = cell.Start;
+      size_t pieceEnd;
+      if (cell.MayBreak) {
+        CutCellLine<true>(std::string_view(data, cell.End), &cell.Start,
+                          &cell.End, area.Width, true, &pieceBegin, &pieceEnd);
+      } else {
+        CutPlainCellLine(&cell, &pieceBegin, &pieceEnd);
+      }
+      if (k == lines) {
+        out.append(startLine);
+        ++lines;
+      }
+      char* line = out.data() + rowAt + k * lineSize;
+      const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
+      const int numeric = k == 0 ? firstNumeric : align;
+      if (PieceStandsAsCut(taken, align, numeric)) {
+        CopyShortRun(line + offset, taken.data(),
+                     std::min(taken.size(), room));
+      } else {
+        PlaceCleanPiece(area, taken, cell.Start >= cell.End, align, numeric,
+                        line + textAt);
+      }
+      ++k;
+    } while (cell.Start < cell.End);
+  }
+  // A row with text only outside the areas still gets one line.
+  if (lines == 0) out.append(startLine);
+}
+
 // Puts the content lines of the current row together where every column is
 // a byte, each in its place in TableLayout.PendingLines: the centred
 // background, then every cell's next line copied over it.  The cell texts
@@ -609,6 +745,10 @@ void AddByteContentLines() {
   const size_t lineBytes = tl.BorderLines[1].size();
   // Without /DEBUG a line is added with its line end at once.
   const bool ended = tl.EndedLinesReady && !Settings.DebugOn;
+  if (ended && tl.AreasClean) {
+    AddContentLinesByCell();
+    return;
+  }
   const std::string& startLine = ended ? tl.EndedLines[1] : tl.CentredLines[1];
   const size_t textAt = tl.CentredLines[1].size() - lineBytes;
   const size_t lineEndBytes = tl.EndedLines[1].size() - tl.CentredLines[1].size();

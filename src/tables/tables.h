@@ -190,6 +190,7 @@ struct TableLayoutRecord {
   int AreaCount = 0;
   int AreaLast = -1;  // -1: no areas worked out
   int AreaSpans[MaxTableColumns + 1] = {};
+  bool AreasClean = false;  // every area is Clean
   bool BackgroundAscii = false;  // BorderLines[1] and the rule text are ASCII
   BorderLinesKey BuiltFor;       // what BorderLines were drawn from
 };
