@@ -735,6 +735,11 @@ std::string BorderLine(int row) {
 void BuildBorderLines() {
   TableLayoutRecord& tl = TableLayout;
   tl.AreaLast = -1;
+  tl.EdgeBorders = !TableBorderIsNone();
+  const std::string& code = Settings.BorderCode;
+  tl.BodyBorderRow = tl.EdgeBorders && (code.empty() || code.back() != 'V')
+                         ? 4
+                         : 0;
   const std::string& codes = tl.BorderTemplate;
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;

@@ -382,12 +382,10 @@ void AddTableLine(std::string_view line) {
 // The border line written after a row, or 0 for none.
 int BorderRowAfter() {
   const TableLayoutRecord& tl = TableLayout;
-  if (TableBorderIsNone()) return 0;
+  if (!tl.EdgeBorders) return 0;
   if (tl.FirstRowPending) return tl.LastRowPending ? 5 : 3;
   if (tl.LastRowPending) return 5;
-  const std::string& code = Settings.BorderCode;
-  if (!code.empty() && code.back() == 'V') return 0;
-  return 4;
+  return tl.BodyBorderRow;
 }
 
 }  // namespace
@@ -434,6 +432,7 @@ void WorkOutAreas(int last) {
   const bool none = TableBorderIsNone();
   const int allowance = none ? 2 * padding : 2 * padding + 1;
   const std::string& background = tl.BorderLines[1];
+  const size_t centring = tl.CentredLines[1].size() - background.size();
   tl.AreaCount = 0;
   tl.AreasClean = true;
   long pos = padding + 2;
@@ -466,6 +465,8 @@ void WorkOutAreas(int last) {
                     ? std::min(static_cast<size_t>(width),
                                background.size() - area.Offset)
                     : 0;
+    area.Cut = width < 1 ? 1 : static_cast<size_t>(width);
+    area.LineOffset = centring + area.Offset;
     pos += width + allowance;
   }
   tl.AreaLast = last;
@@ -476,9 +477,12 @@ void WorkOutAreas(int last) {
 // True when the areas worked out last fit the spans of columns 1..last.
 bool AreasFit(int last) {
   const TableLayoutRecord& tl = TableLayout;
-  return tl.AreaLast == last &&
-         std::memcmp(tl.AreaSpans + 1, tl.ColumnSpan + 1,
-                     static_cast<size_t>(last) * sizeof(int)) == 0;
+  if (tl.AreaLast != last) return false;
+  // Few columns: a library call would cost more than the compare.
+  for (int c = 1; c <= last; ++c) {
+    if (tl.AreaSpans[c] != tl.ColumnSpan[c]) return false;
+  }
+  return true;
 }
 
 // Adds line row (1..5) of the table, centred, to the lines waiting (see
@@ -630,9 +634,9 @@ void AddContentLinesByCell() {
   std::string& out = tl.PendingLines;
   const std::string& startLine = tl.EndedLines[1];
   const size_t lineSize = startLine.size();
-  const size_t textAt = tl.CentredLines[1].size() - tl.BorderLines[1].size();
   const size_t rowAt = out.size();
-  size_t lines = 0;
+  // The row's lines so far: out[rowAt, rowEnd).
+  size_t rowEnd = rowAt;
   const int count = tl.AreaCount;
   const bool numericLeft = tl.NumericAlign == AlignLeft;
   for (int a = 0; a < count; ++a) {
@@ -647,20 +651,21 @@ void AddContentLinesByCell() {
     // An empty cell adds nothing to any line.
     if (end == 0) continue;
     const int align = tl.ColumnAlign[c];
-    const size_t cut = area.Width < 1 ? 1 : static_cast<size_t>(area.Width);
     const size_t room = area.Room;
-    const size_t offset = textAt + area.Offset;
     // Only the row's first piece takes NumericAlign.
     const int firstNumeric = a == 0 ? tl.NumericAlign : align;
+    // Where the cell's next line goes in out.
+    size_t at = rowAt + area.LineOffset;
     if (!tl.CellMayBreak[c] && align == AlignLeft &&
         (a != 0 || numericLeft)) {
       // Left-aligned text without line breaks: each line is cut at the last
       // blank within the area (or at its width) and copied.
+      const size_t cut = area.Cut;
       size_t start = 0;
       while (IsBlank(data[start])) ++start;
       const char* p = data + start;
       size_t left = end - start;
-      for (size_t k = 0;; ++k) {
+      for (;;) {
         size_t taken = left;
         size_t next = left;
         if (left > cut) {
@@ -677,17 +682,18 @@ void AddContentLinesByCell() {
           // What is left ends in a byte that is no blank.
           while (IsBlank(p[next])) ++next;
         }
-        if (k == lines) {
+        if (at >= rowEnd) {
           out.append(startLine);
-          ++lines;
+          rowEnd += lineSize;
         }
-        char* line = out.data() + rowAt + k * lineSize;
         if (taken == 1 && p[0] == CellRuleMark) {
           PlaceCleanPiece(area, std::string_view(p, 1), next == left, align,
-                          k == 0 ? firstNumeric : align, line + textAt);
+                          at - area.LineOffset == rowAt ? firstNumeric : align,
+                          out.data() + at - area.Offset);
         } else {
-          CopyShortRun(line + offset, p, std::min(taken, room));
+          CopyShortRun(out.data() + at, p, std::min(taken, room));
         }
+        at += lineSize;
         if (next == left) break;
         p += next;
         left -= next;
@@ -699,12 +705,12 @@ void AddContentLinesByCell() {
     cell.Start = 0;
     cell.End = end;
     cell.Area = &area;
-    cell.Cut = cut;
+    cell.Cut = area.Cut;
     cell.MayBreak = tl.CellMayBreak[c];
     if (!cell.MayBreak) {
       while (IsBlank(data[cell.Start])) ++cell.Start;
     }
-    size_t k = 0;
+    int numeric = firstNumeric;
     do {
       size_t pieceBegin = cell.Start;
       size_t pieceEnd;
@@ -714,25 +720,24 @@ void AddContentLinesByCell() {
       } else {
         CutPlainCellLine(&cell, &pieceBegin, &pieceEnd);
       }
-      if (k == lines) {
+      if (at >= rowEnd) {
         out.append(startLine);
-        ++lines;
+        rowEnd += lineSize;
       }
-      char* line = out.data() + rowAt + k * lineSize;
       const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
-      const int numeric = k == 0 ? firstNumeric : align;
       if (PieceStandsAsCut(taken, align, numeric)) {
-        CopyShortRun(line + offset, taken.data(),
+        CopyShortRun(out.data() + at, taken.data(),
                      std::min(taken.size(), room));
       } else {
         PlaceCleanPiece(area, taken, cell.Start >= cell.End, align, numeric,
-                        line + textAt);
+                        out.data() + at - area.Offset);
       }
-      ++k;
+      numeric = align;
+      at += lineSize;
     } while (cell.Start < cell.End);
   }
   // A row with text only outside the areas still gets one line.
-  if (lines == 0) out.append(startLine);
+  if (rowEnd == rowAt) out.append(startLine);
 }
 
 // Puts the content lines of the current row together where every column is
@@ -976,15 +981,24 @@ void EmitTableRow() {
   bool byteColumns = true;
   const bool squeeze = Settings.SqueezeSpaces;
   bool rest = false;
-  for (int c = 1; c <= last; ++c) {
-    if (squeeze) SqueezeRowCell(c);
-    if (!tl.CellText[c].empty()) rest = true;
-    byteColumns = byteColumns && tl.CellByteColumns[c];
+  if (squeeze) {
+    for (int c = 1; c <= last; ++c) {
+      std::string_view& text = tl.CellText[c];
+      if (text.empty()) continue;
+      // A text without line breaks that ends in no blank stays as it is.
+      if (tl.CellMayBreak[c] || IsBlank(text.back())) SqueezeRowCell(c);
+      if (!text.empty()) rest = true;
+    }
+  } else {
+    for (int c = 1; c <= last; ++c) {
+      if (!tl.CellText[c].empty()) rest = true;
+    }
   }
-  if (!Settings.Utf8) {
-    byteColumns = true;
-  } else if (!tl.BackgroundAscii) {
-    byteColumns = false;
+  if (Settings.Utf8) {
+    for (int c = 1; c <= last; ++c) {
+      byteColumns = byteColumns && tl.CellByteColumns[c];
+    }
+    if (!tl.BackgroundAscii) byteColumns = false;
   }
   if (!rest && squeeze) return;
   if (tl.FirstRowPending) AddCentredLine(1);

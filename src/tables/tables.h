@@ -93,7 +93,8 @@ std::string BorderLine(int row);
 
 // Stores BorderLine(1..5) in TableLayout.BorderLines and, with the blanks
 // that centre them on the page, in CentredLines, for the rows of the table
-// about to be written.
+// about to be written; also notes which border lines follow the rows
+// (EdgeBorders, BodyBorderRow).
 void BuildBorderLines();
 
 // Takes the next line of *text (up to a cell line break, or cut at the last
@@ -185,6 +186,8 @@ struct TableLayoutRecord {
     bool Placed;    // Pos is 1 or more and Width above 0
     size_t Offset;  // Pos - 1 when Placed, else 0
     size_t Room;    // bytes of the area within the background line
+    size_t Cut;     // bytes a line of the area takes at most (1 or more)
+    size_t LineOffset;  // Offset plus the blanks that centre the line
   };
   CellArea Areas[MaxTableColumns] = {};
   int AreaCount = 0;
@@ -192,6 +195,8 @@ struct TableLayoutRecord {
   int AreaSpans[MaxTableColumns + 1] = {};
   bool AreasClean = false;  // every area is Clean
   bool BackgroundAscii = false;  // BorderLines[1] and the rule text are ASCII
+  bool EdgeBorders = true;  // border lines follow the rows (not style "N")
+  int BodyBorderRow = 4;    // the border line between later rows, 0 for none
   BorderLinesKey BuiltFor;       // what BorderLines were drawn from
 };
 
