@@ -629,7 +629,10 @@ bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
 // so the lines come out as when they are put together one by one.  No
 // no-break space can come up here: under /UTF8 the cell texts, the
 // background and the rule text are all plain ASCII on this path.
-void AddContentLinesByCell() {
+// textOf(a, &mayBreak) gives the text of area a (in column order) and
+// whether it may hold a line break.
+template <typename TextOf>
+void AddContentLinesByCell(TextOf textOf) {
   TableLayoutRecord& tl = TableLayout;
   std::string& out = tl.PendingLines;
   const std::string& startLine = tl.EndedLines[1];
@@ -642,10 +645,10 @@ void AddContentLinesByCell() {
   for (int a = 0; a < count; ++a) {
     const TableLayoutRecord::CellArea& area = tl.Areas[a];
     const int c = area.Column;
-    const char* data = tl.CellText[c].data();
-    size_t end = tl.CellText[c].size();
-    // The lines take the whole text.
-    tl.CellText[c] = std::string_view();
+    bool mayBreak = false;
+    const std::string_view text = textOf(a, &mayBreak);
+    const char* data = text.data();
+    size_t end = text.size();
     // Blanks at the end never reach a line (CutCellLine drops them).
     while (end > 0 && IsBlank(data[end - 1])) --end;
     // An empty cell adds nothing to any line.
@@ -656,8 +659,7 @@ void AddContentLinesByCell() {
     const int firstNumeric = a == 0 ? tl.NumericAlign : align;
     // Where the cell's next line goes in out.
     size_t at = rowAt + area.LineOffset;
-    if (!tl.CellMayBreak[c] && align == AlignLeft &&
-        (a != 0 || numericLeft)) {
+    if (!mayBreak && align == AlignLeft && (a != 0 || numericLeft)) {
       // Left-aligned text without line breaks: each line is cut at the last
       // blank within the area (or at its width) and copied.
       const size_t cut = area.Cut;
@@ -706,7 +708,7 @@ void AddContentLinesByCell() {
     cell.End = end;
     cell.Area = &area;
     cell.Cut = area.Cut;
-    cell.MayBreak = tl.CellMayBreak[c];
+    cell.MayBreak = mayBreak;
     if (!cell.MayBreak) {
       while (IsBlank(data[cell.Start])) ++cell.Start;
     }
@@ -751,7 +753,14 @@ void AddByteContentLines() {
   // Without /DEBUG a line is added with its line end at once.
   const bool ended = tl.EndedLinesReady && !Settings.DebugOn;
   if (ended && tl.AreasClean) {
-    AddContentLinesByCell();
+    AddContentLinesByCell([&tl](int a, bool* mayBreak) {
+      const int c = tl.Areas[a].Column;
+      *mayBreak = tl.CellMayBreak[c];
+      // The lines take the whole text.
+      const std::string_view text = tl.CellText[c];
+      tl.CellText[c] = std::string_view();
+      return text;
+    });
     return;
   }
   const std::string& startLine = ended ? tl.EndedLines[1] : tl.CentredLines[1];
@@ -968,6 +977,156 @@ void PrepareEndedLines() {
   }
 }
 
+// The text of a kept cell.
+inline std::string_view KeptText(const KeptTable& kept, const KeptCell& cell) {
+  return std::string_view(kept.Text + cell.Offset, cell.Length);
+}
+
+// True when a kept cell can be written straight from where it is kept, as
+// part of a row whose cells so far end at column previous: its column
+// comes after it (no cell of the row replaces another), its text holds no
+// tab and no line break, and under /UTF8 it is plain ASCII.
+inline bool KeptCellGoesStraight(const KeptCell& cell, int previous) {
+  return cell.Column > previous && cell.TabFree && !cell.MayBreak &&
+         (cell.ByteColumns || !Settings.Utf8);
+}
+
+// Makes the kept cell the text of its column in the row being gathered in
+// TableLayout (CellText and friends).
+void SetRowCellFromKept(const KeptTable& kept, const KeptCell& cell) {
+  TableLayoutRecord& tl = TableLayout;
+  const int c = cell.Column;
+  SetRowCell(c, KeptText(kept, cell), cell.TabFree, false);
+  tl.CellMayBreak[c] = cell.MayBreak;
+  tl.CellByteColumns[c] = cell.ByteColumns;
+}
+
+// True when text has something left once squeezing (with squeeze) has
+// dropped its trailing blanks: the row it is in is written.
+inline bool KeptTextCounts(std::string_view text, bool squeeze) {
+  if (text.empty()) return false;
+  if (!squeeze || !IsBlank(text.back())) return true;
+  return text.find_first_not_of(' ') != std::string_view::npos;
+}
+
+// EmitTableRow for a row whose cells (kept cells begin..end, each of which
+// KeptCellGoesStraight) were not gathered into TableLayout.CellText: their
+// alignments and spans are in place, every other column of the row is
+// empty.  Writes exactly what EmitTableRow would.
+void EmitKeptRow(const KeptTable& kept, size_t begin, size_t end) {
+  TableLayoutRecord& tl = TableLayout;
+  int last = tl.LastColumn;
+  if (last > MaxTableColumns) last = MaxTableColumns;
+  if (last < 0) last = 0;
+  const bool squeeze = Settings.SqueezeSpaces;
+  bool rest = false;
+  for (size_t i = begin; i < end && !rest; ++i) {
+    const KeptCell& cell = kept.Cells[i];
+    if (cell.Column < 1 || cell.Column > last) continue;
+    rest = KeptTextCounts(KeptText(kept, cell), squeeze);
+  }
+  if (!rest && squeeze) return;
+  if (tl.FirstRowPending) AddCentredLine(1);
+  if (!AreasFit(last)) WorkOutAreas(last);
+  if (rest) {
+    if (tl.AreasClean) {
+      // The areas and the cells both go by column.
+      size_t next = begin;
+      AddContentLinesByCell([&](int a, bool* mayBreak) {
+        const int c = tl.Areas[a].Column;
+        *mayBreak = false;
+        while (next < end && kept.Cells[next].Column < c) ++next;
+        if (next < end && kept.Cells[next].Column == c) {
+          return KeptText(kept, kept.Cells[next]);
+        }
+        return std::string_view();
+      });
+    } else {
+      // Text areas with bars in them: the row is gathered and written line
+      // by line.
+      for (int k = 1; k <= last; ++k) ClearRowCell(k);
+      for (size_t i = begin; i < end; ++i) {
+        const KeptCell& cell = kept.Cells[i];
+        if (cell.Column < 1 || cell.Column > last) continue;
+        std::string_view text = KeptText(kept, cell);
+        if (squeeze) {
+          while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+        }
+        tl.CellText[cell.Column] = text;
+      }
+      AddByteContentLines();
+    }
+  }
+  int border = BorderRowAfter();
+  if (border != 0) AddCentredLine(border);
+  tl.FirstRowPending = false;
+  if (tl.PendingLines.size() >= kPendingBytes) WriteTableLines();
+}
+
+// The output pass over the cells kept in memory.  Where the table's lines
+// are added with their line ends and every column is a byte, a row whose
+// cells all KeptCellGoesStraight is written from where they are kept;
+// any other row is gathered in TableLayout and written by EmitTableRow.  A
+// row is written when the next one starts (after that cell's Esc poll), and
+// the last one at the end, as with the table file.
+void WriteKeptRows(const KeptTable& kept, int last) {
+  TableLayoutRecord& tl = TableLayout;
+  const bool straight = tl.EndedLinesReady && !Settings.DebugOn &&
+                        tl.BorderTemplate.size() > 1 &&
+                        (!Settings.Utf8 || tl.BackgroundAscii);
+  // The row being gathered: straight from kept cells rowBegin..(the cell
+  // read last), or in TableLayout.
+  bool rowStraight = false;
+  size_t rowBegin = 0;
+  int previous = 0;  // highest column of the straight row so far
+  for (size_t i = 0; i < kept.Count; ++i) {
+    const KeptCell& cell = kept.Cells[i];
+    const int c = cell.Column;
+    if (c < 1 || c > MaxTableColumns) continue;
+    CheckTableEscape();
+    if (c == 1 || cell.RowStart) {
+      if (tl.RowsStarted > 1) {
+        if (rowStraight) {
+          EmitKeptRow(kept, rowBegin, i);
+        } else {
+          EmitTableRow();
+        }
+      }
+      if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
+      rowStraight = straight && KeptCellGoesStraight(cell, 0);
+      if (rowStraight) {
+        rowBegin = i;
+        previous = c;
+      } else {
+        for (int k = 1; k <= last; ++k) ClearRowCell(k);
+        SetRowCellFromKept(kept, cell);
+      }
+    } else if (rowStraight && KeptCellGoesStraight(cell, previous)) {
+      previous = c;
+    } else {
+      if (rowStraight) {
+        // The row is gathered after all: its cells so far go first.
+        rowStraight = false;
+        for (int k = 1; k <= last; ++k) ClearRowCell(k);
+        for (size_t j = rowBegin; j < i; ++j) {
+          const KeptCell& earlier = kept.Cells[j];
+          if (earlier.Column < 1 || earlier.Column > MaxTableColumns) continue;
+          SetRowCellFromKept(kept, earlier);
+        }
+      }
+      SetRowCellFromKept(kept, cell);
+    }
+    tl.ColumnAlign[c] = cell.Align;
+    tl.ColumnSpan[c] = cell.ColSpan;
+  }
+  tl.LastRowPending = true;
+  if (rowStraight) {
+    EmitKeptRow(kept, rowBegin, kept.Count);
+  } else {
+    EmitTableRow();
+  }
+}
+
 }  // namespace
 
 void EmitTableRow() {
@@ -1030,19 +1189,9 @@ void WriteTableRows(const std::string& tableFile) {
   KeptTable kept;
   if (KeptTableCells(tableFile, &kept)) {
     // The kept cells are read where they stand.
-    for (size_t i = 0; i < kept.Count; ++i) {
-      const KeptCell& cell = kept.Cells[i];
-      const int c = cell.Column;
-      if (c < 1 || c > MaxTableColumns) continue;
-      CheckTableEscape();
-      StartOutputRow(c, cell.RowStart, last);
-      SetRowCell(c, std::string_view(kept.Text + cell.Offset, cell.Length),
-                 cell.TabFree, false);
-      tl.CellMayBreak[c] = cell.MayBreak;
-      tl.CellByteColumns[c] = cell.ByteColumns;
-      tl.ColumnAlign[c] = cell.Align;
-      tl.ColumnSpan[c] = cell.ColSpan;
-    }
+    WriteKeptRows(kept, last);
+    WriteTableLines();
+    return;
   } else {
     TableReader reader;
     if (!OpenTableReader(tableFile, &reader)) return;
