@@ -451,7 +451,14 @@ void WorkOutAreas(int last) {
         static_cast<size_t>(pos - 1) < background.size()) {
       size_t from = static_cast<size_t>(pos - 1);
       size_t to = std::min(from + static_cast<size_t>(width), background.size());
-      clean = background.find_first_not_of(' ', from) >= to;
+      const char* bytes = background.data();
+      clean = true;
+      for (size_t i = from; i < to; ++i) {
+        if (!IsBlank(bytes[i])) {
+          clean = false;
+          break;
+        }
+      }
     }
     TableLayoutRecord::CellArea& area = tl.Areas[tl.AreaCount++];
     area.Column = c;
@@ -472,6 +479,11 @@ void WorkOutAreas(int last) {
   tl.AreaLast = last;
   std::memcpy(tl.AreaSpans + 1, tl.ColumnSpan + 1,
               static_cast<size_t>(last) * sizeof(int));
+  std::memcpy(tl.AreaWidths + 1, tl.ColumnWidth + 1,
+              static_cast<size_t>(last) * sizeof(int));
+  tl.AreaFirstColumn = tl.FirstColumn;
+  tl.AreaPadding = padding;
+  tl.AreaNone = none;
 }
 
 // True when the areas worked out last fit the spans of columns 1..last.
@@ -485,18 +497,25 @@ bool AreasFit(int last) {
   return true;
 }
 
-// Adds line row (1..5) of the table, centred, to the lines waiting (see
-// EndTableLine).
-void AddCentredLine(int row) {
+// Adds line row (1..5) of the table, centred, to the lines waiting, where
+// it is to be ended by EndTableLine.
+void AddCentredLineSlowly(int row) {
   TableLayoutRecord& tl = TableLayout;
   std::string& out = tl.PendingLines;
-  if (tl.EndedLinesReady && !Settings.DebugOn) {
-    out.append(tl.EndedLines[row - 1]);
-    return;
-  }
   const size_t at = out.size();
   out.append(tl.CentredLines[row - 1]);
   EndTableLine(at);
+}
+
+// Adds line row (1..5) of the table, centred, to the lines waiting (see
+// EndTableLine).
+inline void AddCentredLine(int row) {
+  TableLayoutRecord& tl = TableLayout;
+  if (tl.EndedLinesReady && !Settings.DebugOn) {
+    tl.PendingLines.append(tl.EndedLines[row - 1]);
+    return;
+  }
+  AddCentredLineSlowly(row);
 }
 
 // The row's cell texts as the content lines take them, one per text area

@@ -176,8 +176,10 @@ struct TableLayoutRecord {
   std::string SqueezeScratch;   // a cell text being tidied
 
   // Where the cells of a row go, worked out by EmitTableRow for the column
-  // spans in AreaSpans (columns 1..AreaLast) and kept while the following
-  // rows have the same spans; BuildBorderLines forgets them.
+  // spans in AreaSpans and the widths in AreaWidths (columns 1..AreaLast)
+  // and kept while the following rows have the same spans; BuildBorderLines
+  // forgets them unless the next table has the same border lines, widths,
+  // first column, padding and border style.
   struct CellArea {
     int Column;     // the cell's column
     long Pos;       // 1-based position of its first character in the line
@@ -193,6 +195,10 @@ struct TableLayoutRecord {
   int AreaCount = 0;
   int AreaLast = -1;  // -1: no areas worked out
   int AreaSpans[MaxTableColumns + 1] = {};
+  int AreaWidths[MaxTableColumns + 1] = {};
+  int AreaFirstColumn = 0;
+  int AreaPadding = 0;
+  bool AreaNone = false;
   bool AreasClean = false;  // every area is Clean
   bool BackgroundAscii = false;  // BorderLines[1] and the rule text are ASCII
   bool EdgeBorders = true;  // border lines follow the rows (not style "N")
