@@ -1054,7 +1054,11 @@ void EmitKeptRow(const KeptTable& kept, size_t begin, size_t end) {
       AddContentLinesByCell([&](int a, bool* mayBreak) {
         const int c = tl.Areas[a].Column;
         *mayBreak = false;
-        while (next < end && kept.Cells[next].Column < c) ++next;
+        // Cells of no column 1..50 are passed over.
+        while (next < end && (kept.Cells[next].Column < c ||
+                              kept.Cells[next].Column > MaxTableColumns)) {
+          ++next;
+        }
         if (next < end && kept.Cells[next].Column == c) {
           return KeptText(kept, kept.Cells[next]);
         }

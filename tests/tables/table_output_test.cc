@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "tables/table_test_util.h"
@@ -406,6 +407,28 @@ TEST_P(RowAssembly, RuleAndBreaksInTheMiddleOfAWrappedRow) {
   std::string edge = "+---+----+";
   EXPECT_EQ(CrLf({pad + edge, pad + "| p | rr |", pad + "| = | s  |",
                   pad + "| q |    |", pad + edge}),
+            Output());
+}
+
+TEST_P(RowAssembly, RecordOfNoColumnAmongTheCellsIsPassedOver) {
+  Settings.DebugOn = GetParam();
+  if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+  BeginTable();
+  const std::pair<int, const char*> kRecords[] = {{1, "a"}, {60, "zz"},
+                                                  {2, "b"}};
+  for (const auto& [column, text] : kRecords) {
+    TableRecord record;
+    record.Column = column;
+    record.RowStart = column == 1;
+    record.Text = text;
+    AppendTableRecord(record);
+  }
+  CloseTableFile();
+  LayoutTable(TableFile);
+  if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+  // Widths 1 + 4 and 1 + 3 (9), centred by (80 - 9) / 2 = 35.5, even 36.
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+"}),
             Output());
 }
 
