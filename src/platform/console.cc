@@ -161,6 +161,8 @@ void ResetConsoleColorsNow() {
 void ForgetConsoleState() {
   g_console = ConsoleState();
   g_colorsChanged = 0;
+  // A poll looks again whether the console is a screen.
+  KeyboardSilent = false;
 }
 
 bool OutputIsScreen() { return Console().Screen; }
@@ -169,6 +171,7 @@ void UseErrorStreamForConsole() {
   std::fflush(stdout);
   g_consoleOnErrorStream = true;
   g_console = ConsoleState();
+  KeyboardSilent = false;
 }
 
 bool ConsoleOnErrorStream() { return g_consoleOnErrorStream; }

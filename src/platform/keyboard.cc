@@ -196,16 +196,21 @@ void RestoreKeyboardMode() {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-int PollKey() {
+bool KeyboardSilent = false;
+
+int PollKeyNow() {
   int key;
   if (TakeQueuedKey(&key)) return key;
   KeySource* source = StandardInput();
   if (!source->Ended && StillResting()) return -1;
   // Whatever was printed (a progress figure, a prompt) shows before the
   // keyboard is looked at.
-  if (OutputIsScreen()) ConsoleFlush();
+  const bool screen = OutputIsScreen();
+  if (screen) ConsoleFlush();
   key = TakeKey(source, false);
   if (key < 0 && !source->Ended) StartResting();
+  // An ended input stays ended; a queued key or a new console clears this.
+  if (source->Ended && !screen && g_testKeys.empty()) KeyboardSilent = true;
   return key;
 }
 
@@ -250,4 +255,7 @@ void DetachKeyboard() {
   source->Ended = true;
 }
 
-void QueueTestKeys(const std::string& keys) { g_testKeys += keys; }
+void QueueTestKeys(const std::string& keys) {
+  g_testKeys += keys;
+  if (!keys.empty()) KeyboardSilent = false;
+}

@@ -320,10 +320,18 @@ void ConsoleFlush();
 // ---------------------------------------------------------------------------
 // Keyboard: standard input.
 
+// True while no key can come: standard input has ended, no test key is
+// queued and the console is not a screen (whose output a poll would first
+// push out).  PollKey then answers at once.
+extern bool KeyboardSilent;
+
+// PollKey when it has to look.
+int PollKeyNow();
+
 // Takes one waiting key without waiting: its byte (27 is Esc), or -1 when no
 // key is waiting or input has ended.  A line feed is the Enter key (13); on
 // a terminal a cursor or function key (an escape sequence) is 0.
-int PollKey();
+inline int PollKey() { return KeyboardSilent ? -1 : PollKeyNow(); }
 
 // Waits for one key and returns its byte, or -1 at the end of input.
 int WaitKey();

@@ -724,6 +724,25 @@ void DrawBorderLine(int row, std::string* line) {
   }
 }
 
+// True when the text areas worked out for the rows of the table before
+// (TableLayout.Areas) hold for the table about to be written, its border
+// lines being the same: the same column widths, first column, padding and
+// border style.
+bool AreasStillHold() {
+  const TableLayoutRecord& tl = TableLayout;
+  const int last = tl.AreaLast;
+  if (last < 0 || last > MaxTableColumns) return false;
+  if (tl.AreaFirstColumn != tl.FirstColumn ||
+      tl.AreaPadding != TableBarPadding() ||
+      tl.AreaNone != TableBorderIsNone()) {
+    return false;
+  }
+  for (int c = 1; c <= last; ++c) {
+    if (tl.AreaWidths[c] != tl.ColumnWidth[c]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string BorderLine(int row) {
@@ -734,7 +753,11 @@ std::string BorderLine(int row) {
 
 void BuildBorderLines() {
   TableLayoutRecord& tl = TableLayout;
-  tl.AreaLast = -1;
+  tl.EdgeBorders = !TableBorderIsNone();
+  const std::string& code = Settings.BorderCode;
+  tl.BodyBorderRow = tl.EdgeBorders && (code.empty() || code.back() != 'V')
+                         ? 4
+                         : 0;
   const std::string& codes = tl.BorderTemplate;
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
@@ -747,8 +770,12 @@ void BuildBorderLines() {
   BorderLinesKey& built = tl.BuiltFor;
   if (built.Valid && built.Offset == offset && built.Pad == pad &&
       built.Utf8 == Settings.Utf8 && built.Template == codes) {
+    // The text areas of the rows stay too where what they were worked out
+    // from is the same.
+    if (!AreasStillHold()) tl.AreaLast = -1;
     return;
   }
+  tl.AreaLast = -1;
   // The positions that are not fill, found once for the five rows.
   std::vector<uint32_t> marks;
   for (size_t i = 0; i < codes.size(); ++i) {

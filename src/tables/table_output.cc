@@ -382,12 +382,10 @@ void AddTableLine(std::string_view line) {
 // The border line written after a row, or 0 for none.
 int BorderRowAfter() {
   const TableLayoutRecord& tl = TableLayout;
-  if (TableBorderIsNone()) return 0;
+  if (!tl.EdgeBorders) return 0;
   if (tl.FirstRowPending) return tl.LastRowPending ? 5 : 3;
   if (tl.LastRowPending) return 5;
-  const std::string& code = Settings.BorderCode;
-  if (!code.empty() && code.back() == 'V') return 0;
-  return 4;
+  return tl.BodyBorderRow;
 }
 
 }  // namespace
@@ -434,7 +432,9 @@ void WorkOutAreas(int last) {
   const bool none = TableBorderIsNone();
   const int allowance = none ? 2 * padding : 2 * padding + 1;
   const std::string& background = tl.BorderLines[1];
+  const size_t centring = tl.CentredLines[1].size() - background.size();
   tl.AreaCount = 0;
+  tl.AreasClean = true;
   long pos = padding + 2;
   for (int c = 1; c <= last; ++c) {
     if (spanWidth[c] <= 0) continue;
@@ -451,46 +451,71 @@ void WorkOutAreas(int last) {
         static_cast<size_t>(pos - 1) < background.size()) {
       size_t from = static_cast<size_t>(pos - 1);
       size_t to = std::min(from + static_cast<size_t>(width), background.size());
-      clean = background.find_first_not_of(' ', from) >= to;
+      const char* bytes = background.data();
+      clean = true;
+      for (size_t i = from; i < to; ++i) {
+        if (!IsBlank(bytes[i])) {
+          clean = false;
+          break;
+        }
+      }
     }
     TableLayoutRecord::CellArea& area = tl.Areas[tl.AreaCount++];
     area.Column = c;
     area.Pos = pos;
     area.Width = width;
     area.Clean = clean;
+    tl.AreasClean = tl.AreasClean && clean;
     area.Placed = pos >= 1 && width > 0;
     area.Offset = area.Placed ? static_cast<size_t>(pos - 1) : 0;
     area.Room = area.Offset < background.size()
                     ? std::min(static_cast<size_t>(width),
                                background.size() - area.Offset)
                     : 0;
+    area.Cut = width < 1 ? 1 : static_cast<size_t>(width);
+    area.LineOffset = centring + area.Offset;
     pos += width + allowance;
   }
   tl.AreaLast = last;
   std::memcpy(tl.AreaSpans + 1, tl.ColumnSpan + 1,
               static_cast<size_t>(last) * sizeof(int));
+  std::memcpy(tl.AreaWidths + 1, tl.ColumnWidth + 1,
+              static_cast<size_t>(last) * sizeof(int));
+  tl.AreaFirstColumn = tl.FirstColumn;
+  tl.AreaPadding = padding;
+  tl.AreaNone = none;
 }
 
 // True when the areas worked out last fit the spans of columns 1..last.
 bool AreasFit(int last) {
   const TableLayoutRecord& tl = TableLayout;
-  return tl.AreaLast == last &&
-         std::memcmp(tl.AreaSpans + 1, tl.ColumnSpan + 1,
-                     static_cast<size_t>(last) * sizeof(int)) == 0;
+  if (tl.AreaLast != last) return false;
+  // Few columns: a library call would cost more than the compare.
+  for (int c = 1; c <= last; ++c) {
+    if (tl.AreaSpans[c] != tl.ColumnSpan[c]) return false;
+  }
+  return true;
+}
+
+// Adds line row (1..5) of the table, centred, to the lines waiting, where
+// it is to be ended by EndTableLine.
+void AddCentredLineSlowly(int row) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  const size_t at = out.size();
+  out.append(tl.CentredLines[row - 1]);
+  EndTableLine(at);
 }
 
 // Adds line row (1..5) of the table, centred, to the lines waiting (see
 // EndTableLine).
-void AddCentredLine(int row) {
+inline void AddCentredLine(int row) {
   TableLayoutRecord& tl = TableLayout;
-  std::string& out = tl.PendingLines;
   if (tl.EndedLinesReady && !Settings.DebugOn) {
-    out.append(tl.EndedLines[row - 1]);
+    tl.PendingLines.append(tl.EndedLines[row - 1]);
     return;
   }
-  const size_t at = out.size();
-  out.append(tl.CentredLines[row - 1]);
-  EndTableLine(at);
+  AddCentredLineSlowly(row);
 }
 
 // The row's cell texts as the content lines take them, one per text area
@@ -599,6 +624,143 @@ bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
   return ruled;
 }
 
+// Places a piece that does not go out as it was cut (aligned, numeric or a
+// rule) into a text area that holds only blanks in the background; text is
+// where the line's background begins.  lastLine tells that the piece is the
+// cell's last line.
+[[gnu::noinline]] void PlaceCleanPiece(const TableLayoutRecord::CellArea& area,
+                                       std::string_view taken, bool lastLine,
+                                       int align, int numeric, char* text) {
+  const CellPiece piece =
+      AlignCellPiece<true>(taken, lastLine, area.Width, align, numeric,
+                           &TableLayout.PieceScratch);
+  const size_t lead = std::min(piece.Lead, area.Room);
+  const size_t copied = std::min(piece.Text.size(), area.Room - lead);
+  CopyShortRun(text + area.Offset + lead, piece.Text.data(), copied);
+}
+
+// Puts the content lines of the current row together cell by cell, where
+// every column is a byte, every text area holds only blanks in the
+// background and the lines are added with their line ends (no /DEBUG): all
+// the lines of a row have the same length, so the k-th line of a cell goes
+// to a place known in advance, and a line is added (a copy of the
+// background) when the first cell reaches it.  The areas do not overlap,
+// so the lines come out as when they are put together one by one.  No
+// no-break space can come up here: under /UTF8 the cell texts, the
+// background and the rule text are all plain ASCII on this path.
+// textOf(a, &mayBreak) gives the text of area a (in column order) and
+// whether it may hold a line break.
+template <typename TextOf>
+void AddContentLinesByCell(TextOf textOf) {
+  TableLayoutRecord& tl = TableLayout;
+  std::string& out = tl.PendingLines;
+  const std::string& startLine = tl.EndedLines[1];
+  const size_t lineSize = startLine.size();
+  const size_t rowAt = out.size();
+  // The row's lines so far: out[rowAt, rowEnd).
+  size_t rowEnd = rowAt;
+  const int count = tl.AreaCount;
+  const bool numericLeft = tl.NumericAlign == AlignLeft;
+  for (int a = 0; a < count; ++a) {
+    const TableLayoutRecord::CellArea& area = tl.Areas[a];
+    const int c = area.Column;
+    bool mayBreak = false;
+    const std::string_view text = textOf(a, &mayBreak);
+    const char* data = text.data();
+    size_t end = text.size();
+    // Blanks at the end never reach a line (CutCellLine drops them).
+    while (end > 0 && IsBlank(data[end - 1])) --end;
+    // An empty cell adds nothing to any line.
+    if (end == 0) continue;
+    const int align = tl.ColumnAlign[c];
+    const size_t room = area.Room;
+    // Only the row's first piece takes NumericAlign.
+    const int firstNumeric = a == 0 ? tl.NumericAlign : align;
+    // Where the cell's next line goes in out.
+    size_t at = rowAt + area.LineOffset;
+    if (!mayBreak && align == AlignLeft && (a != 0 || numericLeft)) {
+      // Left-aligned text without line breaks: each line is cut at the last
+      // blank within the area (or at its width) and copied.
+      const size_t cut = area.Cut;
+      size_t start = 0;
+      while (IsBlank(data[start])) ++start;
+      const char* p = data + start;
+      size_t left = end - start;
+      for (;;) {
+        size_t taken = left;
+        size_t next = left;
+        if (left > cut) {
+          const size_t blank = LastBlankEnd(p, cut);
+          if (blank > 0) {
+            // p[0] is no blank, so this stops before it.
+            taken = blank - 1;
+            while (IsBlank(p[taken - 1])) --taken;
+            next = blank;
+          } else {
+            taken = cut;
+            next = cut;
+          }
+          // What is left ends in a byte that is no blank.
+          while (IsBlank(p[next])) ++next;
+        }
+        if (at >= rowEnd) {
+          out.append(startLine);
+          rowEnd += lineSize;
+        }
+        if (taken == 1 && p[0] == CellRuleMark) {
+          PlaceCleanPiece(area, std::string_view(p, 1), next == left, align,
+                          at - area.LineOffset == rowAt ? firstNumeric : align,
+                          out.data() + at - area.Offset);
+        } else {
+          CopyShortRun(out.data() + at, p, std::min(taken, room));
+        }
+        at += lineSize;
+        if (next == left) break;
+        p += next;
+        left -= next;
+      }
+      continue;
+    }
+    LiveCell cell;
+    cell.Data = data;
+    cell.Start = 0;
+    cell.End = end;
+    cell.Area = &area;
+    cell.Cut = area.Cut;
+    cell.MayBreak = mayBreak;
+    if (!cell.MayBreak) {
+      while (IsBlank(data[cell.Start])) ++cell.Start;
+    }
+    int numeric = firstNumeric;
+    do {
+      size_t pieceBegin = cell.Start;
+      size_t pieceEnd;
+      if (cell.MayBreak) {
+        CutCellLine<true>(std::string_view(data, cell.End), &cell.Start,
+                          &cell.End, area.Width, true, &pieceBegin, &pieceEnd);
+      } else {
+        CutPlainCellLine(&cell, &pieceBegin, &pieceEnd);
+      }
+      if (at >= rowEnd) {
+        out.append(startLine);
+        rowEnd += lineSize;
+      }
+      const std::string_view taken(data + pieceBegin, pieceEnd - pieceBegin);
+      if (PieceStandsAsCut(taken, align, numeric)) {
+        CopyShortRun(out.data() + at, taken.data(),
+                     std::min(taken.size(), room));
+      } else {
+        PlaceCleanPiece(area, taken, cell.Start >= cell.End, align, numeric,
+                        out.data() + at - area.Offset);
+      }
+      numeric = align;
+      at += lineSize;
+    } while (cell.Start < cell.End);
+  }
+  // A row with text only outside the areas still gets one line.
+  if (rowEnd == rowAt) out.append(startLine);
+}
+
 // Puts the content lines of the current row together where every column is
 // a byte, each in its place in TableLayout.PendingLines: the centred
 // background, then every cell's next line copied over it.  The cell texts
@@ -609,6 +771,17 @@ void AddByteContentLines() {
   const size_t lineBytes = tl.BorderLines[1].size();
   // Without /DEBUG a line is added with its line end at once.
   const bool ended = tl.EndedLinesReady && !Settings.DebugOn;
+  if (ended && tl.AreasClean) {
+    AddContentLinesByCell([&tl](int a, bool* mayBreak) {
+      const int c = tl.Areas[a].Column;
+      *mayBreak = tl.CellMayBreak[c];
+      // The lines take the whole text.
+      const std::string_view text = tl.CellText[c];
+      tl.CellText[c] = std::string_view();
+      return text;
+    });
+    return;
+  }
   const std::string& startLine = ended ? tl.EndedLines[1] : tl.CentredLines[1];
   const size_t textAt = tl.CentredLines[1].size() - lineBytes;
   const size_t lineEndBytes = tl.EndedLines[1].size() - tl.CentredLines[1].size();
@@ -823,6 +996,160 @@ void PrepareEndedLines() {
   }
 }
 
+// The text of a kept cell.
+inline std::string_view KeptText(const KeptTable& kept, const KeptCell& cell) {
+  return std::string_view(kept.Text + cell.Offset, cell.Length);
+}
+
+// True when a kept cell can be written straight from where it is kept, as
+// part of a row whose cells so far end at column previous: its column
+// comes after it (no cell of the row replaces another), its text holds no
+// tab and no line break, and under /UTF8 it is plain ASCII.
+inline bool KeptCellGoesStraight(const KeptCell& cell, int previous) {
+  return cell.Column > previous && cell.TabFree && !cell.MayBreak &&
+         (cell.ByteColumns || !Settings.Utf8);
+}
+
+// Makes the kept cell the text of its column in the row being gathered in
+// TableLayout (CellText and friends).
+void SetRowCellFromKept(const KeptTable& kept, const KeptCell& cell) {
+  TableLayoutRecord& tl = TableLayout;
+  const int c = cell.Column;
+  SetRowCell(c, KeptText(kept, cell), cell.TabFree, false);
+  tl.CellMayBreak[c] = cell.MayBreak;
+  tl.CellByteColumns[c] = cell.ByteColumns;
+}
+
+// True when text has something left once squeezing (with squeeze) has
+// dropped its trailing blanks: the row it is in is written.
+inline bool KeptTextCounts(std::string_view text, bool squeeze) {
+  if (text.empty()) return false;
+  if (!squeeze || !IsBlank(text.back())) return true;
+  return text.find_first_not_of(' ') != std::string_view::npos;
+}
+
+// EmitTableRow for a row whose cells (kept cells begin..end, each of which
+// KeptCellGoesStraight) were not gathered into TableLayout.CellText: their
+// alignments and spans are in place, every other column of the row is
+// empty.  Writes exactly what EmitTableRow would.
+void EmitKeptRow(const KeptTable& kept, size_t begin, size_t end) {
+  TableLayoutRecord& tl = TableLayout;
+  int last = tl.LastColumn;
+  if (last > MaxTableColumns) last = MaxTableColumns;
+  if (last < 0) last = 0;
+  const bool squeeze = Settings.SqueezeSpaces;
+  bool rest = false;
+  for (size_t i = begin; i < end && !rest; ++i) {
+    const KeptCell& cell = kept.Cells[i];
+    if (cell.Column < 1 || cell.Column > last) continue;
+    rest = KeptTextCounts(KeptText(kept, cell), squeeze);
+  }
+  if (!rest && squeeze) return;
+  if (tl.FirstRowPending) AddCentredLine(1);
+  if (!AreasFit(last)) WorkOutAreas(last);
+  if (rest) {
+    if (tl.AreasClean) {
+      // The areas and the cells both go by column.
+      size_t next = begin;
+      AddContentLinesByCell([&](int a, bool* mayBreak) {
+        const int c = tl.Areas[a].Column;
+        *mayBreak = false;
+        // Cells of no column 1..50 are passed over.
+        while (next < end && (kept.Cells[next].Column < c ||
+                              kept.Cells[next].Column > MaxTableColumns)) {
+          ++next;
+        }
+        if (next < end && kept.Cells[next].Column == c) {
+          return KeptText(kept, kept.Cells[next]);
+        }
+        return std::string_view();
+      });
+    } else {
+      // Text areas with bars in them: the row is gathered and written line
+      // by line.
+      for (int k = 1; k <= last; ++k) ClearRowCell(k);
+      for (size_t i = begin; i < end; ++i) {
+        const KeptCell& cell = kept.Cells[i];
+        if (cell.Column < 1 || cell.Column > last) continue;
+        std::string_view text = KeptText(kept, cell);
+        if (squeeze) {
+          while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+        }
+        tl.CellText[cell.Column] = text;
+      }
+      AddByteContentLines();
+    }
+  }
+  int border = BorderRowAfter();
+  if (border != 0) AddCentredLine(border);
+  tl.FirstRowPending = false;
+  if (tl.PendingLines.size() >= kPendingBytes) WriteTableLines();
+}
+
+// The output pass over the cells kept in memory.  Where the table's lines
+// are added with their line ends and every column is a byte, a row whose
+// cells all KeptCellGoesStraight is written from where they are kept;
+// any other row is gathered in TableLayout and written by EmitTableRow.  A
+// row is written when the next one starts (after that cell's Esc poll), and
+// the last one at the end, as with the table file.
+void WriteKeptRows(const KeptTable& kept, int last) {
+  TableLayoutRecord& tl = TableLayout;
+  const bool straight = tl.EndedLinesReady && !Settings.DebugOn &&
+                        tl.BorderTemplate.size() > 1 &&
+                        (!Settings.Utf8 || tl.BackgroundAscii);
+  // The row being gathered: straight from kept cells rowBegin..(the cell
+  // read last), or in TableLayout.
+  bool rowStraight = false;
+  size_t rowBegin = 0;
+  int previous = 0;  // highest column of the straight row so far
+  for (size_t i = 0; i < kept.Count; ++i) {
+    const KeptCell& cell = kept.Cells[i];
+    const int c = cell.Column;
+    if (c < 1 || c > MaxTableColumns) continue;
+    CheckTableEscape();
+    if (c == 1 || cell.RowStart) {
+      if (tl.RowsStarted > 1) {
+        if (rowStraight) {
+          EmitKeptRow(kept, rowBegin, i);
+        } else {
+          EmitTableRow();
+        }
+      }
+      if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
+      rowStraight = straight && KeptCellGoesStraight(cell, 0);
+      if (rowStraight) {
+        rowBegin = i;
+        previous = c;
+      } else {
+        for (int k = 1; k <= last; ++k) ClearRowCell(k);
+        SetRowCellFromKept(kept, cell);
+      }
+    } else if (rowStraight && KeptCellGoesStraight(cell, previous)) {
+      previous = c;
+    } else {
+      if (rowStraight) {
+        // The row is gathered after all: its cells so far go first.
+        rowStraight = false;
+        for (int k = 1; k <= last; ++k) ClearRowCell(k);
+        for (size_t j = rowBegin; j < i; ++j) {
+          const KeptCell& earlier = kept.Cells[j];
+          if (earlier.Column < 1 || earlier.Column > MaxTableColumns) continue;
+          SetRowCellFromKept(kept, earlier);
+        }
+      }
+      SetRowCellFromKept(kept, cell);
+    }
+    tl.ColumnAlign[c] = cell.Align;
+    tl.ColumnSpan[c] = cell.ColSpan;
+  }
+  tl.LastRowPending = true;
+  if (rowStraight) {
+    EmitKeptRow(kept, rowBegin, kept.Count);
+  } else {
+    EmitTableRow();
+  }
+}
+
 }  // namespace
 
 void EmitTableRow() {
@@ -836,15 +1163,24 @@ void EmitTableRow() {
   bool byteColumns = true;
   const bool squeeze = Settings.SqueezeSpaces;
   bool rest = false;
-  for (int c = 1; c <= last; ++c) {
-    if (squeeze) SqueezeRowCell(c);
-    if (!tl.CellText[c].empty()) rest = true;
-    byteColumns = byteColumns && tl.CellByteColumns[c];
+  if (squeeze) {
+    for (int c = 1; c <= last; ++c) {
+      std::string_view& text = tl.CellText[c];
+      if (text.empty()) continue;
+      // A text without line breaks that ends in no blank stays as it is.
+      if (tl.CellMayBreak[c] || IsBlank(text.back())) SqueezeRowCell(c);
+      if (!text.empty()) rest = true;
+    }
+  } else {
+    for (int c = 1; c <= last; ++c) {
+      if (!tl.CellText[c].empty()) rest = true;
+    }
   }
-  if (!Settings.Utf8) {
-    byteColumns = true;
-  } else if (!tl.BackgroundAscii) {
-    byteColumns = false;
+  if (Settings.Utf8) {
+    for (int c = 1; c <= last; ++c) {
+      byteColumns = byteColumns && tl.CellByteColumns[c];
+    }
+    if (!tl.BackgroundAscii) byteColumns = false;
   }
   if (!rest && squeeze) return;
   if (tl.FirstRowPending) AddCentredLine(1);
@@ -876,19 +1212,9 @@ void WriteTableRows(const std::string& tableFile) {
   KeptTable kept;
   if (KeptTableCells(tableFile, &kept)) {
     // The kept cells are read where they stand.
-    for (size_t i = 0; i < kept.Count; ++i) {
-      const KeptCell& cell = kept.Cells[i];
-      const int c = cell.Column;
-      if (c < 1 || c > MaxTableColumns) continue;
-      CheckTableEscape();
-      StartOutputRow(c, cell.RowStart, last);
-      SetRowCell(c, std::string_view(kept.Text + cell.Offset, cell.Length),
-                 cell.TabFree, false);
-      tl.CellMayBreak[c] = cell.MayBreak;
-      tl.CellByteColumns[c] = cell.ByteColumns;
-      tl.ColumnAlign[c] = cell.Align;
-      tl.ColumnSpan[c] = cell.ColSpan;
-    }
+    WriteKeptRows(kept, last);
+    WriteTableLines();
+    return;
   } else {
     TableReader reader;
     if (!OpenTableReader(tableFile, &reader)) return;

@@ -97,7 +97,8 @@ std::string BorderLine(int row);
 
 // Stores BorderLine(1..5) in TableLayout.BorderLines and, with the blanks
 // that centre them on the page, in CentredLines, for the rows of the table
-// about to be written.
+// about to be written; also notes which border lines follow the rows
+// (EdgeBorders, BodyBorderRow).
 void BuildBorderLines();
 
 // Takes the next line of *text (up to a cell line break, or cut at the last
@@ -179,8 +180,10 @@ struct TableLayoutRecord {
   std::string SqueezeScratch;   // a cell text being tidied
 
   // Where the cells of a row go, worked out by EmitTableRow for the column
-  // spans in AreaSpans (columns 1..AreaLast) and kept while the following
-  // rows have the same spans; BuildBorderLines forgets them.
+  // spans in AreaSpans and the widths in AreaWidths (columns 1..AreaLast)
+  // and kept while the following rows have the same spans; BuildBorderLines
+  // forgets them unless the next table has the same border lines, widths,
+  // first column, padding and border style.
   struct CellArea {
     int Column;     // the cell's column
     long Pos;       // 1-based position of its first character in the line
@@ -189,12 +192,21 @@ struct TableLayoutRecord {
     bool Placed;    // Pos is 1 or more and Width above 0
     size_t Offset;  // Pos - 1 when Placed, else 0
     size_t Room;    // bytes of the area within the background line
+    size_t Cut;     // bytes a line of the area takes at most (1 or more)
+    size_t LineOffset;  // Offset plus the blanks that centre the line
   };
   CellArea Areas[MaxTableColumns] = {};
   int AreaCount = 0;
   int AreaLast = -1;  // -1: no areas worked out
   int AreaSpans[MaxTableColumns + 1] = {};
+  int AreaWidths[MaxTableColumns + 1] = {};
+  int AreaFirstColumn = 0;
+  int AreaPadding = 0;
+  bool AreaNone = false;
+  bool AreasClean = false;  // every area is Clean
   bool BackgroundAscii = false;  // BorderLines[1] and the rule text are ASCII
+  bool EdgeBorders = true;  // border lines follow the rows (not style "N")
+  int BodyBorderRow = 4;    // the border line between later rows, 0 for none
   BorderLinesKey BuiltFor;       // what BorderLines were drawn from
 };
 

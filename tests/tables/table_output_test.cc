@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "tables/table_test_util.h"
@@ -357,6 +358,138 @@ TEST_F(TableOutput, NumericFirstPieceOfARowIsLeftAligned) {
                   pad + "| abcdefgh | abcdefgh |", pad + edge}),
             Output());
 }
+
+// Whether the lines of a row are put together one at a time (as /DEBUG
+// echoes each of them) or cell by cell, they come out alike.
+class RowAssembly : public TableFixture,
+                    public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RowAssembly, CellsOfDifferentHeightsAndAlignments) {
+  Settings.DebugOn = GetParam();
+  if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+  BeginTable();
+  Cell("a" + LB + "bb" + LB + "c", 1, 1, AlignRight);
+  Cell("d" + LB + "eee", 1, 1, AlignCenter);
+  Cell("e" + LB + "f");
+  StartRow();
+  Cell("x");
+  Cell("y");
+  Cell("z");
+  CloseTableFile();
+  LayoutTable(TableFile);
+  if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+  // Widths 2 + 4, 3 + 3 and 1 + 3 (16), centred by (80 - 16) / 2 = 32.
+  // Text areas of 2, 3 and 1 at positions 3, 8 and 14.  The first cell has
+  // three lines, the second two, the third two; "d" is centred in 3 with
+  // one blank in front, "a" and "c" are right-aligned in 2.
+  std::string pad = Blanks(32);
+  std::string edge = "+----+-----+---+";
+  EXPECT_EQ(CrLf({pad + edge, pad + "|  a |  d  | e |",
+                  pad + "| bb | eee | f |", pad + "|  c |     |   |",
+                  pad + edge, pad + "| x  | y   | z |", pad + edge}),
+            Output());
+}
+
+TEST_P(RowAssembly, RuleAndBreaksInTheMiddleOfAWrappedRow) {
+  Settings.DebugOn = GetParam();
+  Settings.RuleString = "=";
+  if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+  BeginTable();
+  Cell("p" + LB + RM + LB + "q");
+  Cell("rr" + LB + "s");
+  StartRow();
+  CloseTableFile();
+  LayoutTable(TableFile);
+  if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+  // Widths 1 + 4 and 2 + 3 (10), centred by (80 - 10) / 2 = 35.  The rule
+  // fills the first area (1 character) on the second line.
+  std::string pad = Blanks(35);
+  std::string edge = "+---+----+";
+  EXPECT_EQ(CrLf({pad + edge, pad + "| p | rr |", pad + "| = | s  |",
+                  pad + "| q |    |", pad + edge}),
+            Output());
+}
+
+TEST_P(RowAssembly, RecordOfNoColumnAmongTheCellsIsPassedOver) {
+  Settings.DebugOn = GetParam();
+  if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+  BeginTable();
+  const std::pair<int, const char*> kRecords[] = {{1, "a"}, {60, "zz"},
+                                                  {2, "b"}};
+  for (const auto& [column, text] : kRecords) {
+    TableRecord record;
+    record.Column = column;
+    record.RowStart = column == 1;
+    record.Text = text;
+    AppendTableRecord(record);
+  }
+  CloseTableFile();
+  LayoutTable(TableFile);
+  if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+  // Widths 1 + 4 and 1 + 3 (9), centred by (80 - 9) / 2 = 35.5, even 36.
+  std::string pad = Blanks(36);
+  EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+"}),
+            Output());
+}
+
+TEST_F(TableOutput, RowsComeOutAlikeLineByLineAndCellByCell) {
+  const std::string kPieces[] = {"a",  "bc", "defgh", "12.5", "ijklmnop",
+                                 " ",  LB,   RM,      "$3",   "qrstuvwxyzab"};
+  const int kAligns[] = {AlignLeft, AlignJustify, AlignCenter, AlignRight};
+  uint32_t state = 41;
+  auto next = [&state](uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  Settings.RuleString = "=-";
+  for (int round = 0; round < 80; ++round) {
+    struct Stored {
+      std::string text;
+      int align;
+    };
+    std::vector<std::vector<Stored>> rows;
+    const uint32_t columns = 1 + next(5);
+    for (uint32_t r = 0; r < 3; ++r) {
+      std::vector<Stored> row;
+      for (uint32_t c = 0; c < columns; ++c) {
+        std::string text;
+        const uint32_t pieces = next(7);
+        for (uint32_t k = 0; k < pieces; ++k) {
+          if (k > 0 && next(2) == 0) text += ' ';
+          text += kPieces[next(10)];
+        }
+        row.push_back({text, kAligns[next(4)]});
+      }
+      rows.push_back(row);
+    }
+    const int limit = 8 + static_cast<int>(next(40));
+    std::string outputs[2];
+    for (int path = 0; path < 2; ++path) {
+      Settings.DebugOn = path == 1;
+      TableLayout = TableLayoutRecord();
+      RenderState.LineLimit = limit;
+      if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+      BeginTable();
+      for (const auto& row : rows) {
+        for (const Stored& cell : row) Cell(cell.text, 1, 1, cell.align);
+        StartRow();
+      }
+      CloseTableFile();
+      LayoutTable(TableFile);
+      if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+      outputs[path] = Output();
+      OutputFile = OpenFileCreate(OutputPath, false);
+      ASSERT_NE(nullptr, OutputFile);
+    }
+    ASSERT_EQ(outputs[1], outputs[0]) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RowAssembly, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("LineByLine")
+                                             : std::string("CellByCell");
+                         });
 
 TEST_F(TableOutput, CellRuleIsDrawnAcrossTheCell) {
   Settings.RuleString = "=";
