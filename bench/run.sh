@@ -79,8 +79,26 @@ for corpus in pages big tables; do
     # some file systems a flush to the disk that a first run does not pay.
     # Warm-up runs bring the program and the corpus back into memory, which
     # a machine that reclaims idle pages may have taken them out of while
-    # the peers ran.
-    hyperfine -N --runs "$runs" --warmup "${BENCH_WARMUP:-3}" --export-json "$work/$corpus-$tool.json" \
+    # the peers ran.  Such a machine may go on reclaiming them for some
+    # seconds after they are in use again, which slows whole series of runs
+    # as short as these three tools' (a few milliseconds each): they run
+    # untimed for BENCH_SETTLE seconds first.
+    case $tool in
+      kalmotex | today | bytepass)
+        settleEnd=$((SECONDS + ${BENCH_SETTLE:-10}))
+        while [ "$SECONDS" -lt "$settleEnd" ]; do
+          rm -f "$work/$corpus"/*.TXT "$work/$corpus"/*.BYT
+          bash -c "$cmd" >/dev/null 2>&1 || break
+        done
+        ;;
+    esac
+    # The short runs get more of them: a median of a few runs lasting
+    # milliseconds moves with every hiccup of a shared machine.
+    case $tool in
+      kalmotex | today | bytepass) series=$((runs > 30 ? runs : 30)) ;;
+      *) series=$runs ;;
+    esac
+    hyperfine -N --runs "$series" --warmup "${BENCH_WARMUP:-3}" --export-json "$work/$corpus-$tool.json" \
       --prepare "bash -c 'rm -f $work/$corpus/*.TXT $work/$corpus/*.BYT'" \
       "bash -c '$cmd'" >/dev/null 2>&1 || { echo "$corpus $tool failed"; continue; }
     median=$(python3 -c "import json;print(json.load(open('$work/$corpus-$tool.json'))['results'][0]['median'])")
