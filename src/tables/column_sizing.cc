@@ -12,6 +12,7 @@
 #endif
 
 #include "config/config.h"
+#include "files/short_runs.h"
 #include "diag/diag.h"
 #include "files/files.h"
 #include "render/render.h"
@@ -518,15 +519,7 @@ bool ScanPlainWords(const char* data, size_t begin, size_t end,
   if (length <= 16) {
     alignas(16) char block[16] = {};
     const char* from = data + begin;
-    if (length >= 8) {
-      std::memcpy(block, from, 8);
-      std::memcpy(block + length - 8, from + length - 8, 8);
-    } else if (length >= 4) {
-      std::memcpy(block, from, 4);
-      std::memcpy(block + length - 4, from + length - 4, 4);
-    } else {
-      for (size_t k = 0; k < length; ++k) block[k] = from[k];
-    }
+    CopyShortRun(block, from, length);
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
     if (!look(v, begin, (1u << length) - 1)) return false;
   } else {

@@ -19,6 +19,7 @@
 #endif
 
 #include "config/config.h"
+#include "files/short_runs.h"
 #include "tables/table_file.h"
 #include "tables/tables.h"
 
@@ -155,15 +156,7 @@ inline bool KeepPlainWords(std::string_view text, CellScan* scan) {
     // can be), so that nothing beyond the text is read; the block is kept
     // whole, its end going into the slack.
     alignas(16) char block[16] = {};
-    if (length >= 8) {
-      std::memcpy(block, from, 8);
-      std::memcpy(block + length - 8, from + length - 8, 8);
-    } else if (length >= 4) {
-      std::memcpy(block, from, 4);
-      std::memcpy(block + length - 4, from + length - 4, 4);
-    } else {
-      for (size_t k = 0; k < length; ++k) block[k] = from[k];
-    }
+    CopyShortRun(block, from, length);
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
     const CellByteFlags flags = FlagCellBytes(v, asciiOnly);
