@@ -772,7 +772,7 @@ void AddByteContentLines() {
   // Without /DEBUG a line is added with its line end at once.
   const bool ended = tl.EndedLinesReady && !Settings.DebugOn;
   if (ended && tl.AreasClean) {
-    AddContentLinesByCell([&tl](int a, bool* mayBreak) {
+    AddContentLinesByCell([&](int a, bool* mayBreak) {
       const int c = tl.Areas[a].Column;
       *mayBreak = tl.CellMayBreak[c];
       // The lines take the whole text.
