@@ -2,15 +2,10 @@
 // translates them through the filter table when asked, has the first block
 // classified, and hands the text out line by line whatever its line ends,
 // with a progress figure on the console and Esc polled once per line.
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "config/config.h"
 #include "diag/diag.h"
@@ -21,28 +16,11 @@
 
 namespace {
 
-// The first CR or LF of buffer at or after from, or npos.  Lines run to
-// dozens of bytes: thirty-two are looked at in a step while that many are
-// left.
+// The first CR or LF of buffer at or after from, or npos.
 size_t FindLineEnd(const std::string& buffer, size_t from) {
-  const char* const s = buffer.data();
-  const size_t size = buffer.size();
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  auto endsIn = [&](size_t at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-  };
-  for (; i + 32 <= size; i += 32) {
-    const uint32_t hits = endsIn(i) | (endsIn(i + 16) << 16);
-    if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits));
-  }
-#endif
-  const size_t end = FindEitherByteFrom(s, size, i, '\r', '\n');
-  return end < size ? end : std::string::npos;
+  const size_t end =
+      FindEitherByteFrom(buffer.data(), buffer.size(), from, '\r', '\n');
+  return end < buffer.size() ? end : std::string::npos;
 }
 
 // The end-of-file mark of old text files.

@@ -19,6 +19,7 @@
 #include "config/config.h"
 #include "diag/diag.h"
 #include "files/files.h"
+#include "files/short_runs.h"
 #include "files/tag_name_reader.h"
 #include "render/render.h"
 
@@ -145,22 +146,6 @@ void TrimLeadingBlanks(std::string* text) {
   text->erase(0, first == std::string::npos ? text->size() : first);
 }
 
-// Bit 7 of each byte of the result is set where that byte of word is a
-// blank, and every other bit is clear.
-uint64_t BlankBytes(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const uint64_t zeroWhereBlank = word ^ 0x2020202020202020ULL;
-  return ~(((zeroWhereBlank & kLow7) + kLow7) | zeroWhereBlank | kLow7);
-}
-
-// Bit 7 of each byte of the result is set where that byte of word is a
-// tab, and every other bit is clear.
-uint64_t TabBytes(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const uint64_t zeroWhereTab = word ^ 0x0909090909090909ULL;
-  return ~(((zeroWhereTab & kLow7) + kLow7) | zeroWhereTab | kLow7);
-}
-
 // Where the first two blanks in a row end (the index of the second), or
 // size when there are none; with kTabs, where a tab stands if one comes
 // first.  Looks at sixteen or eight bytes at a time: most lines hold no
@@ -225,9 +210,9 @@ size_t FirstPairOrTab(const char* data, size_t size) {
     for (; i + 8 <= size; i += 8) {
       uint64_t word;
       std::memcpy(&word, data + i, sizeof(word));
-      const uint64_t blanks = BlankBytes(word);
+      const uint64_t blanks = BytesEqualTo<uint64_t>(word, ' ');
       uint64_t hits = blanks & ((blanks << 8) | carry);
-      if (kTabs) hits |= TabBytes(word);
+      if (kTabs) hits |= BytesEqualTo<uint64_t>(word, '\t');
       if (hits != 0) {
         return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
       }

@@ -55,14 +55,21 @@ inline void CopyShortRun(char* to, const char* from, size_t n) {
   }
 }
 
-// Whether word holds a byte c.
+// Bit 7 of each byte of the result is set where that byte of word is c,
+// and every other bit is clear.
 template <typename Word>
-inline bool WordHoldsByte(Word word, unsigned char c) {
+inline Word BytesEqualTo(Word word, unsigned char c) {
   constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
   constexpr Word kLow7 = kOnes * 0x7F;
   const Word x = word ^ static_cast<Word>(kOnes * c);
   // The high bit of every byte of x that is zero, and of no other.
-  return static_cast<Word>(~(((x & kLow7) + kLow7) | x | kLow7)) != 0;
+  return static_cast<Word>(~(((x & kLow7) + kLow7) | x | kLow7));
+}
+
+// Whether word holds a byte c.
+template <typename Word>
+inline bool WordHoldsByte(Word word, unsigned char c) {
+  return BytesEqualTo(word, c) != 0;
 }
 
 // Whether the n bytes at p hold a byte c.
