@@ -99,7 +99,13 @@ struct SettingsRecord {
   bool LineFeedOnly = false;  // /LF: output lines end with "\n" alone
 };
 
-extern SettingsRecord Settings;
+// The settings of the conversion that runs on this thread: the program's
+// own record, or the record of the converter that is converting (see
+// driver/records.h).  Reached through one pointer per thread, so that
+// converters in different threads never share a record.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local SettingsRecord*
+    ActiveSettings;
+inline SettingsRecord& Settings() { return *ActiveSettings; }
 
 // Stores every default (also the attribute masks of "-H-S").
 void SetDefaultSettings();
@@ -112,7 +118,7 @@ void ReadSettings(int helpOnly);
 
 // Gathers the option words of the init file, the KALMOTEX variable and the
 // command line as one upper-case text (or "/?" / "/MONO /?" for help on the
-// command line).  Sets Settings.InitFile.
+// command line).  Sets Settings().InitFile.
 std::string GatherOptionText(const std::string& defaultInitName);
 
 // Full name of the first file called name in the current directory, the

@@ -60,10 +60,10 @@ void ReportMissingInitFile(const std::string& name, bool showMessages) {
   }
 }
 
-// Turns Settings.InitFile, as chosen by the option words, into the full name
+// Turns Settings().InitFile, as chosen by the option words, into the full name
 // of an existing file, or "" when no init file is to be read.
 void ResolveInitFile(const std::string& defaultInitName, bool showMessages) {
-  std::string& initFile = Settings.InitFile;
+  std::string& initFile = Settings().InitFile;
   if (initFile == "NULL") {
     initFile.clear();
     return;
@@ -109,7 +109,7 @@ void ResolveInitFile(const std::string& defaultInitName, bool showMessages) {
 // by one blank.
 std::string ReadInitOptions(const std::string& section) {
   std::string options;
-  OsFile* file = OpenFileRead(Settings.InitFile);
+  OsFile* file = OpenFileRead(Settings().InitFile);
   if (file == nullptr) return options;
   bool inSection = true;
   std::string line;
@@ -297,11 +297,11 @@ std::string GatherOptionText(const std::string& defaultInitName) {
   // A /Q word keeps the init file messages quiet; the parser still rejects
   // the word itself.
   const bool showMessages = OutputIsScreen() && !Holds(upperScan, " /Q ");
-  Settings.InitFile = ChooseInitFile(upperScan);
+  Settings().InitFile = ChooseInitFile(upperScan);
   ResolveInitFile(defaultInitName, showMessages);
   std::string initOptions;
-  if (!Settings.InitFile.empty()) {
-    if (showMessages) ConsoleWrite("Reading " + Settings.InitFile + "...\n");
+  if (!Settings().InitFile.empty()) {
+    if (showMessages) ConsoleWrite("Reading " + Settings().InitFile + "...\n");
     initOptions = ReadInitOptions("[" + programName + "]");
   }
 

@@ -73,8 +73,8 @@ bool IsDeviceName(const std::string& name) {
 }
 
 bool AnyNoteMode() {
-  return Settings.NoteMode[KindLink] || Settings.NoteMode[KindImage] ||
-         Settings.NoteMode[KindMap];
+  return Settings().NoteMode[KindLink] || Settings().NoteMode[KindImage] ||
+         Settings().NoteMode[KindMap];
 }
 
 // True when the two names reach one file: spelled alike, or two spellings
@@ -85,8 +85,8 @@ bool SameFileNamed(const std::string& name, const std::string& other) {
 
 // The input is converted by nobody: the output extension, or the log file.
 bool SkipSilently(const std::string& path) {
-  if (EndsWith(path, Settings.OutputExtension)) return true;
-  return SameFileNamed(path, Settings.LogFile);
+  if (EndsWith(path, Settings().OutputExtension)) return true;
+  return SameFileNamed(path, Settings().LogFile);
 }
 
 // True when out names the file other (a file, not a device).
@@ -96,7 +96,7 @@ bool WritesOver(const std::string& out, const std::string& other) {
 
 // "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
 void ReportPair(const std::string& path, const std::string& out) {
-  bool color = Settings.UseColor;
+  bool color = Settings().UseColor;
   ConsoleWrite(TimeOfDayText() + ": ");
   if (color) ConsoleSetColor(15, 0);
   ConsoleWrite(NameColumn(LastComponent(path)));
@@ -106,7 +106,7 @@ void ReportPair(const std::string& path, const std::string& out) {
   ConsoleWrite(NameColumn(LastComponent(out)));
   if (color) ConsoleSetColor(7, 0);
   ConsoleWrite("\n");
-  if (!Settings.LogFile.empty()) {
+  if (!Settings().LogFile.empty()) {
     LogLine("  " + path);
     LogLine("   --> " + out);
   }
@@ -127,8 +127,8 @@ void DeleteOutput(const std::string& out) {
 // Closes the output; a write that failed loses the file.  Returns false
 // then, after noting it.
 bool CloseOutput(const std::string& out) {
-  bool written = CloseFile(OutputFile);
-  OutputFile = nullptr;
+  bool written = CloseFile(OutputFile());
+  OutputFile() = nullptr;
   if (written) return true;
   Warn(Note(kCannotWriteOutput));
   DeleteOutput(out);
@@ -138,7 +138,7 @@ bool CloseOutput(const std::string& out) {
 // The end of the input: the last line, the open blocks, a table left open,
 // the site notes, the console line ends, closing and counting.
 void FinishFile(OsFile* input, const std::string& out) {
-  const RenderStateRecord& state = RenderState;
+  const RenderStateRecord& state = RenderState();
   if (!state.LineBuffer.empty()) EndLine(EndMode::Plain, false);
   if (state.IndentLeft > 0) Warn(kUnresolvedIndent);
   if (state.InPre) {
@@ -147,7 +147,7 @@ void FinishFile(OsFile* input, const std::string& out) {
   }
   if (state.InTable) {
     Warn(kUnresolvedTable);
-    if (Settings.PlainTables) {
+    if (Settings().PlainTables) {
       CloseTableFile();
     } else {
       StoreCell();
@@ -157,7 +157,7 @@ void FinishFile(OsFile* input, const std::string& out) {
   }
   if (AnyNoteMode()) FinishSiteNotes();
   ConsoleWrite("\n");
-  if (FileKind != 2) ConsoleWrite("\n");
+  if (FileKind() != 2) ConsoleWrite("\n");
   CloseFile(input);
   bool written = CloseOutput(out);
   FlushWarnings();
@@ -172,8 +172,8 @@ void FinishFile(OsFile* input, const std::string& out) {
 void DropFile(OsFile* input, const std::string& out) {
   if (AnyNoteMode()) FinishSiteNotes();
   CloseFile(input);
-  CloseFile(OutputFile);
-  OutputFile = nullptr;
+  CloseFile(OutputFile());
+  OutputFile() = nullptr;
   DeleteOutput(out);
   FlushWarnings();
 }
@@ -210,8 +210,8 @@ OsFile* SpoolStandardInput(const std::string& spoolName) {
 }  // namespace
 
 std::string OutputNameFor(const std::string& path) {
-  const std::string& spec = Settings.OutputSpec;
-  bool beside = Settings.CopyPath == UnsetMarker;
+  const std::string& spec = Settings().OutputSpec;
+  bool beside = Settings().CopyPath == UnsetMarker;
   std::string out;
   // "-" names standard output; so does no name at all for standard input,
   // wherever /COPY= would put files.
@@ -220,18 +220,18 @@ std::string OutputNameFor(const std::string& path) {
     return kConsoleName;
   }
   if (spec.empty()) {
-    out = beside ? path : Settings.CopyPath + LastComponent(path);
+    out = beside ? path : Settings().CopyPath + LastComponent(path);
     int slash = 0;
     int dot = 0;
     RINSTR(out, "\\", &slash);
     RINSTR(out, ".", &dot);
     if (slash < dot) out.resize(dot - 1);
-    return out + Settings.OutputExtension;
+    return out + Settings().OutputExtension;
   }
   if (spec.find_first_of(":\\") != std::string::npos) {
     out = spec;
   } else if (!beside) {
-    out = Settings.CopyPath + spec;
+    out = Settings().CopyPath + spec;
   } else {
     int slash = 0;
     RINSTR(path, "\\", &slash);
@@ -273,7 +273,7 @@ bool ConvertFile(const std::string& path) {
   // The log stays open for appending all run long, and a list file is read
   // while its entries are converted: an output written over either would
   // destroy it and get its lines mixed into the output.
-  if (WritesOver(out, Settings.LogFile)) {
+  if (WritesOver(out, Settings().LogFile)) {
     GiveUp(kOutputIsLog);
     return true;
   }
@@ -281,30 +281,30 @@ bool ConvertFile(const std::string& path) {
     GiveUp(kOutputIsList);
     return true;
   }
-  const std::string spool = Settings.TempDir + kSpoolFileName;
+  const std::string spool = Settings().TempDir + kSpoolFileName;
   OsFile* input =
       fromStandardInput ? SpoolStandardInput(spool) : OpenFileRead(path);
   if (input == nullptr) {
     GiveUp(kCannotOpenInput);
     return true;
   }
-  OutputFile = OpenFileCreate(out, false);
-  if (OutputFile == nullptr) {
+  OutputFile() = OpenFileCreate(out, false);
+  if (OutputFile() == nullptr) {
     CloseFile(input);
     GiveUp(kCannotCreateOutput);
     return true;
   }
-  SetFileLineEnd(OutputFile, Settings.LineFeedOnly);
+  SetFileLineEnd(OutputFile(), Settings().LineFeedOnly);
   if (AnyNoteMode() && !OpenNotesFile()) {
     CloseFile(input);
-    CloseFile(OutputFile);
-    OutputFile = nullptr;
+    CloseFile(OutputFile());
+    OutputFile() = nullptr;
     DeleteOutput(out);
     GiveUp(kCannotCreateNotes);
     return true;
   }
 
-  if (!Settings.DebugOn) {
+  if (!Settings().DebugOn) {
     ConsoleWrite("  Input file size: " + FileSizeField(FileLength(input)) +
                  " bytes ");
   }
@@ -312,7 +312,7 @@ bool ConvertFile(const std::string& path) {
   ResetScanner();
   ResetTableState();
   StartRow();
-  OpenReader(input, Settings.FilterOn);
+  OpenReader(input, Settings().FilterOn);
 
   // Lines are read where they stand in the reader's buffer; a plain-text
   // line is copied for WriteLine into storage kept from line to line.
@@ -321,12 +321,12 @@ bool ConvertFile(const std::string& path) {
   size_t lineSize = 0;
   int result = ReadLineInPlace(&line, &lineSize);
   while (result > 0) {
-    if (FileKind == 3) {
+    if (FileKind() == 3) {
       DropFile(input, out);
       if (fromStandardInput) DeleteFileNamed(spool);
       return true;
     }
-    if (FileKind == 1) {
+    if (FileKind() == 1) {
       plainLine.assign(line, lineSize);
       WriteLine(plainLine);
     } else {
