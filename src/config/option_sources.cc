@@ -313,3 +313,41 @@ std::string GatherOptionText(const std::string& defaultInitName) {
   if (Holds(text, "/?&H") || Holds(text, "/?HEX")) ShowCodeTable();
   return text;
 }
+
+bool GatherConverterOptionText(const std::string& words,
+                               const std::string& defaultInitFile,
+                               std::string* text, std::string* error) {
+  const std::string command =
+      TrimRightBlanks(TrimLeftBlanks(DosOptionWords(Upper(words))));
+  if (!HelpRequest(command).empty() || Holds(command, "/?")) {
+    *error = "The help screens belong to the command line (kalmotex /?).";
+    return false;
+  }
+  std::string& initFile = Settings().InitFile;
+  initFile = ChooseInitFile(" " + command + " ");
+  if (initFile == "NULL" || NamesNoInitFile(initFile)) {
+    initFile.clear();
+  } else if (initFile.empty()) {
+    initFile = defaultInitFile;
+    if (!initFile.empty()) {
+      std::replace(initFile.begin(), initFile.end(), '/', '\\');
+      if (initFile.compare(0, 2, "C:") != 0) initFile.insert(0, "C:");
+      if (!FileExists(initFile)) initFile.clear();
+    }
+  } else {
+    std::string completed;
+    int16_t status = 0;
+    EXTFSPEC(initFile, "", &completed, &status);
+    if (completed.empty() || !FileExists(completed)) {
+      *error = "Init file " + (completed.empty() ? initFile : completed) +
+               " could not be found.";
+      initFile.clear();
+      return false;
+    }
+    initFile = completed;
+  }
+  const std::string initOptions =
+      initFile.empty() ? std::string() : ReadInitOptions("[KALMOTEX]");
+  *text = TrimRightBlanks(Upper(TrimLeftBlanks(initOptions) + " " + command));
+  return true;
+}

@@ -12,6 +12,12 @@ SettingsRecord ProgramSettings;
 
 constinit thread_local SettingsRecord* ActiveSettings = &ProgramSettings;
 
+bool AnyNoteMode() {
+  const SettingsRecord& settings = Settings();
+  return settings.NoteMode[KindLink] || settings.NoteMode[KindImage] ||
+         settings.NoteMode[KindMap];
+}
+
 namespace {
 
 // The built-in texts that the lookup file may replace later.

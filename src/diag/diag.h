@@ -35,6 +35,10 @@ void Warn(const std::string& text);
 // with its " (n occurrences)" suffix, then empties the list.
 void FlushWarnings();
 
+// Shows a remark about the file at once, as one console line; a converter
+// gets it as one of its warning lines (DiagRecord::WarningSink).
+void ShowRemark(const std::string& line);
+
 // Forgets every held message without showing it (start of a run, tests).
 void ClearWarnings();
 

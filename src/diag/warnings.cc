@@ -79,6 +79,11 @@ void FlushWarnings() {
   ClearWarnings();
 }
 
+void ShowRemark(const std::string& line) {
+  ConsoleWrite(line + "\n");
+  if (ActiveDiag->WarningSink != nullptr) ActiveDiag->WarningSink->push_back(line);
+}
+
 void ClearWarnings() {
   DiagRecord& diag = *ActiveDiag;
   for (int i = 0; i < diag.WarningCount; ++i) diag.WarningList[i].clear();

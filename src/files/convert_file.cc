@@ -1,6 +1,6 @@
 // The per-file conversion driver: names the output, reports the pair of
-// names, opens the files, resets the rendering state, feeds the input to the
-// scanner line by line and finishes the output at the end of the input.
+// names, opens the files, has the input converted (ConvertDocument), and
+// closes, reports and counts.
 #include <cstdint>
 #include <string>
 
@@ -20,12 +20,6 @@ namespace {
 
 const int kNameColumns = 12;
 
-const char kUnresolvedIndent[] =
-    "  NOTE: Unresolved <BLOCKQUOTE> or <DT> reference.  Skipping ref.";
-const char kUnresolvedPre[] =
-    "  NOTE: Unresolved <PRE> reference.  Skipping ref.";
-const char kUnresolvedTable[] =
-    "  NOTE: Unresolved <TABLE> reference.  Skipping ref.";
 const char kSameFile[] =
     "Fatal Error:  Input file and output file are the same.  Skipping.";
 const char kOutputIsLog[] =
@@ -70,11 +64,6 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 // "CON:", "LPT1:" and the like: written as they are, never deleted.
 bool IsDeviceName(const std::string& name) {
   return name.size() >= 4 && name.back() == ':';
-}
-
-bool AnyNoteMode() {
-  return Settings().NoteMode[KindLink] || Settings().NoteMode[KindImage] ||
-         Settings().NoteMode[KindMap];
 }
 
 // True when the two names reach one file: spelled alike, or two spellings
@@ -135,27 +124,9 @@ bool CloseOutput(const std::string& out) {
   return false;
 }
 
-// The end of the input: the last line, the open blocks, a table left open,
-// the site notes, the console line ends, closing and counting.
+// The end of a converted input: the console line ends, closing and
+// counting.
 void FinishFile(OsFile* input, const std::string& out) {
-  const RenderStateRecord& state = RenderState();
-  if (!state.LineBuffer.empty()) EndLine(EndMode::Plain, false);
-  if (state.IndentLeft > 0) Warn(kUnresolvedIndent);
-  if (state.InPre) {
-    Warn(kUnresolvedPre);
-    EndLine(EndMode::Plain, false);
-  }
-  if (state.InTable) {
-    Warn(kUnresolvedTable);
-    if (Settings().PlainTables) {
-      CloseTableFile();
-    } else {
-      StoreCell();
-      CloseTableFile();
-      LayoutTable(TableFile);
-    }
-  }
-  if (AnyNoteMode()) FinishSiteNotes();
   ConsoleWrite("\n");
   if (FileKind() != 2) ConsoleWrite("\n");
   CloseFile(input);
@@ -308,33 +279,13 @@ bool ConvertFile(const std::string& path) {
     ConsoleWrite("  Input file size: " + FileSizeField(FileLength(input)) +
                  " bytes ");
   }
-  ResetRenderState();
-  ResetScanner();
-  ResetTableState();
-  StartRow();
-  OpenReader(input, Settings().FilterOn);
-
-  // Lines are read where they stand in the reader's buffer; a plain-text
-  // line is copied for WriteLine into storage kept from line to line.
-  std::string plainLine;
-  char* line = nullptr;
-  size_t lineSize = 0;
-  int result = ReadLineInPlace(&line, &lineSize);
-  while (result > 0) {
-    if (FileKind() == 3) {
-      DropFile(input, out);
-      if (fromStandardInput) DeleteFileNamed(spool);
-      return true;
-    }
-    if (FileKind() == 1) {
-      plainLine.assign(line, lineSize);
-      WriteLine(plainLine);
-    } else {
-      ScanHtmlLineAt(line, lineSize);
-    }
-    result = ReadLineInPlace(&line, &lineSize);
+  const DocumentEnd end = ConvertDocument(input);
+  if (end == DocumentEnd::Skipped) {
+    DropFile(input, out);
+    if (fromStandardInput) DeleteFileNamed(spool);
+    return true;
   }
-  if (result == ReadEscape) {
+  if (end == DocumentEnd::Escaped) {
     // Everything stays open; the program driver closes it on the way out.
     EscAborted = true;
     return false;

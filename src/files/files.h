@@ -213,6 +213,20 @@ extern std::string CurrentListFile;   // the @ list file being walked, or ""
 extern int FilesConverted;            // files converted to the end in this run
 extern bool EscAborted;               // the last file was ended by Esc
 
+// How ConvertDocument ended.
+enum class DocumentEnd {
+  Finished,  // the input was read and converted to its end
+  Skipped,   // the input was classified as one to skip: reading stopped
+  Escaped,   // Esc ended the reading; everything stays as it was
+};
+
+// Converts the open input into OutputFile() from the state every input
+// starts from (rendering, scanner and table state reset; the site notes
+// channel, when site notes are on, already open): reads it line by line
+// and, at its end, finishes the last line, the open blocks, a table left
+// open and the site notes.  Closes no file.
+DocumentEnd ConvertDocument(OsFile* input);
+
 // Converts one input file (full upper-case name).  Returns false when Esc
 // ended the reading, true otherwise (converted or skipped).
 bool ConvertFile(const std::string& path);

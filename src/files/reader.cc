@@ -114,8 +114,8 @@ int RefillBuffer() {
   }
   Reader().BufferPos = 1;
   if (Reader().ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
-    ConsoleWrite(
-        "  (Warning...  No EOL within first 24000 characters.  Skipping...)\n");
+    ShowRemark(
+        "  (Warning...  No EOL within first 24000 characters.  Skipping...)");
     return ReadLineTooLong;
   }
   if (Reader().BytesRead == 0 && got > 0) ClassifyInput(Reader().ReadBuffer);
@@ -181,7 +181,7 @@ int ReadLineInPlace(char** data, size_t* size) {
     return ReadEndOfData;
   }
   if (Reader().FileSize == 0) {
-    ConsoleWrite("Empty file.  Skipping...\n");
+    ShowRemark("Empty file.  Skipping...");
     return ReadEmptyFile;
   }
   if (PollKey() == kEscKey) {

@@ -21,11 +21,6 @@ namespace {
 // Longest note number read back from a record.
 constexpr size_t MaxNumberDigits = 9;
 
-bool AnyNoteMode() {
-  return Settings().NoteMode[KindLink] || Settings().NoteMode[KindImage] ||
-         Settings().NoteMode[KindMap];
-}
-
 // Sets text as the pending line and finishes it, so that it is prefixed,
 // wrapped and centred like any other line.
 void PutBlockLine(const std::string& text, EndMode mode) {
@@ -83,10 +78,16 @@ void RecordNote(const std::string& text) {
 }
 
 bool OpenNotesFile() {
-  CloseFile(ActiveRender->NotesChannel);
-  ActiveRender->NotesWriteFailed = false;
-  ActiveRender->NotesChannel = OpenFileCreate(NotesFile, true);
-  return ActiveRender->NotesChannel != nullptr;
+  RenderRecord& render = *ActiveRender;
+  CloseFile(render.NotesChannel);
+  render.NotesWriteFailed = false;
+  if (render.WorkInMemory) {
+    render.NotesText.clear();
+    render.NotesChannel = OpenMemoryOutput(&render.NotesText);
+  } else {
+    render.NotesChannel = OpenFileCreate(NotesFile, true);
+  }
+  return render.NotesChannel != nullptr;
 }
 
 void FinishSiteNotes() {
@@ -100,8 +101,12 @@ void FinishSiteNotes() {
          "  Cannot write the site notes file.  Some site notes are missing.");
   }
   if (!AnyNoteMode()) return;
-  OsFile* notes =
-      RenderState().NoteCount > 0 ? OpenFileRead(NotesFile) : nullptr;
+  const bool inMemory = ActiveRender->WorkInMemory;
+  OsFile* notes = nullptr;
+  if (RenderState().NoteCount > 0) {
+    notes = inMemory ? OpenMemoryInput(ActiveRender->NotesText)
+                     : OpenFileRead(NotesFile);
+  }
   if (notes != nullptr) {
     // Any table has been written out by now and a script left open must not
     // swallow the list: the block always reaches the output file.
@@ -121,5 +126,5 @@ void FinishSiteNotes() {
     }
     CloseFile(notes);
   }
-  DeleteFileNamed(NotesFile);
+  if (!inMemory) DeleteFileNamed(NotesFile);
 }
