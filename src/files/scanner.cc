@@ -579,6 +579,8 @@ void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
 void ScanHtmlLine(std::string line) { ScanHtmlLineAt(line.data(), line.size()); }
 
 void ScanHtmlLineAt(char* data, size_t size) {
+  ScannerState& scanner = Scanner();
+  const bool html5 = Settings().Html5;
   RenderStateRecord& state = RenderState();
   state.TextOnLine = false;
   // Outside preformatted text one look finds a tab or the first two blanks
@@ -592,10 +594,10 @@ void ScanHtmlLineAt(char* data, size_t size) {
   if (holdsTab) {
     // Expanded tabs make the line longer: it is worked on in a buffer of
     // the scanner's own.
-    Scanner().Expanded.assign(data, size);
-    FixTabsAndBackspaces(&Scanner().Expanded);
-    data = Scanner().Expanded.data();
-    size = Scanner().Expanded.size();
+    scanner.Expanded.assign(data, size);
+    FixTabsAndBackspaces(&scanner.Expanded);
+    data = scanner.Expanded.data();
+    size = scanner.Expanded.size();
     mark = 0;
   }
   const bool mayHoldPairs = mark < size;
@@ -615,9 +617,9 @@ void ScanHtmlLineAt(char* data, size_t size) {
     SendLineEnd(EndMode::Paragraph);
   }
   // The line break inside a tag counts as one blank.
-  if (Scanner().InTag && !Scanner().TagText.empty()) {
-    TrimTrailingBlanks(&Scanner().TagText);
-    Scanner().TagText += ' ';
+  if (scanner.InTag && !scanner.TagText.empty()) {
+    TrimTrailingBlanks(&scanner.TagText);
+    scanner.TagText += ' ';
   }
 
   size_t pos = 0;
@@ -625,7 +627,7 @@ void ScanHtmlLineAt(char* data, size_t size) {
   while (pos < end) {
     // Most of a page: a tag or text right here, in the flow of text and
     // tags.
-    if (!Scanner().InTag && !Scanner().InComment && Scanner().SeenTagStart &&
+    if (!scanner.InTag && !scanner.InComment && scanner.SeenTagStart &&
         !state.InPre) {
       const char first = line[pos];
       if (first != ' ' && CellsGoDirect()) {
@@ -644,29 +646,29 @@ void ScanHtmlLineAt(char* data, size_t size) {
     if (firstNonBlank == std::string::npos) firstNonBlank = end;
     bool restStartsTag = firstNonBlank < end && line[firstNonBlank] == '<';
     bool lineStartsTag = line[pos] == '<';
-    if (!Scanner().SeenTagStart && restStartsTag) Scanner().SeenTagStart = true;
+    if (!scanner.SeenTagStart && restStartsTag) scanner.SeenTagStart = true;
 
-    if (Scanner().InTag) {
+    if (scanner.InTag) {
       ContinueTag(line, &pos);
-    } else if (Scanner().InComment) {
+    } else if (scanner.InComment) {
       ContinueComment(line, &pos);
-    } else if (!Scanner().SeenTagStart) {
+    } else if (!scanner.SeenTagStart) {
       // Text before the first "<" of a file is dropped.
       size_t open = line.find('<', pos);
       if (open == std::string::npos) {
         pos = end;
       } else {
         pos = open;
-        Scanner().SeenTagStart = true;
+        scanner.SeenTagStart = true;
       }
     } else if (state.InPre && BeginsWithNoCase(line, firstNonBlank, "</PRE")) {
-      Scanner().InTag = true;
-      Scanner().TagText.clear();
+      scanner.InTag = true;
+      scanner.TagText.clear();
       pos = firstNonBlank;
     } else if (state.InPre && lineStartsTag) {
       // Inside preformatted text only a known tag is a tag.
       TagNameRead name;
-      if (ReadKnownTagName(line.data(), end, pos, Settings().Html5, &name)) {
+      if (ReadKnownTagName(line.data(), end, pos, html5, &name)) {
         TakePreTag(line, name, &pos);
       } else {
         SendTextPart(line, pos);
