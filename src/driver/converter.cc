@@ -123,6 +123,8 @@ Result Converter::Convert(std::string_view html) {
   ClearWarnings();
   ConversionFiles files;
   ActiveDiag->WarningSink = &result.warnings;
+  // The text of a page is mostly shorter than its markup.
+  result.text.reserve(html.size() / 2 + 64);
   files.Input = OpenMemoryInput(html);
   OutputFile() = OpenMemoryOutput(&result.text);
   SetFileLineEnd(OutputFile(), Settings().LineFeedOnly);
