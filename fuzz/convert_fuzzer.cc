@@ -1,37 +1,52 @@
-// Converts one fuzzer-made document in memory with fuzzer-chosen option
-// words, through the library's public interface.  The first byte says how
-// many of the following bytes pick option words; the rest is the document.
-// Converters are kept by their option words, so that one converter
-// converts many documents, each from the state every conversion starts
-// from.
+// Converts one fuzzer-made document in memory through the library's public
+// interface.  The first byte picks one of 256 option sets; the rest is the
+// document.  Each set is up to seven words from the harness's word list
+// (/UTF8 among them), fixed for the byte that picks it, so that one
+// converter per set is made once and then converts many documents, each
+// from the state every conversion starts from.
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
 #include "kalmotex/kalmotex.h"
 
+namespace {
+
+// The option words of set index: index % 8 words chosen by a fixed
+// sequence of bytes.
+std::string OptionSet(uint8_t index) {
+  uint8_t selector[8];
+  uint32_t state = 2654435761u * (index + 1u);
+  const size_t count = index % 8;
+  for (size_t i = 0; i < count; ++i) {
+    state = state * 1103515245u + 12345u;
+    selector[i] = static_cast<uint8_t>(state >> 16);
+  }
+  return ChooseOptionWords(selector, count) + " /-I";
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto* converters = new std::map<std::string, kalmotex::Converter>;
-  size_t chosen = size > 0 ? data[0] % 8 : 0;
-  if (chosen + 1 > size) chosen = size > 0 ? size - 1 : 0;
-  const uint8_t* words = size > 0 ? data + 1 : data;
-  const std::string options = ChooseOptionWords(words, chosen) + " /-I";
-  auto found = converters->find(options);
-  if (found == converters->end()) {
-    // Each converter keeps the memory its conversions grew; a few dozen
-    // kept are enough to convert many documents with one converter.
-    if (converters->size() >= 64) converters->clear();
+  // Made once per set; a set the converter refuses stays empty.
+  static auto* converters = new std::unique_ptr<kalmotex::Converter>[256];
+  static bool* refused = new bool[256]();
+  if (size == 0) return 0;
+  const uint8_t index = data[0];
+  if (refused[index]) return 0;
+  if (!converters[index]) {
     try {
-      found = converters->emplace(options, kalmotex::Converter(options)).first;
+      converters[index] =
+          std::make_unique<kalmotex::Converter>(OptionSet(index));
     } catch (const kalmotex::OptionsError&) {
+      refused[index] = true;
       return 0;
     }
   }
-  const size_t skip = size > 0 ? chosen + 1 : 0;
-  found->second.Convert(std::string_view(
-      reinterpret_cast<const char*>(data + skip), size - skip));
+  converters[index]->Convert(
+      std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   return 0;
 }

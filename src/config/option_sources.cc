@@ -319,7 +319,7 @@ std::string GatherOptionText(const std::string& defaultInitName) {
 }
 
 bool GatherConverterOptionText(const std::string& words,
-                               const std::string& defaultInitFile,
+                               std::string (*defaultInitFile)(),
                                std::string* text, std::string* error) {
   const std::string command =
       TrimRightBlanks(TrimLeftBlanks(DosOptionWords(Upper(words))));
@@ -332,7 +332,7 @@ bool GatherConverterOptionText(const std::string& words,
   if (initFile == "NULL" || NamesNoInitFile(initFile)) {
     initFile.clear();
   } else if (initFile.empty()) {
-    initFile = defaultInitFile;
+    initFile = defaultInitFile();
     if (!initFile.empty()) {
       std::replace(initFile.begin(), initFile.end(), '/', '\\');
       if (initFile.compare(0, 2, "C:") != 0) initFile.insert(0, "C:");

@@ -93,8 +93,8 @@ Converter::Converter(std::string_view options) : state_(new State) {
   SetDefaultSettings();
   std::string text;
   std::string error;
-  if (!GatherConverterOptionText(std::string(options), ShippedInitFile(),
-                                 &text, &error) ||
+  if (!GatherConverterOptionText(std::string(options), ShippedInitFile, &text,
+                                 &error) ||
       !ApplyConverterOptionText(text, &error)) {
     throw OptionsError(error);
   }
