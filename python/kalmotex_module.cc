@@ -161,6 +161,9 @@ for that input and these options.  Raises TypeError for other types.)doc";
 }  // namespace
 
 PYBIND11_MODULE(_kalmotex, module) {
+  // The docstrings open with the Python signatures.
+  py::options docstrings;
+  docstrings.disable_function_signatures();
   module.doc() = "The conversion library of KALMOTEX; use the package kalmotex.";
 
   py::register_exception<kalmotex::OptionsError>(module, "OptionsError",
@@ -189,6 +192,6 @@ PYBIND11_MODULE(_kalmotex, module) {
       "_set_shipped_init_file",
       [](const std::string& path) { SetShippedInitFile(path); },
       py::arg("path"),
-      "Names the init file that converters read when their options name "
+      "_set_shipped_init_file(path)\n\nNames the init file that converters read when their options name "
       "none (\"\" for none).");
 }

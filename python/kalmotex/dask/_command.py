@@ -49,9 +49,9 @@ def _parser() -> argparse.ArgumentParser:
         help="a running dask-scheduler (tcp://host:8786); its workers must "
         "reach the inputs and OUTDIR")
     where.add_argument(
-        "--workers", metavar="N", type=_positive, default=os.cpu_count() or 1,
+        "--workers", metavar="N", type=_positive,
         help="worker processes of a local cluster (default: the number of "
-        "cores, %(default)s)")
+        "cores, %d)" % (os.cpu_count() or 1))
     parser.add_argument(
         "--options", default=kalmotex.DEFAULT_OPTIONS,
         help="the converter's option words (default: %(default)r)")
@@ -83,7 +83,7 @@ def _connect(args):
     if args.scheduler:
         return Client(args.scheduler, timeout="20s"), None
     cluster = LocalCluster(
-        n_workers=args.workers, threads_per_worker=1, processes=True,
+        n_workers=args.workers or os.cpu_count() or 1, threads_per_worker=1, processes=True,
         host="127.0.0.1", dashboard_address=None,
         silence_logs=logging.ERROR)
     return Client(cluster), cluster
@@ -107,6 +107,8 @@ def _run(client, groups, out_fs, options):
             reason = "%s: %s" % (type(error).__name__, error)
             results.extend(_tasks.PageResult(page.path, 0, 0, False, reason)
                            for page in group_of[future.key])
+        # A task whose result is in need not run again if its worker dies.
+        future.release()
     return results
 
 

@@ -42,8 +42,7 @@ def convert_pages(pages: List[Page], out_fs, options: str) -> List[PageResult]:
 def _convert_page(page: Page, out_fs, options: str) -> PageResult:
     bytes_in = 0
     try:
-        with page.fs.open(page.path, "rb") as source:
-            html = source.read()
+        html = read_whole(page.fs, page.path)
         bytes_in = len(html)
         converter = kalmotex._converter(options)
         text = converter.convert_bytes(html)
@@ -52,6 +51,15 @@ def _convert_page(page: Page, out_fs, options: str) -> PageResult:
     except Exception as error:  # every failure of one page is that page's
         return PageResult(page.path, bytes_in, 0, False, _describe(error))
     return PageResult(page.path, bytes_in, len(text), warned, None)
+
+
+def read_whole(fs, path: str) -> bytes:
+    """The bytes of a page.  A local page is read as a stream, so that a
+    named pipe works as well as a file (fsspec's local files must seek)."""
+    if isinstance(fs, LocalFileSystem):
+        with open(path, "rb") as source:
+            return source.read()
+    return fs.cat_file(path)
 
 
 def write_whole(fs, path: str, data: bytes) -> None:
