@@ -83,8 +83,8 @@ def _connect(args):
     if args.scheduler:
         return Client(args.scheduler, timeout="20s"), None
     cluster = LocalCluster(
-        n_workers=args.workers or os.cpu_count() or 1, threads_per_worker=1, processes=True,
-        host="127.0.0.1", dashboard_address=None,
+        n_workers=args.workers or os.cpu_count() or 1, threads_per_worker=1,
+        processes=True, host="127.0.0.1", dashboard_address=None,
         silence_logs=logging.ERROR)
     return Client(cluster), cluster
 
@@ -105,7 +105,8 @@ def _run(client, groups, out_fs, options):
             results.extend(future.result())
         except Exception as error:  # the task is lost: so are its pages
             reason = "%s: %s" % (type(error).__name__, error)
-            results.extend(_tasks.PageResult(page.path, 0, 0, False, reason)
+            results.extend(_tasks.PageResult(_tasks.page_name(page), 0, 0,
+                                             False, reason)
                            for page in group_of[future.key])
         # A task whose result is in need not run again if its worker dies.
         future.release()

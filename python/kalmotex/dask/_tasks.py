@@ -20,11 +20,19 @@ class Page(NamedTuple):
 
 class PageResult(NamedTuple):
     """What became of one page."""
-    path: str                # the input's path
+    path: str                # the input's name, as page_name gives it
     bytes_in: int
     bytes_out: int
     warned: bool             # the conversion gave warning lines
     error: Optional[str]     # why the page failed; None when it converted
+
+
+def page_name(page: Page) -> str:
+    """How a page is named to the user: a local one by its path, any other
+    by its URL."""
+    if isinstance(page.fs, LocalFileSystem):
+        return page.path
+    return page.fs.unstrip_protocol(page.path)
 
 
 def convert_partition(htmls, options: str) -> List[str]:
@@ -49,8 +57,8 @@ def _convert_page(page: Page, out_fs, options: str) -> PageResult:
         warned = bool(converter.last_warnings)
         write_whole(out_fs, page.output, text)
     except Exception as error:  # every failure of one page is that page's
-        return PageResult(page.path, bytes_in, 0, False, _describe(error))
-    return PageResult(page.path, bytes_in, len(text), warned, None)
+        return PageResult(page_name(page), bytes_in, 0, False, _describe(error))
+    return PageResult(page_name(page), bytes_in, len(text), warned, None)
 
 
 def read_whole(fs, path: str) -> bytes:
