@@ -8,6 +8,7 @@ import tempfile
 import unittest
 
 import dask.bag
+import fsspec
 from distributed import Client, LocalCluster
 from fsspec.implementations.local import LocalFileSystem
 
@@ -131,6 +132,32 @@ class WholeFiles(Work):
             _tasks.write_whole(LocalFileSystem(), target, "not bytes")
         self.assertEqual(b"old", read(target))
         self.assertEqual(["PAGE.txt"], os.listdir(self.work))
+
+
+class OtherFileSystems(unittest.TestCase):
+    """fsspec's in-memory file system stands for an object store: inputs
+    found by URL, texts written whole, failures named by URL."""
+
+    def test_pages_by_url_converted_into_another_store(self):
+        memory = fsspec.filesystem("memory")
+        self.addCleanup(memory.rm, "/kx", recursive=True)
+        memory.pipe({"/kx/site/a.htm": b"<p>one</p>",
+                     "/kx/site/sub/b.html": b"<h1>two</h1>"})
+        memory.mkdir("/kx/site/c.htm")  # a directory named like a page
+        out_fs, out_root = fsspec.core.url_to_fs("memory://kx/out")
+        found = _inputs.find_pages(["memory://kx/site"], out_fs, out_root)
+        self.assertEqual(["/kx/out/a.txt", "/kx/out/sub/b.txt"],
+                         [page.output for page in found.pages])
+        pages = found.pages + [found.pages[0]._replace(path="/kx/site/gone.htm",
+                                                       output="/kx/out/gone.txt")]
+        results = _tasks.convert_pages(pages, out_fs, "/LF")
+        self.assertEqual([None, None], [r.error for r in results[:2]])
+        self.assertEqual("memory:///kx/site/gone.htm", results[2].path)
+        self.assertIsNotNone(results[2].error)
+        self.assertEqual(["/kx/out/a.txt", "/kx/out/sub/b.txt"],
+                         sorted(out_fs.find("/kx/out")))
+        self.assertEqual(kalmotex.convert_bytes(b"<h1>two</h1>", "/LF"),
+                         out_fs.cat_file("/kx/out/sub/b.txt"))
 
 
 class UsageErrors(Work):
