@@ -18,8 +18,8 @@ OPTION_TABLE = [
     "",
     "/-I",
     "/-I /UTF8 /HTML5",
-    "/WIDTH=40 /BORDER=S /A=FOOTNOTE",
-    "/-TABLE /SPACES /IMG=ALT",
+    "/WIDTH=40 /BORDER=S /A=SITEFN",
+    "/-TABLE /SPACES /IMG=FSITE /UTF8",
 ]
 
 
