@@ -19,6 +19,9 @@ namespace py = pybind11;
 namespace {
 
 const char kDefaultOptions[] = "/UTF8 /HTML5 /LF";
+// A page whose text is e acute: two bytes under /UTF8, one byte or the
+// reference itself in a code page.
+const char kProbePage[] = "<html><body><p>&#233;</p></body></html>\n";
 
 // The bytes of one input, held while the GIL is released: a bytes object is
 // immutable and is read in place; a bytearray or memoryview may change under
@@ -71,7 +74,7 @@ class PyConverter {
       : options_(options), converter_(options) {
     // Whether /UTF8 is in force may come from an init file as well as from
     // the words: the converter's own answer for a numeric reference tells.
-    utf8_ = converter_.Convert("&#233;").text.find("\xC3\xA9") !=
+    utf8_ = converter_.Convert(kProbePage).text.find("\xC3\xA9") !=
             std::string::npos;
   }
 

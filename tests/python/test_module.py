@@ -39,24 +39,31 @@ class SameBytesAsTheCommand(unittest.TestCase):
         self.assertGreater(compared, 100 * len(OPTION_TABLE))
 
 
+def page(text, head=""):
+    """An HTML page with one paragraph of text."""
+    return "<html><head>%s</head><body><p>%s</p></body></html>\n" % (head, text)
+
+
 class TextOfAConversion(unittest.TestCase):
     # (label, html, options, expected text), each derived by hand: a blank
-    # line opens the text and one closes each paragraph.
+    # line opens the text and one closes each paragraph.  A page must look
+    # like HTML to the command, which leaves other files alone.
     CASES = [
-        ("utf8_from_bytes", "<p>caf&eacute; &#8364;</p>".encode(),
+        ("utf8_from_bytes", page("caf&eacute; &#8364;").encode(),
          "/-I /UTF8 /HTML5 /LF", "\ncafé €\n\n"),
         # A str is its own characters, whatever the page declares.
         ("str_overrides_declared_charset",
-         '<meta charset="windows-1252"><p>café € ☃</p>',
+         page("café € ☃", '<meta charset="windows-1252">'),
          "/-I /UTF8 /HTML5 /LF", "\ncafé € ☃\n\n"),
         # Without /UTF8 the output is code page 437: byte 0x82 is é.
-        ("code_page_437", b"<p>\x82 x</p>", "/-I", "\r\né x\r\n\r\n"),
+        ("code_page_437", page("\x82 x").encode("latin-1"), "/-I",
+         "\r\né x\r\n\r\n"),
         # A str character that code page 437 lacks reaches the converter as
         # a numeric reference, which the command without an entity table
         # leaves as it is; é is in the code page.
-        ("str_in_code_page", "<p>é ☃</p>", "/-I", "\r\né &#9731;\r\n\r\n"),
-        ("bytearray", bytearray(b"<p>x</p>"), "/-I /LF", "\nx\n\n"),
-        ("memoryview", memoryview(b"<p>x</p>"), "/-I /LF", "\nx\n\n"),
+        ("str_in_code_page", page("é ☃"), "/-I", "\r\né &#9731;\r\n\r\n"),
+        ("bytearray", bytearray(page("x").encode()), "/-I /LF", "\nx\n\n"),
+        ("memoryview", memoryview(page("x").encode()), "/-I /LF", "\nx\n\n"),
     ]
 
     def test_cases(self):
@@ -67,14 +74,14 @@ class TextOfAConversion(unittest.TestCase):
                                  kalmotex.Converter(options).convert(html))
 
     def test_default_options_are_todays_pages(self):
-        self.assertEqual("\ncafé\n\n", kalmotex.convert(b"<p>caf&eacute;</p>"))
+        self.assertEqual("\ncafé\n\n", kalmotex.convert(page("caf&eacute;").encode()))
         self.assertEqual("/UTF8 /HTML5 /LF", kalmotex.Converter().options)
 
 
 class Errors(unittest.TestCase):
     # Option words the command refuses, and words that only make sense for
     # a run of the command.
-    BAD_OPTIONS = ["/NOSUCHWORD", "/WIDTH=abc", "*.HTM", "PAGE.HTM",
+    BAD_OPTIONS = ["/NOSUCHWORD", "/BORDER", "*.HTM", "PAGE.HTM",
                    "/COPY=out", "/LOG=run.log", "/IMISSING.INI"]
 
     def test_options_error_is_a_value_error_with_a_message(self):
@@ -105,10 +112,10 @@ class Errors(unittest.TestCase):
 
 class Warnings(unittest.TestCase):
     def test_last_warnings_are_the_consoles_lines(self):
-        page = b"<P>Text\n</CENTER>\n<DD>\n"
+        html = b"<HTML><BODY>\n<P>Text\n</CENTER>\n<DD>\n</BODY></HTML>\n"
         work = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, work)
-        _, done = run_program(["/-I", "/WARNINGS"], page, work)
+        _, done = run_program(["/-I", "/WARNINGS"], html, work)
         console = done.stdout.decode("cp437").splitlines()
         start = next(i for i, line in enumerate(console) if "Input file size" in line)
         expected = [line.strip() for line in console[start + 1:]
@@ -117,9 +124,9 @@ class Warnings(unittest.TestCase):
 
         converter = kalmotex.Converter("/-I /WARNINGS")
         self.assertEqual([], converter.last_warnings)
-        converter.convert_bytes(page)
+        converter.convert_bytes(html)
         self.assertEqual(expected, [line.strip() for line in converter.last_warnings])
-        converter.convert_bytes(b"<p>clean</p>")
+        converter.convert_bytes(page("clean").encode())
         self.assertEqual([], converter.last_warnings)
 
 
@@ -169,27 +176,28 @@ class Installation(unittest.TestCase):
              "'platlib', 'posix_prefix', vars={'platbase': %r, 'base': %r}))"
              % (prefix, prefix)],
             check=True, capture_output=True, text=True).stdout.strip()
-        page = os.path.join(prefix, "PAGE.HTM")
-        with open(page, "wb") as out:
-            out.write(b"<p>caf&eacute; &hellip;</p>")
-        # The installed init file gets a mark of its own, so that the text
-        # shows which init file was read.
+        html = os.path.join(prefix, "PAGE.HTM")
+        with open(html, "wb") as out:
+            out.write(page("caf&eacute; alpha beta").encode())
+        # The installed init file gets a width of its own, so that the
+        # text shows which init file was read: /UTF8 and /LF as shipped,
+        # and lines of at most 9 columns.
         init = os.path.join(prefix, "share", "kalmotex", "KALMOTEX.INI")
         with open(init, "rb") as shipped:
             text = shipped.read().replace(b"/UTF8 /HTML5 /LF", b"/UTF8 /HTML5 /LF /WIDTH=9")
         with open(init, "wb") as shipped:
             shipped.write(text)
         script = ("import kalmotex, sys; "
-                  "sys.stdout.write(kalmotex.__file__ + '\\n'); "
+                  "print(kalmotex.__file__, flush=True); "
                   "sys.stdout.buffer.write(kalmotex.convert_bytes("
-                  "open(%r, 'rb').read()))" % page)
+                  "open(%r, 'rb').read()))" % html)
         environment = clean_environment(prefix, PYTHONPATH=packages)
         done = subprocess.run([PYTHON, "-c", script], cwd=prefix, env=environment,
-                              capture_output=True, check=True,
-                              timeout=COMMAND_SECONDS)
+                              capture_output=True, timeout=COMMAND_SECONDS)
+        self.assertEqual(0, done.returncode, done.stderr)
         where, text = done.stdout.split(b"\n", 1)
         self.assertTrue(where.decode().startswith(packages), where)
-        self.assertEqual("\ncafé\n…\n\n".encode(), text)
+        self.assertEqual("\ncafé\nalpha\nbeta\n\n".encode(), text)
 
 
 if __name__ == "__main__":
