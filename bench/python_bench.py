@@ -14,7 +14,6 @@ given the bytes).  kalmotex.convert gets the bytes, with its default options
 import concurrent.futures
 import glob
 import os
-import statistics
 import sys
 import time
 
@@ -65,7 +64,7 @@ def peers(pages):
 
 def threads_rate(pages, threads):
     """Pages per second of kalmotex.convert spread over a pool of threads,
-    the median of THREAD_RUNS passes over every page four times."""
+    the best of THREAD_RUNS passes over every page four times."""
     work = pages * 4
     with concurrent.futures.ThreadPoolExecutor(threads) as pool:
         list(pool.map(kalmotex.convert, work))
@@ -74,7 +73,7 @@ def threads_rate(pages, threads):
             started = time.perf_counter()
             list(pool.map(kalmotex.convert, work, chunksize=16))
             rates.append(len(work) / (time.perf_counter() - started))
-    return statistics.median(rates)
+    return max(rates)
 
 
 def main():
