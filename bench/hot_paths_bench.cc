@@ -25,7 +25,7 @@ void StartFile() {
   UseBuiltInEntities();
   ResetRenderState();
   ResetScanner();
-  if (OutputFile == nullptr) OutputFile = OpenFileCreate("NUL:", false);
+  if (OutputFile() == nullptr) OutputFile() = OpenFileCreate("NUL:", false);
 }
 
 void BM_ScanHtmlLine(benchmark::State& state) {

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DecodeInBlocks(input, inputSize, 1024, blockSize) != whole) abort();
 
   ResetForNextInput();
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   WriteWholeFile("D.HTM", input, inputSize);
   OsFile* file = OpenFileRead("D.HTM");
   if (file == nullptr) abort();

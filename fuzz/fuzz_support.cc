@@ -92,7 +92,7 @@ const std::string& FuzzWorkingDirectory() {
   unsetenv("TEMP");
   unsetenv("TMP");
   PrepareWorkDir();
-  g_tempDir = Settings.TempDir;
+  g_tempDir = Settings().TempDir;
   TableFile = g_tempDir + "{KALMOTE.TAB";
   NotesFile = g_tempDir + "{KALMOTE.FSI";
   g_workDir = NormalizeSpec("X.HTM");
@@ -103,7 +103,7 @@ const std::string& FuzzWorkingDirectory() {
 void ResetForNextInput() {
   FuzzWorkingDirectory();
   SetDefaultSettings();
-  Settings.TempDir = g_tempDir;
+  Settings().TempDir = g_tempDir;
   ClearWarnings();
   FilesConverted = 0;
   EscAborted = false;
@@ -111,7 +111,7 @@ void ResetForNextInput() {
 
 bool ApplyFuzzOptions(const std::string& words) {
   bool ok = ApplyOptionText(UpperCase(words + " T.HTM"));
-  Settings.TempDir = g_tempDir;
+  Settings().TempDir = g_tempDir;
   return ok;
 }
 

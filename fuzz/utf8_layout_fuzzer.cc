@@ -60,7 +60,7 @@ void CheckTextMeasure(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetForNextInput();
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   CheckTextMeasure(std::string_view(reinterpret_cast<const char*>(data), size));
 
   size_t chosen = size > 0 ? data[0] % 8 : 0;

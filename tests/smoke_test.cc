@@ -4,5 +4,5 @@
 
 TEST(Smoke, DefaultWidthIs80) {
   SetDefaultSettings();
-  EXPECT_EQ(80, Settings.Width);
+  EXPECT_EQ(80, Settings().Width);
 }

@@ -170,7 +170,7 @@ for i in "${!names[@]}"; do
   cp -p "$top/$file" "$scratch/source"
   object=""
   case $file in
-    src/*.cc) object=$build/CMakeFiles/kalmotex_lib.dir/$file.o ;;
+    src/*.cc) object=$build/CMakeFiles/kalmotex_library.dir/$file.o ;;
   esac
   rm -f "$scratch/object"
   [ -n "$object" ] && [ -f "$object" ] && cp -p "$object" "$scratch/object"

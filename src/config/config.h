@@ -99,7 +99,16 @@ struct SettingsRecord {
   bool LineFeedOnly = false;  // /LF: output lines end with "\n" alone
 };
 
-extern SettingsRecord Settings;
+// The settings of the conversion that runs on this thread: the program's
+// own record, or the record of the converter that is converting (see
+// driver/records.h).  Reached through one pointer per thread, so that
+// converters in different threads never share a record.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local SettingsRecord*
+    ActiveSettings;
+inline SettingsRecord& Settings() { return *ActiveSettings; }
+
+// True when links, images or maps are listed as site notes.
+bool AnyNoteMode();
 
 // Stores every default (also the attribute masks of "-H-S").
 void SetDefaultSettings();
@@ -112,8 +121,29 @@ void ReadSettings(int helpOnly);
 
 // Gathers the option words of the init file, the KALMOTEX variable and the
 // command line as one upper-case text (or "/?" / "/MONO /?" for help on the
-// command line).  Sets Settings.InitFile.
+// command line).  Sets Settings().InitFile.
 std::string GatherOptionText(const std::string& defaultInitName);
+
+// The option text of a converter of the library: the option lines of its
+// init file followed by words, upper-cased, with the paths of file words
+// in DOS form as in the environment variable.  The init file is the one
+// named by the /I words of words, none for /-I, or else defaultInitFile (a
+// full name; "" or a missing file for none); Settings().InitFile is set to
+// it.  Neither the environment nor the console is used.  Returns false
+// with the reason in *error for a help word or a named init file that is
+// missing.
+bool GatherConverterOptionText(const std::string& words,
+                               const std::string& defaultInitFile,
+                               std::string* text, std::string* error);
+
+// Applies a converter's option text (GatherConverterOptionText) to
+// Settings(): the words, then the derived fields and the filter and entity
+// tables, as for a run of the command but without its checks of
+// directories, its prompts and its option summary.  Words that only make
+// sense for a run of the command (an input or output name, /Cpath, /COPY=,
+// /LOG) are refused.  Returns false with the reason in *error: the message
+// the command shows for the same words, or the refusal.  Prints nothing.
+bool ApplyConverterOptionText(const std::string& text, std::string* error);
 
 // Full name of the first file called name in the current directory, the
 // program's directory and the PATH entries; "" when there is none.

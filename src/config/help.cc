@@ -173,7 +173,7 @@ void PausePrompt(const std::string& text, int clearAfter) {
   const std::string prompt = (!text.empty() && text[0] == '\0')
                                  ? text.substr(1)
                                  : text + " -- press any key, Esc to abort";
-  if (Settings.UseColor) {
+  if (Settings().UseColor) {
     int foreground = 0;
     int background = 0;
     GETCOLOR(&foreground, &background);

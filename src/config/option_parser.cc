@@ -116,24 +116,24 @@ constexpr int kMostBarPadding = 100;
 OptionResult AskForHelp(const OptionCall&) { return kHelpAsked; }
 
 OptionResult SetSwitch(const OptionCall& call) {
-  Settings.*(call.flag) = call.arg != 0;
+  Settings().*(call.flag) = call.arg != 0;
   return kApplied;
 }
 
 OptionResult AcceptWord(const OptionCall&) { return kApplied; }
 
 OptionResult SetLinkMode(const OptionCall& call) {
-  Settings.LinkMode = call.arg;
+  Settings().LinkMode = call.arg;
   return kApplied;
 }
 
 OptionResult SetImageMode(const OptionCall& call) {
-  Settings.ImageMode = call.arg;
+  Settings().ImageMode = call.arg;
   return kApplied;
 }
 
 OptionResult SetMapMode(const OptionCall& call) {
-  Settings.MapMode = call.arg;
+  Settings().MapMode = call.arg;
   return kApplied;
 }
 
@@ -144,15 +144,15 @@ OptionResult SetModeFromValue(const OptionCall& call) {
     Say(option.error);
     return kFailed;
   }
-  Settings.*(option.field) = mode;
-  if (option.clearsAltOnly) Settings.AltOnly = false;
+  Settings().*(option.field) = mode;
+  if (option.clearsAltOnly) Settings().AltOnly = false;
   return kApplied;
 }
 
 OptionResult SetAttributes(const OptionCall& call) {
-  Settings.AttrSpec = call.value;
-  if (!ParseAttributeFilter(Settings.AttrSpec, &Settings.AttrInclude,
-                            &Settings.AttrExclude)) {
+  Settings().AttrSpec = call.value;
+  if (!ParseAttributeFilter(Settings().AttrSpec, &Settings().AttrInclude,
+                            &Settings().AttrExclude)) {
     return kFailed;
   }
   return kApplied;
@@ -163,7 +163,7 @@ OptionResult SetBorder(const OptionCall& call) {
   if (code == "NONE" || code == "NULL") code = kNoBorder;
   for (const char* known : kBorderCodes) {
     if (code == known) {
-      Settings.BorderCode = code;
+      Settings().BorderCode = code;
       return kApplied;
     }
   }
@@ -173,57 +173,57 @@ OptionResult SetBorder(const OptionCall& call) {
 }
 
 OptionResult DropBorder(const OptionCall&) {
-  Settings.BorderCode = std::string(kNoBorder);
+  Settings().BorderCode = std::string(kNoBorder);
   return kApplied;
 }
 
 OptionResult SetBarPadding(const OptionCall& call) {
-  Settings.BarPadding =
+  Settings().BarPadding =
       std::clamp(NumberOfText(call.value), 0, kMostBarPadding);
   return kApplied;
 }
 
 OptionResult SetCopyPath(const OptionCall& call) {
-  Settings.CopyPath = call.value;
+  Settings().CopyPath = call.value;
   return kApplied;
 }
 
 OptionResult UnsetCopyPath(const OptionCall&) {
-  Settings.CopyPath = UnsetMarker;
+  Settings().CopyPath = UnsetMarker;
   return kApplied;
 }
 
 OptionResult SetCodePage(const OptionCall& call) {
-  Settings.CodePage = call.arg;
+  Settings().CodePage = call.arg;
   return kApplied;
 }
 
 OptionResult SetCodePageFromValue(const OptionCall& call) {
   const int page = NumberOfText(call.value);
-  if (page == 1 || page == 2) Settings.CodePage = page;
+  if (page == 1 || page == 2) Settings().CodePage = page;
   return kApplied;
 }
 
 OptionResult SetInputPath(const OptionCall& call) {
-  Settings.InputPath = call.value;
+  Settings().InputPath = call.value;
   return kApplied;
 }
 
 OptionResult SetAllDebug(const OptionCall&) {
-  Settings.Debug1 = true;
-  Settings.Debug2 = true;
-  Settings.Debug3 = true;
+  Settings().Debug1 = true;
+  Settings().Debug2 = true;
+  Settings().Debug3 = true;
   return kApplied;
 }
 
 OptionResult SetExtension(const OptionCall& call) {
-  Settings.OutputExtension = call.word->substr(call.word->find('.'));
+  Settings().OutputExtension = call.word->substr(call.word->find('.'));
   return kApplied;
 }
 
 OptionResult SetFilterFile(const OptionCall& call) {
-  Settings.FilterFile = call.value;
-  Settings.FilterOn = true;
+  Settings().FilterFile = call.value;
+  Settings().FilterOn = true;
   return kApplied;
 }
 
@@ -234,17 +234,17 @@ OptionResult SetSiteBrackets(const OptionCall& call) {
     Say("/HTTP= specification must be zero, one, or two chars in length");
     return kFailed;
   }
-  Settings.SiteBrackets = brackets;
+  Settings().SiteBrackets = brackets;
   return kApplied;
 }
 
 OptionResult SetWidth(const OptionCall& call) {
-  Settings.Width = NumberOfText(call.value);
+  Settings().Width = NumberOfText(call.value);
   return kApplied;
 }
 
 OptionResult EmptyLookupFile(const OptionCall&) {
-  Settings.LookupFile.clear();
+  Settings().LookupFile.clear();
   return kApplied;
 }
 
@@ -252,27 +252,27 @@ OptionResult SetDefaultLogFile(const OptionCall&) {
   std::string completed;
   int16_t status = 0;
   EXTFSPEC("KALMOTEX.LOG", "", &completed, &status);
-  Settings.LogFile = completed;
+  Settings().LogFile = completed;
   return kApplied;
 }
 
 OptionResult SetLogFile(const OptionCall& call) {
-  Settings.LogFile = call.value;
+  Settings().LogFile = call.value;
   return kApplied;
 }
 
 OptionResult DropLogFile(const OptionCall&) {
-  Settings.LogFile.clear();
+  Settings().LogFile.clear();
   return kApplied;
 }
 
 OptionResult SetLookupFile(const OptionCall& call) {
-  Settings.LookupFile = call.value;
+  Settings().LookupFile = call.value;
   return kApplied;
 }
 
 OptionResult UnsetLookupFile(const OptionCall&) {
-  Settings.LookupFile = UnsetMarker;
+  Settings().LookupFile = UnsetMarker;
   return kApplied;
 }
 
@@ -282,27 +282,27 @@ OptionResult UnsetLookupFile(const OptionCall&) {
 OptionResult SetRuleFromNextWord(const OptionCall& call) {
   const int next = *call.index + 1;
   if (next >= OptionSlots) {
-    Settings.RuleString.clear();
+    Settings().RuleString.clear();
     return kApplied;
   }
   std::string& nextWord = (*call.words)[next];
   if (!nextWord.empty() && nextWord[0] == '/') {
-    Settings.RuleString = UnsetMarker;
+    Settings().RuleString = UnsetMarker;
     return kApplied;
   }
-  Settings.RuleString = DecodeCharCodes(nextWord);
+  Settings().RuleString = DecodeCharCodes(nextWord);
   nextWord.clear();
   *call.index = next;
   return kApplied;
 }
 
 OptionResult SetRule(const OptionCall& call) {
-  Settings.RuleString = DecodeCharCodes(call.value);
+  Settings().RuleString = DecodeCharCodes(call.value);
   return kApplied;
 }
 
 OptionResult DropRule(const OptionCall&) {
-  Settings.RuleString.clear();
+  Settings().RuleString.clear();
   return kApplied;
 }
 
@@ -313,20 +313,20 @@ OptionResult NoteObsoleteSymbols(const OptionCall&) {
 
 OptionResult DropAllReferences(const OptionCall&) {
   Say("Obsolete parameter /-SYMBOLS treated as /A=NONE /IMG=NONE /MAP=NONE");
-  Settings.LinkMode = ModeNone;
-  Settings.ImageMode = ModeNone;
-  Settings.MapMode = ModeNone;
+  Settings().LinkMode = ModeNone;
+  Settings().ImageMode = ModeNone;
+  Settings().MapMode = ModeNone;
   return kApplied;
 }
 
 OptionResult SetTempDir(const OptionCall& call) {
-  Settings.TempDir = call.value;
+  Settings().TempDir = call.value;
   return kApplied;
 }
 
 // /Td:dir: the drive letter and the rest of the word.
 OptionResult SetTempDirWithDrive(const OptionCall& call) {
-  Settings.TempDir = call.word->substr(2);
+  Settings().TempDir = call.word->substr(2);
   return kApplied;
 }
 
@@ -483,20 +483,20 @@ void GatherFileList(std::vector<std::string>* words, int open) {
     entry.clear();
   }
   std::replace(list.begin(), list.end(), ';', ' ');
-  Settings.InputSpec = "(" + list + ")";
+  Settings().InputSpec = "(" + list + ")";
 }
 
 // A word that is not an option: the input, then the output, then an error.
 OptionResult TakeFreeWord(std::vector<std::string>* words, int index) {
   const std::string& word = (*words)[index];
-  if (word == "(" && Settings.InputSpec.empty()) {
+  if (word == "(" && Settings().InputSpec.empty()) {
     GatherFileList(words, index);
     return kApplied;
   }
-  if (Settings.InputSpec.empty()) {
-    Settings.InputSpec = word;
-  } else if (Settings.OutputSpec.empty()) {
-    Settings.OutputSpec = word;
+  if (Settings().InputSpec.empty()) {
+    Settings().InputSpec = word;
+  } else if (Settings().OutputSpec.empty()) {
+    Settings().OutputSpec = word;
   } else {
     Say("Unexpected parameter \"" + word + "\"");
     return kFailed;

@@ -60,10 +60,10 @@ void ReportMissingInitFile(const std::string& name, bool showMessages) {
   }
 }
 
-// Turns Settings.InitFile, as chosen by the option words, into the full name
+// Turns Settings().InitFile, as chosen by the option words, into the full name
 // of an existing file, or "" when no init file is to be read.
 void ResolveInitFile(const std::string& defaultInitName, bool showMessages) {
-  std::string& initFile = Settings.InitFile;
+  std::string& initFile = Settings().InitFile;
   if (initFile == "NULL") {
     initFile.clear();
     return;
@@ -109,7 +109,7 @@ void ResolveInitFile(const std::string& defaultInitName, bool showMessages) {
 // by one blank.
 std::string ReadInitOptions(const std::string& section) {
   std::string options;
-  OsFile* file = OpenFileRead(Settings.InitFile);
+  OsFile* file = OpenFileRead(Settings().InitFile);
   if (file == nullptr) return options;
   bool inSection = true;
   std::string line;
@@ -297,11 +297,11 @@ std::string GatherOptionText(const std::string& defaultInitName) {
   // A /Q word keeps the init file messages quiet; the parser still rejects
   // the word itself.
   const bool showMessages = OutputIsScreen() && !Holds(upperScan, " /Q ");
-  Settings.InitFile = ChooseInitFile(upperScan);
+  Settings().InitFile = ChooseInitFile(upperScan);
   ResolveInitFile(defaultInitName, showMessages);
   std::string initOptions;
-  if (!Settings.InitFile.empty()) {
-    if (showMessages) ConsoleWrite("Reading " + Settings.InitFile + "...\n");
+  if (!Settings().InitFile.empty()) {
+    if (showMessages) ConsoleWrite("Reading " + Settings().InitFile + "...\n");
     initOptions = ReadInitOptions("[" + programName + "]");
   }
 
@@ -312,4 +312,42 @@ std::string GatherOptionText(const std::string& defaultInitName) {
   if (Holds(text, "/DEBUG")) ConsoleWrite("/DEBUG: " + text + "\n");
   if (Holds(text, "/?&H") || Holds(text, "/?HEX")) ShowCodeTable();
   return text;
+}
+
+bool GatherConverterOptionText(const std::string& words,
+                               const std::string& defaultInitFile,
+                               std::string* text, std::string* error) {
+  const std::string command =
+      TrimRightBlanks(TrimLeftBlanks(DosOptionWords(Upper(words))));
+  if (!HelpRequest(command).empty() || Holds(command, "/?")) {
+    *error = "The help screens belong to the command line (kalmotex /?).";
+    return false;
+  }
+  std::string& initFile = Settings().InitFile;
+  initFile = ChooseInitFile(" " + command + " ");
+  if (initFile == "NULL" || NamesNoInitFile(initFile)) {
+    initFile.clear();
+  } else if (initFile.empty()) {
+    initFile = defaultInitFile;
+    if (!initFile.empty()) {
+      std::replace(initFile.begin(), initFile.end(), '/', '\\');
+      if (initFile.compare(0, 2, "C:") != 0) initFile.insert(0, "C:");
+      if (!FileExists(initFile)) initFile.clear();
+    }
+  } else {
+    std::string completed;
+    int16_t status = 0;
+    EXTFSPEC(initFile, "", &completed, &status);
+    if (completed.empty() || !FileExists(completed)) {
+      *error = "Init file " + (completed.empty() ? initFile : completed) +
+               " could not be found.";
+      initFile.clear();
+      return false;
+    }
+    initFile = completed;
+  }
+  const std::string initOptions =
+      initFile.empty() ? std::string() : ReadInitOptions("[KALMOTEX]");
+  *text = TrimRightBlanks(Upper(TrimLeftBlanks(initOptions) + " " + command));
+  return true;
 }

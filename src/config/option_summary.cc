@@ -56,7 +56,7 @@ const char kIndent[] = "         ";
 }  // namespace
 
 std::string OptionSummary() {
-  const SettingsRecord& s = Settings;
+  const SettingsRecord& s = Settings();
   std::string first = "Options: /WIDTH=" + std::to_string(s.Width) + " ";
   first += Choose(s.Force, "/FORCE ", "/-FORCE ");
   first += "/RULE=" + s.RuleString + " ";

@@ -19,35 +19,35 @@ bool IsMultipleInput(const std::string& spec) {
 }  // namespace
 
 bool FinishSettings() {
-  if (!CheckOutputDirectory(&Settings.InputPath, -2)) return false;
-  if (!CheckOutputDirectory(&Settings.CopyPath, Settings.CreateDirs ? -1 : 0)) {
+  if (!CheckOutputDirectory(&Settings().InputPath, -2)) return false;
+  if (!CheckOutputDirectory(&Settings().CopyPath, Settings().CreateDirs ? -1 : 0)) {
     return false;
   }
   DeriveSiteBrackets();
   bool typed = false;
-  if (Settings.InputSpec.empty()) {
+  if (Settings().InputSpec.empty()) {
     ConsoleWrite("Enter filespec to process? ");
     ConsoleFlush();
-    ReadTypedLine(&Settings.InputSpec);
-    if (Settings.InputSpec.empty()) return false;
+    ReadTypedLine(&Settings().InputSpec);
+    if (Settings().InputSpec.empty()) return false;
     typed = true;
   }
   // "-" given as a word is standard input; typed at the prompt it is only a
   // file name.
-  const bool standardInput = !typed && Settings.InputSpec == StandardStreamWord;
-  if (Settings.InputSpec.find('.') == std::string::npos &&
-      Settings.InputSpec[0] != '@' && !standardInput) {
-    Settings.InputSpec += ".HTM";
+  const bool standardInput = !typed && Settings().InputSpec == StandardStreamWord;
+  if (Settings().InputSpec.find('.') == std::string::npos &&
+      Settings().InputSpec[0] != '@' && !standardInput) {
+    Settings().InputSpec += ".HTM";
   }
-  if (IsMultipleInput(Settings.InputSpec) && !Settings.OutputSpec.empty()) {
+  if (IsMultipleInput(Settings().InputSpec) && !Settings().OutputSpec.empty()) {
     ConsoleWrite(
         "Cannot specify multiple input filespecs or @listfile and specify an "
         "output file;\nhave to accept default output file.\n");
     return false;
   }
   CompleteFilterFile();
-  if (Settings.FilterOn && !Settings.FilterFile.empty()) {
-    if (!LoadFilters(Settings.FilterFile, kSectionName)) {
+  if (Settings().FilterOn && !Settings().FilterFile.empty()) {
+    if (!LoadFilters(Settings().FilterFile, kSectionName)) {
       ConsoleWrite(
           "Could not find proper filter/init file (e.g.  KALMOTEX.INI)\n");
       return false;
@@ -56,7 +56,7 @@ bool FinishSettings() {
   ResolveRuleString();
   ConsoleWrite(OptionSummary());
   ComputeFinalSettings();
-  if (!LoadLookupTable(Settings.LookupFile)) return false;
+  if (!LoadLookupTable(Settings().LookupFile)) return false;
   ConvertLookupTexts();
   return true;
 }

@@ -5,7 +5,18 @@
 #include "config/config.h"
 #include "render/render.h"
 
-SettingsRecord Settings;
+namespace {
+// The program's own settings.
+SettingsRecord ProgramSettings;
+}  // namespace
+
+constinit thread_local SettingsRecord* ActiveSettings = &ProgramSettings;
+
+bool AnyNoteMode() {
+  const SettingsRecord& settings = Settings();
+  return settings.NoteMode[KindLink] || settings.NoteMode[KindImage] ||
+         settings.NoteMode[KindMap];
+}
 
 namespace {
 
@@ -17,40 +28,40 @@ const char kInputTemplate[] = "5<+@>";
 }  // namespace
 
 void SetDefaultSettings() {
-  Settings = SettingsRecord();
-  ParseAttributeFilter(Settings.AttrSpec, &Settings.AttrInclude,
-                       &Settings.AttrExclude);
+  Settings() = SettingsRecord();
+  ParseAttributeFilter(Settings().AttrSpec, &Settings().AttrInclude,
+                       &Settings().AttrExclude);
 }
 
 void DeriveSiteBrackets() {
-  const std::string brackets = ProgramText(Settings.SiteBrackets);
+  const std::string brackets = ProgramText(Settings().SiteBrackets);
   if (brackets.empty()) {
-    Settings.SiteOpen = " ";
-    Settings.SiteClose = " ";
+    Settings().SiteOpen = " ";
+    Settings().SiteClose = " ";
     return;
   }
   const size_t lastStart = PreviousCharStart(brackets, brackets.size());
-  Settings.SiteOpen = " " + brackets.substr(0, FirstCharLength(brackets));
-  Settings.SiteClose = brackets.substr(lastStart) + " ";
+  Settings().SiteOpen = " " + brackets.substr(0, FirstCharLength(brackets));
+  Settings().SiteClose = brackets.substr(lastStart) + " ";
 }
 
 void CompleteFilterFile() {
-  if (!Settings.FilterOn) return;
-  if (Settings.FilterFile.empty()) Settings.FilterFile = Settings.LookupFile;
-  if (Settings.FilterFile.empty() || Settings.FilterFile == UnsetMarker) {
-    Settings.FilterFile = Settings.InitFile;
+  if (!Settings().FilterOn) return;
+  if (Settings().FilterFile.empty()) Settings().FilterFile = Settings().LookupFile;
+  if (Settings().FilterFile.empty() || Settings().FilterFile == UnsetMarker) {
+    Settings().FilterFile = Settings().InitFile;
   }
-  if (Settings.FilterFile.empty()) Settings.FilterOn = false;
+  if (Settings().FilterFile.empty()) Settings().FilterOn = false;
 }
 
 void ResolveRuleString() {
-  if (Settings.RuleString != UnsetMarker) return;
-  if (Settings.BorderCode == "S") {
-    Settings.RuleString = std::string(1, static_cast<char>(196));
-  } else if (Settings.BorderCode == "D") {
-    Settings.RuleString = std::string(1, static_cast<char>(205));
+  if (Settings().RuleString != UnsetMarker) return;
+  if (Settings().BorderCode == "S") {
+    Settings().RuleString = std::string(1, static_cast<char>(196));
+  } else if (Settings().BorderCode == "D") {
+    Settings().RuleString = std::string(1, static_cast<char>(205));
   } else {
-    Settings.RuleString = "-";
+    Settings().RuleString = "-";
   }
 }
 
@@ -73,21 +84,21 @@ std::string RepeatRule(const std::string& rule, int width) {
 }
 
 void ComputeFinalSettings() {
-  Settings.DebugOn = Settings.Debug1 || Settings.Debug2 || Settings.Debug3;
-  Settings.RuleString =
-      RepeatRule(ProgramText(Settings.RuleString), Settings.Width);
-  Settings.PageWidth = Settings.Width;
-  const int modes[4] = {0, Settings.LinkMode, Settings.ImageMode,
-                        Settings.MapMode};
+  Settings().DebugOn = Settings().Debug1 || Settings().Debug2 || Settings().Debug3;
+  Settings().RuleString =
+      RepeatRule(ProgramText(Settings().RuleString), Settings().Width);
+  Settings().PageWidth = Settings().Width;
+  const int modes[4] = {0, Settings().LinkMode, Settings().ImageMode,
+                        Settings().MapMode};
   for (int kind = KindLink; kind <= KindMap; ++kind) {
     int mode = modes[kind];
     if (mode > ModeNone) mode = std::abs(mode);
-    Settings.FullAddress[kind] = mode < ModeSite;
-    Settings.NoteMode[kind] = mode == ModeFullSiteNote || mode == ModeSiteNote;
+    Settings().FullAddress[kind] = mode < ModeSite;
+    Settings().NoteMode[kind] = mode == ModeFullSiteNote || mode == ModeSiteNote;
   }
-  Settings.LinkSymbol = kLinkSymbol;
-  Settings.ImageSymbol = kImageSymbol;
-  Settings.InputTemplate = kInputTemplate;
+  Settings().LinkSymbol = kLinkSymbol;
+  Settings().ImageSymbol = kImageSymbol;
+  Settings().InputTemplate = kInputTemplate;
 }
 
 void ComputeDerivedSettings() {
@@ -97,11 +108,11 @@ void ComputeDerivedSettings() {
 }
 
 void ConvertLookupTexts() {
-  Settings.LinkSymbol = ProgramText(Settings.LinkSymbol);
-  Settings.ImageSymbol = ProgramText(Settings.ImageSymbol);
-  std::string& pattern = Settings.InputTemplate;
+  Settings().LinkSymbol = ProgramText(Settings().LinkSymbol);
+  Settings().ImageSymbol = ProgramText(Settings().ImageSymbol);
+  std::string& pattern = Settings().InputTemplate;
   if (!pattern.empty()) {
     pattern = pattern.substr(0, 1) + ProgramText(pattern.substr(1));
   }
-  for (std::string& text : Settings.TagTexts) text = ProgramText(text);
+  for (std::string& text : Settings().TagTexts) text = ProgramText(text);
 }

@@ -3,9 +3,26 @@
 #define KALMOTEX_DIAG_DIAG_H_
 
 #include <string>
+#include <vector>
 
 // Entries held between two flushes.
 constexpr int MaxWarnings = 8;
+
+// The warnings of the file being converted.
+struct DiagRecord {
+  // The held messages in the order of their first occurrence: each one
+  // count byte (0 for a note) followed by the message text.
+  std::string WarningList[MaxWarnings];
+  int WarningCount = 0;  // entries held, 0 to MaxWarnings
+  // When set, FlushWarnings appends the lines it would show to this list
+  // instead of the console (a converter's result).
+  std::vector<std::string>* WarningSink = nullptr;
+};
+
+// The warning record of the conversion that runs on this thread (see
+// driver/records.h).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local DiagRecord*
+    ActiveDiag;
 
 // Records a message for the current file.  A text whose first byte is 0 is an
 // unconditional note (always shown, never merged); any other text is a
@@ -17,6 +34,10 @@ void Warn(const std::string& text);
 // Shows (notes always, warnings with /WARNINGS) and logs every held message
 // with its " (n occurrences)" suffix, then empties the list.
 void FlushWarnings();
+
+// Shows a remark about the file at once, as one console line; a converter
+// gets it as one of its warning lines (DiagRecord::WarningSink).
+void ShowRemark(const std::string& line);
 
 // Forgets every held message without showing it (start of a run, tests).
 void ClearWarnings();

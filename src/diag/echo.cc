@@ -22,7 +22,7 @@ std::string ShowBlanks(const std::string& text) {
 }
 
 void PrintInColor(const std::string& text, int foreground) {
-  if (!Settings.UseColor) {
+  if (!Settings().UseColor) {
     ConsoleWrite(text);
     return;
   }

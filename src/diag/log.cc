@@ -47,7 +47,7 @@ std::string DateStamp() {
 bool OpenLogChannel(const std::string& name) {
   CloseLogChannel();
   LogChannel = OpenFileAppend(name);
-  SetFileLineEnd(LogChannel, Settings.LineFeedOnly);
+  SetFileLineEnd(LogChannel, Settings().LineFeedOnly);
   return LogChannel != nullptr;
 }
 

@@ -15,11 +15,8 @@ constexpr unsigned char kNoteCount = 0;
 // Highest count byte; it stands for 255 or more occurrences.
 constexpr unsigned char kCountCeiling = 255;
 
-// The held messages of the current file, in the order of their first
-// occurrence.  Each entry is one count byte followed by the message text.
-std::string WarningList[MaxWarnings];
-// Number of entries held, 0 to MaxWarnings.
-int WarningCount = 0;
+// The program's own warning record.
+DiagRecord ProgramDiag;
 
 // The count suffix shown after a message seen more than once.
 std::string CountSuffix(unsigned char count) {
@@ -30,18 +27,21 @@ std::string CountSuffix(unsigned char count) {
 
 }  // namespace
 
+constinit thread_local DiagRecord* ActiveDiag = &ProgramDiag;
+
 void Warn(const std::string& text) {
+  DiagRecord& diag = *ActiveDiag;
   if (text.empty()) {
     FlushWarnings();
     return;
   }
-  if (Settings.Debug1 || Settings.Debug3) {
+  if (Settings().Debug1 || Settings().Debug3) {
     ConsoleWrite("--DEBUG ERROR: " + text + "\n");
   }
   const bool isNote = static_cast<unsigned char>(text[0]) == kNoteCount;
   if (!isNote) {
-    for (int i = 0; i < WarningCount; ++i) {
-      std::string& entry = WarningList[i];
+    for (int i = 0; i < diag.WarningCount; ++i) {
+      std::string& entry = diag.WarningList[i];
       if (static_cast<unsigned char>(entry[0]) != kNoteCount &&
           entry.compare(1, std::string::npos, text) == 0) {
         unsigned char count = static_cast<unsigned char>(entry[0]);
@@ -50,22 +50,28 @@ void Warn(const std::string& text) {
       }
     }
   }
-  if (WarningCount >= MaxWarnings) return;  // a ninth distinct message is lost
-  WarningList[WarningCount++] = isNote ? text : std::string(1, '\1') + text;
+  if (diag.WarningCount >= MaxWarnings) return;  // a ninth distinct message is lost
+  diag.WarningList[diag.WarningCount++] = isNote ? text : std::string(1, '\1') + text;
 }
 
 void FlushWarnings() {
-  if (WarningCount == 0) return;
-  const bool highlight = Settings.UseColor && Settings.Warnings;
-  const bool logging = !Settings.LogFile.empty();
+  DiagRecord& diag = *ActiveDiag;
+  if (diag.WarningCount == 0) return;
+  const bool toSink = diag.WarningSink != nullptr;
+  const bool highlight = !toSink && Settings().UseColor && Settings().Warnings;
+  const bool logging = !Settings().LogFile.empty();
   if (highlight) ConsoleSetColor(12, 0);
-  for (int i = 0; i < WarningCount; ++i) {
-    const std::string& entry = WarningList[i];
+  for (int i = 0; i < diag.WarningCount; ++i) {
+    const std::string& entry = diag.WarningList[i];
     unsigned char count = static_cast<unsigned char>(entry[0]);
-    if (count != kNoteCount && !logging && !Settings.Warnings) continue;
+    if (count != kNoteCount && !logging && !Settings().Warnings) continue;
     std::string message = entry.substr(1) + CountSuffix(count);
-    if (count == kNoteCount || Settings.Warnings) {
-      ConsoleWrite(message + "\n");
+    if (count == kNoteCount || Settings().Warnings) {
+      if (toSink) {
+        diag.WarningSink->push_back(message);
+      } else {
+        ConsoleWrite(message + "\n");
+      }
     }
     if (logging) LogLine("    " + message);
   }
@@ -73,7 +79,13 @@ void FlushWarnings() {
   ClearWarnings();
 }
 
+void ShowRemark(const std::string& line) {
+  ConsoleWrite(line + "\n");
+  if (ActiveDiag->WarningSink != nullptr) ActiveDiag->WarningSink->push_back(line);
+}
+
 void ClearWarnings() {
-  for (int i = 0; i < WarningCount; ++i) WarningList[i].clear();
-  WarningCount = 0;
+  DiagRecord& diag = *ActiveDiag;
+  for (int i = 0; i < diag.WarningCount; ++i) diag.WarningList[i].clear();
+  diag.WarningCount = 0;
 }

@@ -35,7 +35,7 @@ void GETCOLOR(int* foreground, int* background);
 
 // Chooses a writable work directory from /T=, TEMP, TMP, $TMPDIR (or /tmp)
 // and "/", makes the run's private directory inside it and sets
-// Settings.TempDir to that directory (ending with "\").  Ends the process with
+// Settings().TempDir to that directory (ending with "\").  Ends the process with
 // 254 when none works.
 void PrepareWorkDir();
 

@@ -22,10 +22,10 @@ const char kNotesFileName[] = "{KALMOTE.FSI";
 // Announces the log, opens it and writes the two header lines.  A log that
 // cannot be opened is reported and the run goes on without one.
 void StartLog() {
-  ConsoleWrite(TimeOfDayText() + ": Log file: /LOG=" + Settings.LogFile +
+  ConsoleWrite(TimeOfDayText() + ": Log file: /LOG=" + Settings().LogFile +
                "\n");
-  if (!OpenLogChannel(Settings.LogFile)) {
-    ConsoleWrite("Could not open log file " + Settings.LogFile +
+  if (!OpenLogChannel(Settings().LogFile)) {
+    ConsoleWrite("Could not open log file " + Settings().LogFile +
                  "; going on without a log.\n");
     return;
   }
@@ -66,15 +66,15 @@ void RunProgram() {
   GETCOLOR(&SavedForeground, &SavedBackground);
   ReadSettings(0);
   PrepareWorkDir();
-  TableFile = Settings.TempDir + kTableFileName;
-  NotesFile = Settings.TempDir + kNotesFileName;
+  TableFile = Settings().TempDir + kTableFileName;
+  NotesFile = Settings().TempDir + kNotesFileName;
   ConsoleWrite(TimeOfDayText() +
                ": Processing HTML files...  Press Esc to abort early\n");
-  if (!Settings.LogFile.empty()) StartLog();
+  if (!Settings().LogFile.empty()) StartLog();
 
   ExitCode = 1;
-  if (!WalkFileSet(&Settings.InputSpec, true, Settings.AttrInclude,
-                   Settings.AttrExclude)) {
+  if (!WalkFileSet(&Settings().InputSpec, true, Settings().AttrInclude,
+                   Settings().AttrExclude)) {
     ExitCode = ExitEscape;
   }
   // Checked after the walk, so that a run which converted nothing reports
@@ -85,7 +85,7 @@ void RunProgram() {
   DeleteIfPresent(TableFile);
   DeleteIfPresent(NotesFile);
   RemovePrivateDirectory();
-  if (Settings.UseColor) ConsoleSetColor(SavedForeground, SavedBackground);
+  if (Settings().UseColor) ConsoleSetColor(SavedForeground, SavedBackground);
   ConsoleWrite(TimeOfDayText() + ": Done\n");
   ExitProgram(ExitCode);
 }
@@ -93,7 +93,7 @@ void RunProgram() {
 void ExitProgram(int code) {
   CloseEverything();
   if (code <= 1) code = 0;
-  if (Settings.DebugOn) {
+  if (Settings().DebugOn) {
     ConsoleWrite("DEBUG: Return code: " + ConsoleNumber(code) + "\n");
   }
   EndProcess(code);

@@ -57,19 +57,19 @@ bool CanCreateFileIn(const std::string& dir) {
 
 void PrepareWorkDir() {
   const std::string candidates[kCandidateCount] = {
-      Settings.TempDir, EnvironmentValue("TEMP"), EnvironmentValue("TMP"),
+      Settings().TempDir, EnvironmentValue("TEMP"), EnvironmentValue("TMP"),
       SystemTempDir(), "C:\\"};
-  Settings.TempDir = "";
+  Settings().TempDir = "";
   for (int i = 0; i < kCandidateCount; ++i) {
     std::string dir = candidates[i];
     if (dir.empty()) continue;
     if (!EndsWithSeparator(dir)) dir += '\\';
     // The temporary files go into a private directory of this run, so that
     // no other user's link is followed and two runs never share them.
-    if (CanCreateFileIn(dir) && MakePrivateDirectory(dir, &Settings.TempDir)) {
+    if (CanCreateFileIn(dir) && MakePrivateDirectory(dir, &Settings().TempDir)) {
       return;
     }
-    Settings.TempDir = "";
+    Settings().TempDir = "";
     if (i == 0) ConsoleWrite("Could not write to " + dir + ", resetting...\n");
   }
   ConsoleWrite("Could not find an acceptable drive to write to.\n");

@@ -7,11 +7,16 @@
 #include "diag/diag.h"
 #include "files/files.h"
 
-int FileKind = 0;
+namespace {
+// The program's own input record.
+FilesRecord ProgramFiles;
+}  // namespace
+
+constinit thread_local FilesRecord* ActiveFiles = &ProgramFiles;
 
 namespace {
 
-// FileKind values.
+// FileKind() values.
 constexpr int KindPlainText = 1;
 constexpr int KindHtml = 2;
 constexpr int KindSkip = 3;
@@ -88,18 +93,18 @@ void ClassifyInput(const std::string& block) {
   for (const TypeRule& rule : kSkippedTypes) {
     if (rule.Type == type) {
       Warn(Note("  " + std::string(rule.Label) + " (" + type + ").  Skipping."));
-      FileKind = KindSkip;
+      FileKind() = KindSkip;
       return;
     }
   }
   if (type == "HTM") {
-    FileKind = KindHtml;
-  } else if (Settings.ConvertAll) {
+    FileKind() = KindHtml;
+  } else if (Settings().ConvertAll) {
     Warn(Note("  Unlikely that this is an HTML file.  Fixing up CR/LF problem "
               "and that's it."));
-    FileKind = KindPlainText;
+    FileKind() = KindPlainText;
   } else {
     Warn(Note("  Unknown file type.  Skipping since /-ALL in effect."));
-    FileKind = KindSkip;
+    FileKind() = KindSkip;
   }
 }

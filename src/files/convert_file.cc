@@ -1,6 +1,6 @@
 // The per-file conversion driver: names the output, reports the pair of
-// names, opens the files, resets the rendering state, feeds the input to the
-// scanner line by line and finishes the output at the end of the input.
+// names, opens the files, has the input converted (ConvertDocument), and
+// closes, reports and counts.
 #include <cstdint>
 #include <string>
 
@@ -20,12 +20,6 @@ namespace {
 
 const int kNameColumns = 12;
 
-const char kUnresolvedIndent[] =
-    "  NOTE: Unresolved <BLOCKQUOTE> or <DT> reference.  Skipping ref.";
-const char kUnresolvedPre[] =
-    "  NOTE: Unresolved <PRE> reference.  Skipping ref.";
-const char kUnresolvedTable[] =
-    "  NOTE: Unresolved <TABLE> reference.  Skipping ref.";
 const char kSameFile[] =
     "Fatal Error:  Input file and output file are the same.  Skipping.";
 const char kOutputIsLog[] =
@@ -72,11 +66,6 @@ bool IsDeviceName(const std::string& name) {
   return name.size() >= 4 && name.back() == ':';
 }
 
-bool AnyNoteMode() {
-  return Settings.NoteMode[KindLink] || Settings.NoteMode[KindImage] ||
-         Settings.NoteMode[KindMap];
-}
-
 // True when the two names reach one file: spelled alike, or two spellings
 // of one file on disk.  An empty other name reaches nothing.
 bool SameFileNamed(const std::string& name, const std::string& other) {
@@ -85,8 +74,8 @@ bool SameFileNamed(const std::string& name, const std::string& other) {
 
 // The input is converted by nobody: the output extension, or the log file.
 bool SkipSilently(const std::string& path) {
-  if (EndsWith(path, Settings.OutputExtension)) return true;
-  return SameFileNamed(path, Settings.LogFile);
+  if (EndsWith(path, Settings().OutputExtension)) return true;
+  return SameFileNamed(path, Settings().LogFile);
 }
 
 // True when out names the file other (a file, not a device).
@@ -96,7 +85,7 @@ bool WritesOver(const std::string& out, const std::string& other) {
 
 // "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
 void ReportPair(const std::string& path, const std::string& out) {
-  bool color = Settings.UseColor;
+  bool color = Settings().UseColor;
   ConsoleWrite(TimeOfDayText() + ": ");
   if (color) ConsoleSetColor(15, 0);
   ConsoleWrite(NameColumn(LastComponent(path)));
@@ -106,7 +95,7 @@ void ReportPair(const std::string& path, const std::string& out) {
   ConsoleWrite(NameColumn(LastComponent(out)));
   if (color) ConsoleSetColor(7, 0);
   ConsoleWrite("\n");
-  if (!Settings.LogFile.empty()) {
+  if (!Settings().LogFile.empty()) {
     LogLine("  " + path);
     LogLine("   --> " + out);
   }
@@ -127,37 +116,19 @@ void DeleteOutput(const std::string& out) {
 // Closes the output; a write that failed loses the file.  Returns false
 // then, after noting it.
 bool CloseOutput(const std::string& out) {
-  bool written = CloseFile(OutputFile);
-  OutputFile = nullptr;
+  bool written = CloseFile(OutputFile());
+  OutputFile() = nullptr;
   if (written) return true;
   Warn(Note(kCannotWriteOutput));
   DeleteOutput(out);
   return false;
 }
 
-// The end of the input: the last line, the open blocks, a table left open,
-// the site notes, the console line ends, closing and counting.
+// The end of a converted input: the console line ends, closing and
+// counting.
 void FinishFile(OsFile* input, const std::string& out) {
-  const RenderStateRecord& state = RenderState;
-  if (!state.LineBuffer.empty()) EndLine(EndMode::Plain, false);
-  if (state.IndentLeft > 0) Warn(kUnresolvedIndent);
-  if (state.InPre) {
-    Warn(kUnresolvedPre);
-    EndLine(EndMode::Plain, false);
-  }
-  if (state.InTable) {
-    Warn(kUnresolvedTable);
-    if (Settings.PlainTables) {
-      CloseTableFile();
-    } else {
-      StoreCell();
-      CloseTableFile();
-      LayoutTable(TableFile);
-    }
-  }
-  if (AnyNoteMode()) FinishSiteNotes();
   ConsoleWrite("\n");
-  if (FileKind != 2) ConsoleWrite("\n");
+  if (FileKind() != 2) ConsoleWrite("\n");
   CloseFile(input);
   bool written = CloseOutput(out);
   FlushWarnings();
@@ -172,8 +143,8 @@ void FinishFile(OsFile* input, const std::string& out) {
 void DropFile(OsFile* input, const std::string& out) {
   if (AnyNoteMode()) FinishSiteNotes();
   CloseFile(input);
-  CloseFile(OutputFile);
-  OutputFile = nullptr;
+  CloseFile(OutputFile());
+  OutputFile() = nullptr;
   DeleteOutput(out);
   FlushWarnings();
 }
@@ -210,8 +181,8 @@ OsFile* SpoolStandardInput(const std::string& spoolName) {
 }  // namespace
 
 std::string OutputNameFor(const std::string& path) {
-  const std::string& spec = Settings.OutputSpec;
-  bool beside = Settings.CopyPath == UnsetMarker;
+  const std::string& spec = Settings().OutputSpec;
+  bool beside = Settings().CopyPath == UnsetMarker;
   std::string out;
   // "-" names standard output; so does no name at all for standard input,
   // wherever /COPY= would put files.
@@ -220,18 +191,18 @@ std::string OutputNameFor(const std::string& path) {
     return kConsoleName;
   }
   if (spec.empty()) {
-    out = beside ? path : Settings.CopyPath + LastComponent(path);
+    out = beside ? path : Settings().CopyPath + LastComponent(path);
     int slash = 0;
     int dot = 0;
     RINSTR(out, "\\", &slash);
     RINSTR(out, ".", &dot);
     if (slash < dot) out.resize(dot - 1);
-    return out + Settings.OutputExtension;
+    return out + Settings().OutputExtension;
   }
   if (spec.find_first_of(":\\") != std::string::npos) {
     out = spec;
   } else if (!beside) {
-    out = Settings.CopyPath + spec;
+    out = Settings().CopyPath + spec;
   } else {
     int slash = 0;
     RINSTR(path, "\\", &slash);
@@ -273,7 +244,7 @@ bool ConvertFile(const std::string& path) {
   // The log stays open for appending all run long, and a list file is read
   // while its entries are converted: an output written over either would
   // destroy it and get its lines mixed into the output.
-  if (WritesOver(out, Settings.LogFile)) {
+  if (WritesOver(out, Settings().LogFile)) {
     GiveUp(kOutputIsLog);
     return true;
   }
@@ -281,60 +252,40 @@ bool ConvertFile(const std::string& path) {
     GiveUp(kOutputIsList);
     return true;
   }
-  const std::string spool = Settings.TempDir + kSpoolFileName;
+  const std::string spool = Settings().TempDir + kSpoolFileName;
   OsFile* input =
       fromStandardInput ? SpoolStandardInput(spool) : OpenFileRead(path);
   if (input == nullptr) {
     GiveUp(kCannotOpenInput);
     return true;
   }
-  OutputFile = OpenFileCreate(out, false);
-  if (OutputFile == nullptr) {
+  OutputFile() = OpenFileCreate(out, false);
+  if (OutputFile() == nullptr) {
     CloseFile(input);
     GiveUp(kCannotCreateOutput);
     return true;
   }
-  SetFileLineEnd(OutputFile, Settings.LineFeedOnly);
+  SetFileLineEnd(OutputFile(), Settings().LineFeedOnly);
   if (AnyNoteMode() && !OpenNotesFile()) {
     CloseFile(input);
-    CloseFile(OutputFile);
-    OutputFile = nullptr;
+    CloseFile(OutputFile());
+    OutputFile() = nullptr;
     DeleteOutput(out);
     GiveUp(kCannotCreateNotes);
     return true;
   }
 
-  if (!Settings.DebugOn) {
+  if (!Settings().DebugOn) {
     ConsoleWrite("  Input file size: " + FileSizeField(FileLength(input)) +
                  " bytes ");
   }
-  ResetRenderState();
-  ResetScanner();
-  ResetTableState();
-  StartRow();
-  OpenReader(input, Settings.FilterOn);
-
-  // Lines are read where they stand in the reader's buffer; a plain-text
-  // line is copied for WriteLine into storage kept from line to line.
-  std::string plainLine;
-  char* line = nullptr;
-  size_t lineSize = 0;
-  int result = ReadLineInPlace(&line, &lineSize);
-  while (result > 0) {
-    if (FileKind == 3) {
-      DropFile(input, out);
-      if (fromStandardInput) DeleteFileNamed(spool);
-      return true;
-    }
-    if (FileKind == 1) {
-      plainLine.assign(line, lineSize);
-      WriteLine(plainLine);
-    } else {
-      ScanHtmlLineAt(line, lineSize);
-    }
-    result = ReadLineInPlace(&line, &lineSize);
+  const DocumentEnd end = ConvertDocument(input);
+  if (end == DocumentEnd::Skipped) {
+    DropFile(input, out);
+    if (fromStandardInput) DeleteFileNamed(spool);
+    return true;
   }
-  if (result == ReadEscape) {
+  if (end == DocumentEnd::Escaped) {
     // Everything stays open; the program driver closes it on the way out.
     EscAborted = true;
     return false;

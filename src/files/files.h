@@ -122,9 +122,6 @@ void EndInputDecoder(InputDecoder* decoder);
 // ---------------------------------------------------------------------------
 // Input reader.
 
-// Class of the current input: 1 plain text, 2 HTML, 3 skip.
-extern int FileKind;
-
 // ReadLine results.
 constexpr int LineEndCrLf = 1;
 constexpr int LineEndCr = 2;
@@ -140,8 +137,53 @@ constexpr int ReadLineTooLong = -100;
 constexpr int MaxLineLength = 24000;
 constexpr int ReadBlockSize = 4096;
 
-// Starts reading file (translated through FilterTable when translate).
-// With Settings.Utf8 every block, after the filter table, is decoded to
+// Reader state of the input being read; reset by OpenReader.
+struct ReaderState {
+  OsFile* File = nullptr;     // the open input, nullptr when it could not be read
+  bool FailureNoted = false;  // the read-error note was given for this file
+  int64_t FileSize = 0;       // length of the input in bytes
+  int64_t BytesLeft = 0;      // bytes not yet read from the file
+  int64_t BytesRead = 0;      // bytes read so far
+  std::string ReadBuffer;     // unread text, plus text handed out before BufferPos
+  size_t BufferPos = 0;       // 1-based position of the next character; 0: empty
+  size_t Scanned = 0;         // characters from BufferPos on known to hold no CR or LF
+  bool EmptyPending = false;  // the last line handed out was the buffer's
+                              // rest: the buffer is emptied at the next call
+  bool TranslateOn = false;   // blocks go through FilterTable()
+  bool DecodeOn = false;      // blocks are decoded to UTF-8 (/UTF8)
+  InputDecoder Decoder;       // decoding state while DecodeOn
+  int LineEnd = LineEndNone;  // kind of line end of the line just handed out
+  int ProgressRow = 0;        // console position of the progress figure;
+  int ProgressColumn = 0;     // column 0 means no figure
+};
+
+// Scanner state of the input being converted; reset by ResetScanner.
+struct ScannerState {
+  std::string TagText;        // text of the tag or comment being gathered
+  bool InTag = false;         // a tag has started, its ">" not met yet
+  bool InComment = false;     // a comment has started, its "-->" not met yet
+  bool SeenTagStart = false;  // a "<" was met: text before it is dropped
+  std::string Expanded;       // the current line when its tabs were expanded
+};
+
+// The input side of one conversion.
+struct FilesRecord {
+  ReaderState Reader;
+  ScannerState Scanner;
+  int FileKind = 0;             // class of the input: 1 plain text, 2 HTML, 3 skip
+  char BlockBytes[ReadBlockSize];  // one block read from the input
+};
+
+// The input record of the conversion that runs on this thread (see
+// driver/records.h).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local FilesRecord*
+    ActiveFiles;
+inline ReaderState& Reader() { return ActiveFiles->Reader; }
+inline ScannerState& Scanner() { return ActiveFiles->Scanner; }
+inline int& FileKind() { return ActiveFiles->FileKind; }
+
+// Starts reading file (translated through FilterTable() when translate).
+// With Settings().Utf8 every block, after the filter table, is decoded to
 // UTF-8 (StartInputDecoder on the first block), so that classification, the
 // line-length limit and the lines see the decoded text.
 void OpenReader(OsFile* file, bool translate);
@@ -160,7 +202,7 @@ int ReadLineInPlace(char** data, size_t* size);
 // "MID", "AU", "ZIP", "EXE", "PDF", "DCR" or "BIN".
 std::string DetectFileType(const std::string& block);
 
-// Sets FileKind from the first block and issues the classification note.
+// Sets FileKind() from the first block and issues the classification note.
 void ClassifyInput(const std::string& block);
 
 // ---------------------------------------------------------------------------
@@ -170,6 +212,20 @@ extern std::string CurrentInputFile;  // the file being converted
 extern std::string CurrentListFile;   // the @ list file being walked, or ""
 extern int FilesConverted;            // files converted to the end in this run
 extern bool EscAborted;               // the last file was ended by Esc
+
+// How ConvertDocument ended.
+enum class DocumentEnd {
+  Finished,  // the input was read and converted to its end
+  Skipped,   // the input was classified as one to skip: reading stopped
+  Escaped,   // Esc ended the reading; everything stays as it was
+};
+
+// Converts the open input into OutputFile() from the state every input
+// starts from (rendering, scanner and table state reset; the site notes
+// channel, when site notes are on, already open): reads it line by line
+// and, at its end, finishes the last line, the open blocks, a table left
+// open and the site notes.  Closes no file.
+DocumentEnd ConvertDocument(OsFile* input);
 
 // Converts one input file (full upper-case name).  Returns false when Esc
 // ended the reading, true otherwise (converted or skipped).

@@ -30,65 +30,41 @@ constexpr int kEscKey = 27;
 // Result of RefillBuffer when a block was added.
 constexpr int kRefilled = 1;
 
-// Reader state for the file being read; reset by OpenReader.
-struct ReaderState {
-  OsFile* File = nullptr;     // the open input, nullptr when it could not be read
-  bool FailureNoted = false;  // the read-error note was given for this file
-  int64_t FileSize = 0;       // length of the input in bytes
-  int64_t BytesLeft = 0;      // bytes not yet read from the file
-  int64_t BytesRead = 0;      // bytes read so far
-  std::string ReadBuffer;     // unread text, plus text handed out before BufferPos
-  size_t BufferPos = 0;       // 1-based position of the next character; 0: empty
-  size_t Scanned = 0;         // characters from BufferPos on known to hold no CR or LF
-  bool EmptyPending = false;  // the last line handed out was the buffer's
-                              // rest: the buffer is emptied at the next call
-  bool TranslateOn = false;   // blocks go through FilterTable
-  bool DecodeOn = false;      // blocks are decoded to UTF-8 (/UTF8)
-  InputDecoder Decoder;       // decoding state while DecodeOn
-  int LineEnd = LineEndNone;  // kind of line end of the line just handed out
-  int ProgressRow = 0;        // console position of the progress figure;
-  int ProgressColumn = 0;     // column 0 means no figure
-};
-
-ReaderState Reader;
-
-// Space for one block.
-char BlockBytes[ReadBlockSize];
 
 std::string Note(const std::string& text) { return std::string(1, '\0') + text; }
 
 // The filter table is usable once it holds a byte for every input byte.
-bool FilterTableReady() { return FilterTable.size() >= 256; }
+bool FilterTableReady() { return FilterTable().size() >= 256; }
 
 // BytesRead as a whole percentage of FileSize, a half going to the even
 // neighbour.
 int64_t PercentRead() {
-  int64_t scaled = Reader.BytesRead * 100;
-  int64_t percent = scaled / Reader.FileSize;
-  int64_t twiceRest = 2 * (scaled % Reader.FileSize);
-  if (twiceRest > Reader.FileSize ||
-      (twiceRest == Reader.FileSize && percent % 2 == 1)) {
+  int64_t scaled = Reader().BytesRead * 100;
+  int64_t percent = scaled / Reader().FileSize;
+  int64_t twiceRest = 2 * (scaled % Reader().FileSize);
+  if (twiceRest > Reader().FileSize ||
+      (twiceRest == Reader().FileSize && percent % 2 == 1)) {
     ++percent;
   }
   return percent;
 }
 
 void ShowProgress() {
-  if (Reader.ProgressColumn <= 0) return;
+  if (Reader().ProgressColumn <= 0) return;
   char figure[16];
   std::snprintf(figure, sizeof figure, "(%3d%%)",
                 static_cast<int>(PercentRead()));
-  ConsoleMoveCursor(Reader.ProgressRow, Reader.ProgressColumn);
+  ConsoleMoveCursor(Reader().ProgressRow, Reader().ProgressColumn);
   PrintInColor(figure, 9);
 }
 
-// Reads up to count bytes into BlockBytes, going on after short reads.
+// Reads up to count bytes into ActiveFiles->BlockBytes, going on after short reads.
 // Stores in *failed whether the file reported a read error.
 long ReadBlock(long count, bool* failed) {
   long got = 0;
   *failed = false;
   while (got < count) {
-    long piece = ReadFileBytes(Reader.File, BlockBytes + got, count - got);
+    long piece = ReadFileBytes(Reader().File, ActiveFiles->BlockBytes + got, count - got);
     if (piece <= 0) {
       *failed = piece < 0;
       break;
@@ -103,52 +79,52 @@ long ReadBlock(long count, bool* failed) {
 // nothing is left, ReadLineTooLong when the unread text reaches the limit.
 int RefillBuffer() {
   ShowProgress();
-  if (Reader.BytesLeft == 0) {
+  if (Reader().BytesLeft == 0) {
     ShowProgress();
     return ReadEndOfData;
   }
   long wanted = static_cast<long>(
-      Reader.BytesLeft < ReadBlockSize ? Reader.BytesLeft : ReadBlockSize);
+      Reader().BytesLeft < ReadBlockSize ? Reader().BytesLeft : ReadBlockSize);
   bool failed = false;
   long got = ReadBlock(wanted, &failed);
-  if (Reader.TranslateOn && FilterTableReady()) {
+  if (Reader().TranslateOn && FilterTableReady()) {
     for (long i = 0; i < got; ++i) {
-      BlockBytes[i] = FilterTable[static_cast<unsigned char>(BlockBytes[i])];
+      ActiveFiles->BlockBytes[i] = FilterTable()[static_cast<unsigned char>(ActiveFiles->BlockBytes[i])];
     }
   }
 
-  if (Reader.BufferPos > 0) {
-    size_t handedOut = Reader.BufferPos - 1;
-    if (handedOut > Reader.ReadBuffer.size()) handedOut = Reader.ReadBuffer.size();
-    Reader.ReadBuffer.erase(0, handedOut);
+  if (Reader().BufferPos > 0) {
+    size_t handedOut = Reader().BufferPos - 1;
+    if (handedOut > Reader().ReadBuffer.size()) handedOut = Reader().ReadBuffer.size();
+    Reader().ReadBuffer.erase(0, handedOut);
   } else {
-    Reader.ReadBuffer.clear();
+    Reader().ReadBuffer.clear();
   }
-  if (Reader.DecodeOn) {
-    if (Reader.BytesRead == 0) {
-      StartInputDecoder(BlockBytes, static_cast<size_t>(got), &Reader.Decoder);
+  if (Reader().DecodeOn) {
+    if (Reader().BytesRead == 0) {
+      StartInputDecoder(ActiveFiles->BlockBytes, static_cast<size_t>(got), &Reader().Decoder);
     }
     // A short read ends the data (below), so it is the last block too.
-    const bool last = got < wanted || Reader.BytesLeft == got;
-    DecodeInputBlock(BlockBytes, static_cast<size_t>(got), last,
-                     &Reader.Decoder, &Reader.ReadBuffer);
-    if (last) EndInputDecoder(&Reader.Decoder);
+    const bool last = got < wanted || Reader().BytesLeft == got;
+    DecodeInputBlock(ActiveFiles->BlockBytes, static_cast<size_t>(got), last,
+                     &Reader().Decoder, &Reader().ReadBuffer);
+    if (last) EndInputDecoder(&Reader().Decoder);
   } else {
-    Reader.ReadBuffer.append(BlockBytes, static_cast<size_t>(got));
+    Reader().ReadBuffer.append(ActiveFiles->BlockBytes, static_cast<size_t>(got));
   }
-  Reader.BufferPos = 1;
-  if (Reader.ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
-    ConsoleWrite(
-        "  (Warning...  No EOL within first 24000 characters.  Skipping...)\n");
+  Reader().BufferPos = 1;
+  if (Reader().ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
+    ShowRemark(
+        "  (Warning...  No EOL within first 24000 characters.  Skipping...)");
     return ReadLineTooLong;
   }
-  if (Reader.BytesRead == 0 && got > 0) ClassifyInput(Reader.ReadBuffer);
-  Reader.BytesRead += got;
-  Reader.BytesLeft -= got;
+  if (Reader().BytesRead == 0 && got > 0) ClassifyInput(Reader().ReadBuffer);
+  Reader().BytesRead += got;
+  Reader().BytesLeft -= got;
   if (got < wanted) {
     // The file ended early or failed: what was read is handed out, then the
     // data ends instead of asking the file again and again.
-    Reader.BytesLeft = 0;
+    Reader().BytesLeft = 0;
     if (failed) Warn(Note("  Read error.  Output may be incomplete."));
   }
   return kRefilled;
@@ -158,20 +134,20 @@ int RefillBuffer() {
 
 void OpenReader(OsFile* file, bool translate) {
   // A file left unfinished (Esc, a line too long) may hold a converter.
-  EndInputDecoder(&Reader.Decoder);
-  Reader = ReaderState();
-  Reader.File = file;
+  EndInputDecoder(&Reader().Decoder);
+  Reader() = ReaderState();
+  Reader().File = file;
   int64_t length = file != nullptr ? FileLength(file) : -1;
   if (length < 0) {
-    Reader.File = nullptr;
+    Reader().File = nullptr;
     length = 0;
   }
-  Reader.FileSize = Reader.BytesLeft = length;
-  Reader.TranslateOn = translate;
-  Reader.DecodeOn = Settings.Utf8;
+  Reader().FileSize = Reader().BytesLeft = length;
+  Reader().TranslateOn = translate;
+  Reader().DecodeOn = Settings().Utf8;
   if (ConsoleCursorColumn() > 1) {
-    Reader.ProgressRow = ConsoleCursorRow();
-    Reader.ProgressColumn = ConsoleCursorColumn();
+    Reader().ProgressRow = ConsoleCursorRow();
+    Reader().ProgressColumn = ConsoleCursorColumn();
   }
 }
 
@@ -190,73 +166,73 @@ int ReadLine(std::string* line) {
 int ReadLineInPlace(char** data, size_t* size) {
   *data = nullptr;
   *size = 0;
-  if (Reader.EmptyPending) {
+  if (Reader().EmptyPending) {
     // The last line was the buffer's rest, handed out in place.
-    Reader.EmptyPending = false;
-    Reader.ReadBuffer.clear();
-    Reader.BufferPos = 0;
+    Reader().EmptyPending = false;
+    Reader().ReadBuffer.clear();
+    Reader().BufferPos = 0;
   }
-  if (Reader.File == nullptr) {
+  if (Reader().File == nullptr) {
     // An input that could not be opened or measured gives no data.
-    if (!Reader.FailureNoted) {
-      Reader.FailureNoted = true;
+    if (!Reader().FailureNoted) {
+      Reader().FailureNoted = true;
       Warn(Note("  Read error.  Output may be incomplete."));
     }
     return ReadEndOfData;
   }
-  if (Reader.FileSize == 0) {
-    ConsoleWrite("Empty file.  Skipping...\n");
+  if (Reader().FileSize == 0) {
+    ShowRemark("Empty file.  Skipping...");
     return ReadEmptyFile;
   }
   if (PollKey() == kEscKey) {
-    if (Reader.ProgressColumn > 0) ConsoleWrite("\n");
+    if (Reader().ProgressColumn > 0) ConsoleWrite("\n");
     ConsoleWrite("Escape pressed.  Aborting...\n");
     return ReadEscape;
   }
-  Reader.LineEnd = LineEndNone;
-  if (Reader.ReadBuffer.empty()) {
+  Reader().LineEnd = LineEndNone;
+  if (Reader().ReadBuffer.empty()) {
     int refill = RefillBuffer();
     if (refill != kRefilled) return refill;
   }
 
-  std::string& buffer = Reader.ReadBuffer;
+  std::string& buffer = Reader().ReadBuffer;
   size_t lineStart = 0;
   size_t lineLength = 0;
   for (;;) {
     const size_t length = buffer.size();
-    const size_t pos = Reader.BufferPos;
+    const size_t pos = Reader().BufferPos;
     if (length > 0 && length == pos && buffer[length - 1] == kEndOfFileMark) {
       ShowProgress();
       return ReadEndOfData;
     }
-    if (length < pos && Reader.BytesLeft == 0) {
+    if (length < pos && Reader().BytesLeft == 0) {
       ShowProgress();
       return ReadEndOfData;
     }
     // A line end is never judged near the end of a block while more data
     // follows, so that CR LF split by a block boundary stays one line end.
-    if (length < pos + 3 && Reader.BytesLeft > 0) {
+    if (length < pos + 3 && Reader().BytesLeft > 0) {
       int refill = RefillBuffer();
       if (refill != kRefilled) return refill;
       continue;
     }
     const size_t from = pos - 1;
-    size_t end = FindLineEnd(buffer, from + Reader.Scanned);
+    size_t end = FindLineEnd(buffer, from + Reader().Scanned);
     if (end == std::string::npos) {
-      if (Reader.BytesLeft > 0) {
-        Reader.Scanned = length - from;
+      if (Reader().BytesLeft > 0) {
+        Reader().Scanned = length - from;
         int refill = RefillBuffer();
         if (refill != kRefilled) return refill;
         continue;
       }
       lineStart = from;
       lineLength = length - from;
-      Reader.EmptyPending = true;
-      Reader.Scanned = 0;
+      Reader().EmptyPending = true;
+      Reader().Scanned = 0;
       break;
     }
-    if (end + 3 >= length && Reader.BytesLeft > 0) {
-      Reader.Scanned = end - from;
+    if (end + 3 >= length && Reader().BytesLeft > 0) {
+      Reader().Scanned = end - from;
       int refill = RefillBuffer();
       if (refill != kRefilled) return refill;
       continue;
@@ -264,27 +240,27 @@ int ReadLineInPlace(char** data, size_t* size) {
 
     size_t endLength = 1;
     if (buffer[end] == '\n') {
-      Reader.LineEnd = LineEndLf;
+      Reader().LineEnd = LineEndLf;
     } else if (end + 1 == length) {
-      Reader.LineEnd = LineEndCr;
+      Reader().LineEnd = LineEndCr;
     } else if (buffer[end + 1] == '\n') {
-      Reader.LineEnd = LineEndCrLf;
+      Reader().LineEnd = LineEndCrLf;
       endLength = 2;
     } else if (buffer[end + 1] == '\r') {
-      Reader.LineEnd = LineEndCrCr;
+      Reader().LineEnd = LineEndCrCr;
       endLength = (end + 2 < length && buffer[end + 2] == '\n') ? 3 : 2;
     } else {
-      Reader.LineEnd = LineEndCr;
+      Reader().LineEnd = LineEndCr;
     }
     lineStart = from;
     lineLength = end - from;
-    Reader.BufferPos = end + 1 + endLength;
-    Reader.Scanned = 0;
+    Reader().BufferPos = end + 1 + endLength;
+    Reader().Scanned = 0;
     break;
   }
   char* const start = buffer.data() + lineStart;
   if (lineLength > 0 && start[lineLength - 1] == kEndOfFileMark) --lineLength;
   *data = start;
   *size = lineLength;
-  return Reader.LineEnd;
+  return Reader().LineEnd;
 }

@@ -25,16 +25,6 @@
 
 namespace {
 
-// Scanner state of the current input file.
-struct ScannerState {
-  std::string TagText;        // text of the tag or comment being gathered
-  bool InTag = false;         // a tag has started, its ">" not met yet
-  bool InComment = false;     // a comment has started, its "-->" not met yet
-  bool SeenTagStart = false;  // a "<" was met: text before it is dropped
-  std::string Expanded;       // the current line when its tabs were expanded
-};
-
-ScannerState Scanner;
 const ScannerHooks* Hooks = nullptr;
 
 // A comment that grows beyond this is taken for a mismatched one.
@@ -48,10 +38,10 @@ const size_t kMaxTagText = 1024 * 1024;
 // Appends count bytes of line from pos to the tag being gathered, as far as
 // the tag's limit allows.
 void AppendToTag(std::string_view line, size_t pos, size_t count) {
-  size_t room = Scanner.TagText.size() < kMaxTagText
-                    ? kMaxTagText - Scanner.TagText.size()
+  size_t room = Scanner().TagText.size() < kMaxTagText
+                    ? kMaxTagText - Scanner().TagText.size()
                     : 0;
-  Scanner.TagText.append(line, pos, std::min(count, room));
+  Scanner().TagText.append(line, pos, std::min(count, room));
 }
 
 const char kMismatchedComment[] =
@@ -60,7 +50,7 @@ const char kMismatchedComment[] =
 // The content of an element that /HTML5 drops (STYLE, SVG, TEMPLATE): its
 // text and line ends reach nobody; its tags still go to the dispatcher, which
 // watches for the element's end tag.
-bool ContentDropped() { return RenderState.DroppedDepth > 0; }
+bool ContentDropped() { return RenderState().DroppedDepth > 0; }
 
 // The test seam's side of SendText and SendTag, kept out of the way of the
 // common case.
@@ -276,27 +266,27 @@ void ContinueTag(std::string_view line, size_t* pos) {
   size_t close = FindByteFrom(line.data(), line.size(), *pos, '>');
   if (close == line.size()) close = std::string::npos;
   // The common tag: it opens and closes on this line.
-  if (close != std::string::npos && Scanner.TagText.empty() &&
+  if (close != std::string::npos && Scanner().TagText.empty() &&
       close - *pos < kMaxTagText) {
     size_t first = *pos;
     while (line[first] == ' ') ++first;
     *pos = close + 1;
-    Scanner.InTag = false;
+    Scanner().InTag = false;
     SendTag(line.substr(first, close + 1 - first));
     return;
   }
   if (close == std::string::npos) {
-    if (Scanner.TagText.size() < kMaxTagText) Scanner.TagText += ' ';
+    if (Scanner().TagText.size() < kMaxTagText) Scanner().TagText += ' ';
     AppendToTag(line, *pos, line.size() - *pos);
     *pos = line.size();
     return;
   }
   AppendToTag(line, *pos, close - *pos);
-  Scanner.TagText += '>';
-  TrimLeadingBlanks(&Scanner.TagText);
+  Scanner().TagText += '>';
+  TrimLeadingBlanks(&Scanner().TagText);
   *pos = close + 1;
-  Scanner.InTag = false;
-  SendTag(Scanner.TagText);
+  Scanner().InTag = false;
+  SendTag(Scanner().TagText);
 }
 
 // A tag whose "<" stands at line[open] and whose name was read: when its
@@ -315,8 +305,8 @@ void ContinueTag(std::string_view line, size_t* pos) {
     close = FindByteFrom(line.data(), end, name.End, '>');
   }
   if (close == end || close - open >= kMaxTagText) return false;
-  Scanner.InTag = false;
-  Scanner.TagText.clear();
+  Scanner().InTag = false;
+  Scanner().TagText.clear();
   *pos = close + 1;
   SendTag(std::string_view(line.data() + open, close + 1 - open), name.Key);
   return true;
@@ -332,7 +322,7 @@ bool TakeTagAtPos(std::string_view line, size_t* pos) {
   const char next = line[open + 1];
   if (next == '!' || next == ' ') return false;
   TagNameRead name;
-  return ReadShortTagName(line.data(), line.size(), open, Settings.Html5,
+  return ReadShortTagName(line.data(), line.size(), open, Settings().Html5,
                           &name) &&
          TakeWholeTag(line, open, name, pos);
 }
@@ -342,8 +332,8 @@ bool TakeTagAtPos(std::string_view line, size_t* pos) {
 void TakePreTag(std::string_view line, const TagNameRead& name,
                 size_t* pos) {
   if (TakeWholeTag(line, *pos, name, pos)) return;
-  Scanner.InTag = true;
-  Scanner.TagText.clear();
+  Scanner().InTag = true;
+  Scanner().TagText.clear();
   ContinueTag(line, pos);
 }
 
@@ -351,19 +341,19 @@ void TakePreTag(std::string_view line, const TagNameRead& name,
 void ContinueComment(std::string_view line, size_t* pos) {
   size_t close = line.find("-->", *pos);
   if (close == std::string::npos) {
-    if (Scanner.TagText.size() > kMaxCommentText) {
+    if (Scanner().TagText.size() > kMaxCommentText) {
       Warn(kMismatchedComment);
-      Scanner.TagText.clear();
+      Scanner().TagText.clear();
     }
-    Scanner.TagText += ' ';
-    Scanner.TagText.append(line, *pos, std::string::npos);
+    Scanner().TagText += ' ';
+    Scanner().TagText.append(line, *pos, std::string::npos);
     *pos = line.size();
     return;
   }
-  Scanner.TagText.append(line, *pos, close + 3 - *pos);
+  Scanner().TagText.append(line, *pos, close + 3 - *pos);
   *pos = close + 3;
-  Scanner.InComment = false;
-  SendTag(Scanner.TagText);
+  Scanner().InComment = false;
+  SendTag(Scanner().TagText);
 }
 
 void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
@@ -420,9 +410,9 @@ TableTag TableTagAt(std::string_view line, size_t at, size_t* length) {
 // is collected, and the dispatcher and the line builder would do no more
 // than their handlers (no test seam, no echo, no dropped content).
 bool CellsGoDirect() {
-  const RenderStateRecord& state = RenderState;
+  const RenderStateRecord& state = RenderState();
   return state.InTable && Hooks == nullptr && state.DroppedDepth == 0 &&
-         !Settings.Debug1 && !Settings.Debug3;
+         !Settings().Debug1 && !Settings().Debug3;
 }
 
 // Does what the dispatcher and the table handlers do for a table tag.
@@ -478,7 +468,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       storing = open + length;
       next = TableTagAt(line, storing, &storingLength);
     }
-    const RenderStateRecord& state = RenderState;
+    const RenderStateRecord& state = RenderState();
     if (next != TableTag::CellEnd && next != TableTag::None &&
         state.InTableCell && state.CellPending && state.LineBuffer.empty()) {
       // The text is the whole cell: it is stored at once, and the tag that
@@ -502,7 +492,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
 // Text up to the next tag.  A "<" that does not start a known tag is text.
 [[gnu::always_inline]] inline void TakeText(std::string_view line, size_t* pos,
                                             size_t firstNonBlank) {
-  const RenderStateRecord& state = RenderState;
+  const RenderStateRecord& state = RenderState();
   if (!state.TextOnLine && !state.InPre) *pos = firstNonBlank;
   size_t end = line.size();
   if (end - *pos == 1 && line[*pos] == '<') {
@@ -522,7 +512,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
     return;
   }
   TagNameRead name;
-  if (!ReadKnownTagName(line.data(), end, open, Settings.Html5, &name)) {
+  if (!ReadKnownTagName(line.data(), end, open, Settings().Html5, &name)) {
     SendTextRun(line.substr(*pos, open + 1 - *pos), plain);
     *pos = open + 1;
     return;
@@ -549,14 +539,14 @@ void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank) {
   size_t end = line.size();
   if (*pos + 1 < end && line[*pos + 1] == '!' &&
       BeginsWithNoCase(line, *pos, "<!--")) {
-    Scanner.InComment = true;
-    Scanner.TagText.clear();
+    Scanner().InComment = true;
+    Scanner().TagText.clear();
     *pos = firstNonBlank;
     // A comment that ends on its own line is dropped.
     size_t close = line.find("-->", *pos);
     if (close != std::string::npos) {
       *pos = close + 3;
-      Scanner.InComment = false;
+      Scanner().InComment = false;
     }
   } else if (*pos + 1 < end && line[*pos] == '<' && line[*pos + 1] == ' ') {
     SendText("< ");
@@ -568,13 +558,13 @@ void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank) {
     // Gathered at once, as the next pass of the line scan would; its name
     // is read here, once, for the dispatcher.
     TagNameRead name;
-    if (ReadShortTagName(line.data(), end, firstNonBlank, Settings.Html5,
+    if (ReadShortTagName(line.data(), end, firstNonBlank, Settings().Html5,
                          &name) &&
         TakeWholeTag(line, firstNonBlank, name, pos)) {
       return;
     }
-    Scanner.InTag = true;
-    Scanner.TagText.clear();
+    Scanner().InTag = true;
+    Scanner().TagText.clear();
     *pos = firstNonBlank;
     ContinueTag(line, pos);
   }
@@ -582,14 +572,14 @@ void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank) {
 
 }  // namespace
 
-void ResetScanner() { Scanner = ScannerState(); }
+void ResetScanner() { Scanner() = ScannerState(); }
 
 void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
 
 void ScanHtmlLine(std::string line) { ScanHtmlLineAt(line.data(), line.size()); }
 
 void ScanHtmlLineAt(char* data, size_t size) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   state.TextOnLine = false;
   // Outside preformatted text one look finds a tab or the first two blanks
   // in a row, whichever comes first: most lines hold neither, and need no
@@ -602,10 +592,10 @@ void ScanHtmlLineAt(char* data, size_t size) {
   if (holdsTab) {
     // Expanded tabs make the line longer: it is worked on in a buffer of
     // the scanner's own.
-    Scanner.Expanded.assign(data, size);
-    FixTabsAndBackspaces(&Scanner.Expanded);
-    data = Scanner.Expanded.data();
-    size = Scanner.Expanded.size();
+    Scanner().Expanded.assign(data, size);
+    FixTabsAndBackspaces(&Scanner().Expanded);
+    data = Scanner().Expanded.data();
+    size = Scanner().Expanded.size();
     mark = 0;
   }
   const bool mayHoldPairs = mark < size;
@@ -625,9 +615,9 @@ void ScanHtmlLineAt(char* data, size_t size) {
     SendLineEnd(EndMode::Paragraph);
   }
   // The line break inside a tag counts as one blank.
-  if (Scanner.InTag && !Scanner.TagText.empty()) {
-    TrimTrailingBlanks(&Scanner.TagText);
-    Scanner.TagText += ' ';
+  if (Scanner().InTag && !Scanner().TagText.empty()) {
+    TrimTrailingBlanks(&Scanner().TagText);
+    Scanner().TagText += ' ';
   }
 
   size_t pos = 0;
@@ -635,7 +625,7 @@ void ScanHtmlLineAt(char* data, size_t size) {
   while (pos < end) {
     // Most of a page: a tag or text right here, in the flow of text and
     // tags.
-    if (!Scanner.InTag && !Scanner.InComment && Scanner.SeenTagStart &&
+    if (!Scanner().InTag && !Scanner().InComment && Scanner().SeenTagStart &&
         !state.InPre) {
       const char first = line[pos];
       if (first != ' ' && CellsGoDirect()) {
@@ -654,29 +644,29 @@ void ScanHtmlLineAt(char* data, size_t size) {
     if (firstNonBlank == std::string::npos) firstNonBlank = end;
     bool restStartsTag = firstNonBlank < end && line[firstNonBlank] == '<';
     bool lineStartsTag = line[pos] == '<';
-    if (!Scanner.SeenTagStart && restStartsTag) Scanner.SeenTagStart = true;
+    if (!Scanner().SeenTagStart && restStartsTag) Scanner().SeenTagStart = true;
 
-    if (Scanner.InTag) {
+    if (Scanner().InTag) {
       ContinueTag(line, &pos);
-    } else if (Scanner.InComment) {
+    } else if (Scanner().InComment) {
       ContinueComment(line, &pos);
-    } else if (!Scanner.SeenTagStart) {
+    } else if (!Scanner().SeenTagStart) {
       // Text before the first "<" of a file is dropped.
       size_t open = line.find('<', pos);
       if (open == std::string::npos) {
         pos = end;
       } else {
         pos = open;
-        Scanner.SeenTagStart = true;
+        Scanner().SeenTagStart = true;
       }
     } else if (state.InPre && BeginsWithNoCase(line, firstNonBlank, "</PRE")) {
-      Scanner.InTag = true;
-      Scanner.TagText.clear();
+      Scanner().InTag = true;
+      Scanner().TagText.clear();
       pos = firstNonBlank;
     } else if (state.InPre && lineStartsTag) {
       // Inside preformatted text only a known tag is a tag.
       TagNameRead name;
-      if (ReadKnownTagName(line.data(), end, pos, Settings.Html5, &name)) {
+      if (ReadKnownTagName(line.data(), end, pos, Settings().Html5, &name)) {
         TakePreTag(line, name, &pos);
       } else {
         SendTextPart(line, pos);

@@ -125,7 +125,7 @@ bool IsLongTagNameKnown(const char* s, size_t size, size_t start,
   }
   if (tooLong) return false;
   // Under /HTML5 the self-closing mark of "<br/>" is no part of the name.
-  if (Settings.Html5 && end < size && s[end] == '>' && end - first > 1 &&
+  if (Settings().Html5 && end < size && s[end] == '>' && end - first > 1 &&
       s[end - 1] == '/') {
     --end;
   }
@@ -137,7 +137,7 @@ bool IsLongTagNameKnown(const char* s, size_t size, size_t start,
 
 bool IsKnownTagName(const TagKey& key) {
   if (kKnownTagTable.Find(key.Name) >= 0) return true;
-  return Settings.Html5 && Html5ElementGroup(key.Name) != ElementGroup::Unknown;
+  return Settings().Html5 && Html5ElementGroup(key.Name) != ElementGroup::Unknown;
 }
 
 bool IsKnownTagAt(const std::string& text, size_t start) {
@@ -146,7 +146,7 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
   const char* const s = text.data();
   if (s[start] == ' ' || s[start] == '>') return false;
   TagNameRead name;
-  return ReadKnownTagName(s, size, start, Settings.Html5, &name);
+  return ReadKnownTagName(s, size, start, Settings().Html5, &name);
 }
 
 bool IsKnownTag(const std::string& text) { return IsKnownTagAt(text, 0); }

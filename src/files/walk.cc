@@ -55,7 +55,7 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
   // file (with or without "@") is only an ordinary file name.
   std::string line;
   while (ReadFileLine(list, &line)) {
-    if (Settings.DebugOn) ConsoleWrite("DEBUG: @ line: " + line + "\n");
+    if (Settings().DebugOn) ConsoleWrite("DEBUG: @ line: " + line + "\n");
     if (IsListComment(line)) continue;
     std::string entry = NormalizeSpec(line);
     if (!WalkSpec(&entry, false, true, include, exclude)) {
@@ -120,7 +120,7 @@ bool WalkMatches(const std::string& spec, int include, int exclude,
 bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
               int include, int exclude) {
   int foundCount = 0;
-  if (Settings.DebugOn) ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
+  if (Settings().DebugOn) ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
   bool goOn = true;
   if (listsAllowed && *spec == StandardStreamWord) {
     // Standard input is one file of its own, never searched for; inside a

@@ -27,6 +27,12 @@ struct ConsoleState {
 
 ConsoleState g_console;
 
+// Where this thread's console text goes instead of the console while it is
+// captured (CaptureConsole), and the console such a thread sees: decided,
+// no screen, no colours.  Neither is ever written while captured.
+constinit thread_local std::string* g_capture = nullptr;
+constinit thread_local ConsoleState g_capturedConsole = {true, false, false, {}};
+
 // The console stream: standard output, or standard error while the
 // converted text goes to standard output.
 bool g_consoleOnErrorStream = false;
@@ -60,6 +66,7 @@ std::string CharacterLocale() {
 }
 
 ConsoleState& Console() {
+  if (g_capture != nullptr) return g_capturedConsole;
   if (!g_console.Decided) {
     g_console.Decided = true;
     g_console.Screen = isatty(ConsoleDescriptor()) == 1;
@@ -74,6 +81,7 @@ ConsoleState& Console() {
 
 // Writes control text that does not move the tracked cursor.
 void Emit(const std::string& text) {
+  if (g_capture != nullptr) return;
   std::fwrite(text.data(), 1, text.size(), ConsoleStream());
 }
 
@@ -176,7 +184,17 @@ void UseErrorStreamForConsole() {
 
 bool ConsoleOnErrorStream() { return g_consoleOnErrorStream; }
 
+std::string* CaptureConsole(std::string* sink) {
+  std::string* previous = g_capture;
+  g_capture = sink;
+  return previous;
+}
+
 void ConsoleWrite(const std::string& text) {
+  if (g_capture != nullptr) {
+    g_capture->append(text);
+    return;
+  }
   ConsoleState& console = Console();
   std::fwrite(text.data(), 1, text.size(), ConsoleStream());
   if (console.Screen) TrackConsoleText(text, &console.Cursor);
@@ -250,4 +268,6 @@ void ConsoleWriteRow(int row, const std::string& text) {
 
 void ConsoleResetFont() {}
 
-void ConsoleFlush() { std::fflush(ConsoleStream()); }
+void ConsoleFlush() {
+  if (g_capture == nullptr) std::fflush(ConsoleStream());
+}

@@ -81,6 +81,7 @@ std::vector<DirEntry> SearchDirectory(const std::string& spec,
     }
     return found;
   }
+  std::lock_guard<std::mutex> lock(ListingMutex());
   const DirectoryListing* listing = ListDirectory(dir);
   if (listing == nullptr) return found;
   for (const std::string& name : NamesInOrder(*listing)) {

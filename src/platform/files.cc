@@ -29,14 +29,21 @@ struct OsFile {
   size_t ReadEnd = 0;        // end of the valid bytes in ReadAhead
   bool AtEnd = false;        // a read met the end of the file or an error
   std::string_view LineEnd = "\r\n";  // what WriteFileLine ends a line with
+  // A file in memory: read from the bytes at MemoryData, or written to
+  // *MemorySink.  Such a file has no descriptor and is never listed.
+  bool InMemory = false;
+  const char* MemoryData = nullptr;  // the bytes read (InMemory, reading)
+  size_t MemorySize = 0;             // their number
+  size_t MemoryTaken = 0;            // bytes already read
+  std::string* MemorySink = nullptr; // where written bytes go (InMemory, writing)
 };
 
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 
-// Files opened by this layer and not yet closed.
-std::vector<OsFile*> g_openFiles;
+// Files opened by this thread through this layer and not yet closed.
+thread_local std::vector<OsFile*> g_openFiles;
 
 OsFile* Register(OsFile* file) {
   g_openFiles.push_back(file);
@@ -84,8 +91,14 @@ OsFile* NewConsoleFile() {
   return Register(file);
 }
 
-// Hands the pending bytes to the system.  Marks the file failed on error.
+// Hands the pending bytes to the system (or to the sink of a file in
+// memory).  Marks the file failed on error.
 void FlushPending(OsFile* file) {
+  if (file->MemorySink != nullptr) {
+    file->MemorySink->append(file->Pending);
+    file->Pending.clear();
+    return;
+  }
   const char* data = file->Pending.data();
   size_t left = file->Pending.size();
   while (left > 0 && !file->WriteFailed) {
@@ -101,6 +114,16 @@ void FlushPending(OsFile* file) {
   file->Pending.clear();
 }
 
+// Reads up to room bytes into target as read() does: the number read, 0 at
+// the end, -1 on an error (errno set).
+ssize_t ReadSome(OsFile* file, char* target, size_t room) {
+  if (!file->InMemory) return read(file->Descriptor, target, room);
+  const size_t piece = std::min(room, file->MemorySize - file->MemoryTaken);
+  if (piece > 0) std::memcpy(target, file->MemoryData + file->MemoryTaken, piece);
+  file->MemoryTaken += piece;
+  return static_cast<ssize_t>(piece);
+}
+
 // Gives the file its read-ahead buffer, once.
 void ProvideReadAhead(OsFile* file) {
   if (!file->ReadAhead) file->ReadAhead.reset(new char[kBufferSize]);
@@ -109,12 +132,15 @@ void ProvideReadAhead(OsFile* file) {
 // Reads the next block into the read-ahead buffer.  Returns false at the end
 // of the file or on a read error.
 bool Refill(OsFile* file) {
-  if (file->AtEnd || file->Descriptor < 0 || file->Writable) return false;
+  if (file->AtEnd || (file->Descriptor < 0 && !file->InMemory) ||
+      file->Writable) {
+    return false;
+  }
   ProvideReadAhead(file);
   file->ReadPosition = 0;
   file->ReadEnd = 0;
   for (;;) {
-    ssize_t count = read(file->Descriptor, file->ReadAhead.get(), kBufferSize);
+    ssize_t count = ReadSome(file, file->ReadAhead.get(), kBufferSize);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       file->AtEnd = true;
@@ -212,6 +238,22 @@ OsFile* OpenFileAppend(const std::string& name) {
       OpenChecked(path, O_WRONLY | O_CREAT | O_APPEND, true), true);
 }
 
+OsFile* OpenMemoryInput(std::string_view bytes) {
+  OsFile* file = new OsFile;
+  file->InMemory = true;
+  file->MemoryData = bytes.data();
+  file->MemorySize = bytes.size();
+  return file;
+}
+
+OsFile* OpenMemoryOutput(std::string* sink) {
+  OsFile* file = new OsFile;
+  file->InMemory = true;
+  file->Writable = true;
+  file->MemorySink = sink;
+  return file;
+}
+
 OsFile* OpenStandardInput() {
   return NewDescriptorFile(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3), false);
 }
@@ -227,6 +269,12 @@ bool SameAsStandardInput(const std::string& name) {
 
 int64_t FileLength(OsFile* file) {
   if (file == nullptr || file->ToConsole) return 0;
+  if (file->InMemory) {
+    return file->MemorySink != nullptr
+               ? static_cast<int64_t>(file->MemorySink->size() +
+                                      file->Pending.size())
+               : static_cast<int64_t>(file->MemorySize);
+  }
   struct stat info;
   if (fstat(file->Descriptor, &info) != 0) return 0;
   return static_cast<int64_t>(info.st_size) +
@@ -256,7 +304,7 @@ long ReadFileBytes(OsFile* file, char* buffer, long count) {
     if (!direct) ProvideReadAhead(file);
     char* target = direct ? buffer + done : file->ReadAhead.get();
     const size_t room = direct ? wanted - done : kBufferSize;
-    ssize_t got = read(file->Descriptor, target, room);
+    ssize_t got = ReadSome(file, target, room);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       file->AtEnd = true;
@@ -309,6 +357,10 @@ bool WriteFileBytes(OsFile* file, const char* bytes, size_t count) {
     ConsoleWrite(std::string(bytes, count));
     return true;
   }
+  if (file->MemorySink != nullptr) {
+    file->MemorySink->append(bytes, count);
+    return true;
+  }
   if (file->WriteFailed) return false;
   if (file->Pending.size() + count > kBufferSize) FlushPending(file);
   if (count >= kBufferSize) {
@@ -327,6 +379,11 @@ bool WriteFileText(OsFile* file, const std::string& text) {
 
 bool WriteFileLine(OsFile* file, std::string_view text) {
   const std::string_view lineEnd = FileLineEnd(file);
+  if (file != nullptr && file->MemorySink != nullptr && file->Writable) {
+    file->MemorySink->append(text);
+    file->MemorySink->append(lineEnd);
+    return true;
+  }
   // A line that fits the buffer goes in with its line end in one step.
   if (file != nullptr && file->Writable && !file->ToConsole &&
       !file->WriteFailed && text.size() + lineEnd.size() < kBufferSize) {
@@ -352,6 +409,7 @@ std::string_view FileLineEnd(const OsFile* file) {
 
 bool CloseFile(OsFile* file) {
   if (file == nullptr) return true;
+  if (file->InMemory) return CloseAndFree(file);
   // A handle that CloseAllFiles already closed is not closed twice.
   auto listed = std::find(g_openFiles.begin(), g_openFiles.end(), file);
   if (listed == g_openFiles.end()) return true;

@@ -196,7 +196,7 @@ void RestoreKeyboardMode() {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-bool KeyboardSilent = false;
+constinit thread_local bool KeyboardSilent = false;
 
 int PollKeyNow() {
   int key;

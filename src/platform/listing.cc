@@ -308,6 +308,11 @@ std::vector<std::string> AliasEntries(const DirectoryListing& listing,
   return entries;
 }
 
+std::mutex& ListingMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 const DirectoryListing* ListDirectory(const std::string& dir) {
   // The clock is read before the directory is stated and listed: any change
   // after this moment is stamped with this time or a later one.

@@ -197,6 +197,7 @@ bool FindDirectoryEntry(const std::string& dir, const std::string& component,
   // The run's private directory holds only the files this program made, under
   // the names it gave them: a name that is not there as written is not there.
   if (IsPrivateDirectory(dir)) return false;
+  std::lock_guard<std::mutex> lock(ListingMutex());
   const DirectoryListing* listing = ListDirectory(dir);
   if (listing == nullptr) return false;
   std::string key = UpperCased(component);

@@ -47,6 +47,14 @@ OsFile* OpenFileRead(const std::string& name);
 // holding "*" or "?" and for anything but a regular file or a device.
 OsFile* OpenFileCreate(const std::string& name, bool noFollow);
 
+// Opens the bytes in memory for reading as a file, without copying them:
+// they must stay as they are until the file is closed.
+OsFile* OpenMemoryInput(std::string_view bytes);
+
+// Creates a file in memory: every byte written to it is appended to *sink
+// (at the latest when the file is closed).
+OsFile* OpenMemoryOutput(std::string* sink);
+
 // Opens standard input for reading as a file of its own (closing it leaves
 // standard input alone).  nullptr when standard input is closed.  Its
 // length is unknown: read it to its end.
@@ -283,6 +291,12 @@ void SetTestClock(const ClockReading* fixed);
 // Writes text (bytes as they are; "\n" ends a line).
 void ConsoleWrite(const std::string& text);
 
+// Sends the console text of this thread to *sink instead (nullptr: to the
+// console again).  While captured, the console is no screen and shows no
+// colours, so nothing but the text itself reaches *sink.  Returns the
+// sink that was set before (nullptr for the console).
+std::string* CaptureConsole(std::string* sink);
+
 // Sets the current colours.
 void ConsoleSetColor(int foreground, int background);
 
@@ -323,7 +337,9 @@ void ConsoleFlush();
 // True while no key can come: standard input has ended, no test key is
 // queued and the console is not a screen (whose output a poll would first
 // push out).  PollKey then answers at once.
-extern bool KeyboardSilent;
+// Kept for each thread: a thread that converts in memory sets it.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local bool
+    KeyboardSilent;
 
 // PollKey when it has to look.
 int PollKeyNow();

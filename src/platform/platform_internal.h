@@ -4,6 +4,7 @@
 #ifndef KALMOTEX_PLATFORM_PLATFORM_INTERNAL_H_
 #define KALMOTEX_PLATFORM_PLATFORM_INTERNAL_H_
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -125,6 +126,11 @@ bool HasShortAlias(std::string_view name, std::string_view alias);
 // Returns nullptr when it cannot be read.  The listing stays valid until the
 // next call.
 const DirectoryListing* ListDirectory(const std::string& dir);
+
+// Held while a kept listing is used: ListDirectory and every use of what
+// it returns, so that threads that resolve names at once (converters being
+// made) never see a listing replaced under them.
+std::mutex& ListingMutex();
 
 // ---------------------------------------------------------------------------
 // Console (console.cc, console_glyphs.cc).

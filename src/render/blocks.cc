@@ -20,7 +20,7 @@ constexpr int kListStep = 2;
 constexpr int kMaxListIndent = 32766;
 
 bool CellBufferTakesMarks() {
-  return !RenderState.LineBuffer.empty() || !Settings.SqueezeSpaces;
+  return !RenderState().LineBuffer.empty() || !Settings().SqueezeSpaces;
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ void HandleParagraphStart(const std::string&) {
 void HandleParagraphEnd(const std::string&) { EndLine(EndMode::Plain, true); }
 
 void HandleLineBreak(const std::string&) {
-  if (RenderState.InTable) {
-    if (CellBufferTakesMarks()) RenderState.LineBuffer += CellLineBreak;
+  if (RenderState().InTable) {
+    if (CellBufferTakesMarks()) RenderState().LineBuffer += CellLineBreak;
     return;
   }
   EndLine(EndMode::Break, false);
@@ -46,9 +46,9 @@ void HandleLineBreak(const std::string&) {
 // Block quotes.
 
 void HandleBlockQuoteStart(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   EndLine(EndMode::Plain, false);
-  if (5L * state.IndentLeft > 2L * Settings.Width) {
+  if (5L * state.IndentLeft > 2L * Settings().Width) {
     Warn("  Too many <BLOCKQUOTE> specs to be realistic; skipping.");
     return;
   }
@@ -61,7 +61,7 @@ void HandleBlockQuoteStart(const std::string&) {
 }
 
 void HandleBlockQuoteEnd(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.IndentLeft == 0) {
     Warn("  </BLOCKQUOTE> without <BLOCKQUOTE>; skipping.");
     return;
@@ -72,7 +72,7 @@ void HandleBlockQuoteEnd(const std::string&) {
     state.IndentLeft = 0;
     Warn("  Mismatched </BLOCKQUOTE> entry; faking it.");
   }
-  if (state.LineLimit < Settings.Width) {
+  if (state.LineLimit < Settings().Width) {
     state.LineLimit += kQuoteIndent;
     if (state.CenterNarrowed && state.Centering) {
       state.LineLimit += kCenterNarrowing;
@@ -85,7 +85,7 @@ void HandleBlockQuoteEnd(const std::string&) {
 // Centred blocks.
 
 void HandleCenterStart(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.Centering) {
     Warn("  <CENTER> without closing previous one; skipping.");
     return;
@@ -103,7 +103,7 @@ void HandleCenterStart(const std::string&) {
 }
 
 void HandleCenterEnd(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (!state.Centering) {
     Warn("  </CENTER> without <CENTER>; skipping.");
     return;
@@ -120,7 +120,7 @@ void HandleCenterEnd(const std::string&) {
 // Definition lists.
 
 void HandleDefListStart(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   EndLine(EndMode::Paragraph, false);
   if (state.DefListDepth >= MaxDefLists) {
     Warn("  Too many <DL>...</DL> levels; skipping.");
@@ -132,7 +132,7 @@ void HandleDefListStart(const std::string&) {
 }
 
 void HandleDefListEnd(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.DefListDepth <= 0) {
     Warn("  Termination block (</DL>) without start; skipping.");
     return;
@@ -144,7 +144,7 @@ void HandleDefListEnd(const std::string&) {
 }
 
 void HandleDefTerm(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   EndLine(EndMode::Plain, true);
   if (state.DefListDepth <= 0) {
     Warn("  Found <DT> outside of <DL>...</DL> block; skipping.");
@@ -160,7 +160,7 @@ void HandleDefTerm(const std::string&) {
 }
 
 void HandleDefinition(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.DefListDepth <= 0) {
     Warn("  Found <DD> outside of <DL>...</DL> block; skipping.");
     return;
@@ -174,7 +174,7 @@ void HandleDefinition(const std::string&) {
 // Rules.
 
 void HandleRule(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   EndLine(EndMode::Plain, false);
   if (state.InTable) {
     if (CellBufferTakesMarks()) {
@@ -187,7 +187,7 @@ void HandleRule(const std::string&) {
   if (state.IndentLeft != 0) {
     std::string line =
         std::string(static_cast<size_t>(state.IndentLeft), ' ') +
-        Settings.RuleString;
+        Settings().RuleString;
     if (state.LineLimit < 0) {
       line.clear();
     } else {
@@ -196,9 +196,9 @@ void HandleRule(const std::string&) {
     WriteLine(line);
     return;
   }
-  if (Settings.RuleSpace && !state.LastLineBlank) WriteLine("");
-  WriteLine(Settings.RuleString);
-  if (Settings.RuleSpace) {
+  if (Settings().RuleSpace && !state.LastLineBlank) WriteLine("");
+  WriteLine(Settings().RuleString);
+  if (Settings().RuleSpace) {
     WriteLine("");
     state.LastLineBlank = true;
   }
@@ -209,7 +209,7 @@ void HandleRule(const std::string&) {
 // numbered.
 
 void HandleListStart(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   EndLine(EndMode::Plain, false);
   if (state.ListIndent <= kMaxListIndent - kListStep) {
     state.ListIndent += kListStep;
@@ -218,7 +218,7 @@ void HandleListStart(const std::string&) {
 }
 
 void HandleListEnd(const std::string& tag) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.ListIndent <= 0) {
     Warn("  Termination block (" + TagName(tag) + ") without start; skipping.");
     return;
@@ -232,7 +232,7 @@ void HandleListEnd(const std::string& tag) {
 }
 
 void HandleListItem(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.InTableCell) {
     if (CellBufferTakesMarks()) {
       state.LineBuffer += CellLineBreak;
@@ -253,7 +253,7 @@ void HandleListItem(const std::string&) {
 // Headings and titles.
 
 void HandleHeadingStart(const std::string& tag) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.InTable) {
     EndLine(EndMode::Paragraph, false);
   } else if (!state.InListItem) {
@@ -264,50 +264,50 @@ void HandleHeadingStart(const std::string& tag) {
 
 void HandleHeadingEnd(const std::string& tag) {
   AppendTagText(TagName(tag));
-  if (!RenderState.InListItem) EndLine(EndMode::Paragraph, false);
+  if (!RenderState().InListItem) EndLine(EndMode::Paragraph, false);
 }
 
 void HandleTitleStart(const std::string&) {
   EndLine(EndMode::Plain, false);
-  RenderState.Centering = true;
+  RenderState().Centering = true;
   AppendTagText("<TITLE>");
 }
 
 void HandleTitleEnd(const std::string&) {
   AppendTagText("</TITLE>");
   EndLine(EndMode::Plain, false);
-  RenderState.Centering = false;
+  RenderState().Centering = false;
 }
 
 // ---------------------------------------------------------------------------
 // Preformatted text and scripts.
 
 void HandlePreStart(const std::string&) {
-  if (RenderState.InPre) {
+  if (RenderState().InPre) {
     Warn("  New <PRE> before last <PRE> closed; closing for you.");
   }
   EndLine(EndMode::Paragraph, false);
-  RenderState.InPre = true;
+  RenderState().InPre = true;
 }
 
 void HandlePreEnd(const std::string&) {
-  if (RenderState.InPre) {
-    RenderState.InPre = false;
+  if (RenderState().InPre) {
+    RenderState().InPre = false;
   } else {
     Warn("  </PRE> without opening <PRE>; ignoring for you.");
   }
   EndLine(EndMode::Plain, false);
 }
 
-void HandleScriptStart(const std::string&) { RenderState.InScript = true; }
+void HandleScriptStart(const std::string&) { RenderState().InScript = true; }
 
 void HandleScriptEnd(const std::string&) {
-  if (!RenderState.InScript) {
+  if (!RenderState().InScript) {
     Warn("  </SCRIPT> without leading <SCRIPT> block; skipping.");
     return;
   }
   // The pending script text is flushed while the script flag still holds,
   // so WriteLine drops it.
   EndLine(EndMode::Plain, false);
-  RenderState.InScript = false;
+  RenderState().InScript = false;
 }

@@ -187,11 +187,10 @@ const DispatchRow* FindRow(const TagKey& key) {
 const std::string kNoTagText;
 
 // Only the handlers read the whole tag, as a string: one buffer kept
-// between tags serves them, so that a tag costs no allocation, and a tag
-// that repeats the last one (the cells of a table row) is not even copied.
-// A handler that dispatched a tag itself would get a buffer of its own.
-std::string KeptTagText;
-bool KeptTagTextInUse = false;
+// between tags serves them (RenderRecord::KeptTagText), so that a tag costs
+// no allocation, and a tag that repeats the last one (the cells of a table
+// row) is not even copied.  A handler that dispatched a tag itself would
+// get a buffer of its own.
 
 // RunRow for a handler under /HTML5, given a tag with a self-closing mark:
 // the handler reads the tag without it.
@@ -213,14 +212,14 @@ bool KeptTagTextInUse = false;
 // enough to be compared without a call.
 bool KeptTextIs(std::string_view tagText) {
   const size_t n = tagText.size();
-  if (KeptTagText.size() != n) return false;
-  const char* const kept = KeptTagText.data();
+  if (ActiveRender->KeptTagText.size() != n) return false;
+  const char* const kept = ActiveRender->KeptTagText.data();
   if (n >= 4 && n <= 16) return SameShortRun(kept, tagText.data(), n);
   return std::memcmp(kept, tagText.data(), n) == 0;
 }
 
 [[gnu::noinline]] void KeepTagText(std::string_view tagText) {
-  KeptTagText.assign(tagText);
+  ActiveRender->KeptTagText.assign(tagText);
 }
 
 // Runs the row of a tag; returns true.  Kept out of HandleTag, as is
@@ -231,7 +230,7 @@ bool KeptTextIs(std::string_view tagText) {
     AppendTagText(row.tagText);
     return true;
   }
-  if (Settings.Html5 && HasSelfClosingMark(tagText)) {
+  if (Settings().Html5 && HasSelfClosingMark(tagText)) {
     RunRowWithoutMark(row, tagText);
     return true;
   }
@@ -239,14 +238,14 @@ bool KeptTextIs(std::string_view tagText) {
     row.handler(kNoTagText);
     return true;
   }
-  if (KeptTagTextInUse) {
+  if (ActiveRender->KeptTagTextInUse) {
     RunRowOnCopy(row, tagText);
     return true;
   }
-  KeptTagTextInUse = true;
+  ActiveRender->KeptTagTextInUse = true;
   if (!KeptTextIs(tagText)) KeepTagText(tagText);
-  row.handler(KeptTagText);
-  KeptTagTextInUse = false;
+  row.handler(ActiveRender->KeptTagText);
+  ActiveRender->KeptTagTextInUse = false;
   return true;
 }
 
@@ -270,12 +269,12 @@ bool KeptTextIs(std::string_view tagText) {
 // true.
 [[gnu::noinline]] bool HandleTagWatched(std::string_view tagText,
                                         const TagKey& key) {
-  if (Settings.Debug1) EchoTag(tagText);
-  if (RenderState.DroppedDepth > 0) {
+  if (Settings().Debug1) EchoTag(tagText);
+  if (RenderState().DroppedDepth > 0) {
     FollowDroppedContent(key, tagText);
   } else if (const DispatchRow* row = FindRow(key)) {
     RunRow(*row, tagText);
-  } else if (Settings.Html5) {
+  } else if (Settings().Html5) {
     HandleHtml5Tag(key, tagText);
   }
   return true;
@@ -287,7 +286,7 @@ TagKey TagKeyOf(std::string_view tagText) {
   TagKey key;
   if (tagText.empty() || tagText[0] != '<') return key;
   // Under /HTML5 the self-closing mark ends the name as the ">" does.
-  const bool selfClosed = Settings.Html5 && HasSelfClosingMark(tagText);
+  const bool selfClosed = Settings().Html5 && HasSelfClosingMark(tagText);
   const size_t nameLimit = selfClosed ? tagText.size() - 2 : tagText.size();
   // A blank further on than "</", 16 bytes of name and one more would end a
   // name that no table holds.
@@ -318,11 +317,11 @@ bool HandleTag(std::string_view tagText) {
 }
 
 bool HandleTag(std::string_view tagText, const TagKey& key) {
-  if (Settings.Debug1 || RenderState.DroppedDepth > 0) {
+  if (Settings().Debug1 || RenderState().DroppedDepth > 0) {
     return HandleTagWatched(tagText, key);
   }
   // The calls below end the routine, so that they need no frame of its own.
   if (const DispatchRow* row = FindRow(key)) return RunRow(*row, tagText);
-  if (Settings.Html5) return HandleHtml5TagOf(key, tagText);
+  if (Settings().Html5) return HandleHtml5TagOf(key, tagText);
   return true;
 }

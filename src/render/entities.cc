@@ -13,17 +13,8 @@
 
 namespace {
 
-struct EntityPair {
-  std::string Name;         // "&copy;", from "&" to ";"
-  std::string Replacement;  // never empty, no trailing blanks
-};
-
-// The entity table with an index of the first pair of each name.
-struct EntityTableRecord {
-  std::vector<EntityPair> Pairs;                     // in loading order
-  std::unordered_map<std::string, size_t> FirstOf;   // name -> first pair
-  size_t LongestName = 0;                            // longest name held
-};
+// The entity table of the conversion that runs on this thread.
+EntityTableRecord& EntityTable() { return ActiveRender->Entities; }
 
 // The five entities used when no lookup file gives any lookup line.
 constexpr const char* BuiltInEntities[][2] = {
@@ -31,18 +22,6 @@ constexpr const char* BuiltInEntities[][2] = {
     {"&amp;", "&"}, {"&copy;", "(c)"},
 };
 
-EntityTableRecord BuiltInTable() {
-  EntityTableRecord table;
-  for (const auto& pair : BuiltInEntities) {
-    table.FirstOf.emplace(pair[0], table.Pairs.size());
-    table.Pairs.push_back({pair[0], pair[1]});
-    table.LongestName = std::max(table.LongestName,
-                                 std::string(pair[0]).size());
-  }
-  return table;
-}
-
-EntityTableRecord EntityTable = BuiltInTable();
 
 // The prefix match tries prefixes up to this many characters.
 constexpr size_t LongestPrefix = 16;
@@ -61,7 +40,7 @@ struct PendingReplacement {
 // is never overruled by one of them ("&copy " keeps the table's "&copy;").
 bool LookUpName(const std::string& name, std::string* replacement) {
   if (FindEntity(name, replacement)) return true;
-  return Settings.Utf8 && !name.empty() && name.back() == ';' &&
+  return Settings().Utf8 && !name.empty() && name.back() == ';' &&
          FindHtml5Entity(name, replacement);
 }
 
@@ -95,8 +74,8 @@ void CollectEntity(const std::string& text, size_t at, size_t limit,
 bool ReplaceEntityAt(const std::string& text, size_t at,
                      std::vector<PendingReplacement>* pending,
                      std::string* out, size_t* used) {
-  size_t longest = std::max(EntityTable.LongestName, LongestPrefix + 1);
-  if (Settings.Utf8) longest = std::max(longest, Html5EntityNameLimit());
+  size_t longest = std::max(EntityTable().LongestName, LongestPrefix + 1);
+  if (Settings().Utf8) longest = std::max(longest, Html5EntityNameLimit());
   std::string raw;
   std::string key;
   CollectEntity(text, at, longest + 2, &raw, &key);
@@ -108,7 +87,7 @@ bool ReplaceEntityAt(const std::string& text, size_t at,
   }
   // A number the table does not name stands for its character; it is read
   // where it stands, so its digits never meet the prefix rule below.
-  if (Settings.Utf8 && DecodeNumericReference(text, at, out, used)) {
+  if (Settings().Utf8 && DecodeNumericReference(text, at, out, used)) {
     return true;
   }
   // An entity written without its ";", or a numeric one written without
@@ -149,24 +128,35 @@ bool ReplacePendingAt(const std::string& text, size_t at,
 
 }  // namespace
 
-void ClearEntities() { EntityTable = EntityTableRecord(); }
+EntityTableRecord BuiltInEntityTable() {
+  EntityTableRecord table;
+  for (const auto& pair : BuiltInEntities) {
+    table.FirstOf.emplace(pair[0], table.Pairs.size());
+    table.Pairs.push_back({pair[0], pair[1]});
+    table.LongestName = std::max(table.LongestName,
+                                 std::string(pair[0]).size());
+  }
+  return table;
+}
+
+void ClearEntities() { EntityTable() = EntityTableRecord(); }
 
 void AddEntity(const std::string& name, const std::string& replacement) {
   std::string kept = TrimRight(replacement);
   if (kept.empty()) kept = " ";
-  EntityTable.FirstOf.emplace(name, EntityTable.Pairs.size());
-  EntityTable.Pairs.push_back({name, kept});
-  EntityTable.LongestName = std::max(EntityTable.LongestName, name.size());
+  EntityTable().FirstOf.emplace(name, EntityTable().Pairs.size());
+  EntityTable().Pairs.push_back({name, kept});
+  EntityTable().LongestName = std::max(EntityTable().LongestName, name.size());
 }
 
-int EntityCount() { return static_cast<int>(EntityTable.Pairs.size()); }
+int EntityCount() { return static_cast<int>(EntityTable().Pairs.size()); }
 
-void UseBuiltInEntities() { EntityTable = BuiltInTable(); }
+void UseBuiltInEntities() { EntityTable() = BuiltInEntityTable(); }
 
 bool FindEntity(const std::string& name, std::string* replacement) {
-  const auto it = EntityTable.FirstOf.find(name);
-  if (it == EntityTable.FirstOf.end()) return false;
-  *replacement = EntityTable.Pairs[it->second].Replacement;
+  const auto it = EntityTable().FirstOf.find(name);
+  if (it == EntityTable().FirstOf.end()) return false;
+  *replacement = EntityTable().Pairs[it->second].Replacement;
   return true;
 }
 

@@ -60,7 +60,7 @@ constexpr FieldPicture FieldPictures[] = {
 // A text field or button drawn through the input template: "@" takes the
 // value, "+" widens the field with underscores to its size.
 void ShowTextField(const std::string& tag) {
-  const std::string& pattern = Settings.InputTemplate;
+  const std::string& pattern = Settings().InputTemplate;
   if (pattern.size() < 2) return;
   std::string field = pattern.substr(1);
   if (field.find('@') != std::string::npos) {
@@ -86,7 +86,7 @@ void ShowTextField(const std::string& tag) {
 }  // namespace
 
 void HandleInput(const std::string& tag) {
-  if (Settings.NoInput) return;
+  if (Settings().NoInput) return;
   const std::string upperTag = UpperCase(tag);
   const std::string type = FieldType(upperTag);
   for (const FieldPicture& picture : FieldPictures) {
@@ -99,14 +99,14 @@ void HandleInput(const std::string& tag) {
 }
 
 void HandleSelect(const std::string& tag) {
-  RenderState.SelectColumn = -1;
-  RenderState.SelectKind =
+  RenderState().SelectColumn = -1;
+  RenderState().SelectKind =
       UpperCase(tag).find("MULTIPLE") != std::string::npos ? 2 : 1;
-  if (RenderState.InTable) EndLine(EndMode::Plain, false);
+  if (RenderState().InTable) EndLine(EndMode::Plain, false);
 }
 
 void HandleOption(const std::string&) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.SelectColumn < -1) {
     // No list is open, so there is no column to line up with: the marker
     // stands where the option stands and no list state changes.
@@ -130,6 +130,6 @@ void HandleOption(const std::string&) {
 
 void HandleSelectEnd(const std::string&) {
   EndLine(EndMode::Plain, false);
-  RenderState.SelectColumn = -2;
-  RenderState.OptionAlign = 0;
+  RenderState().SelectColumn = -2;
+  RenderState().OptionAlign = 0;
 }

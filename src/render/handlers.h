@@ -8,7 +8,7 @@
 
 #include "render/render.h"
 
-// Tags and attributes: BASE sets RenderState.BaseHref from its HREF=.
+// Tags and attributes: BASE sets RenderState().BaseHref from its HREF=.
 void HandleBase(const std::string& tag);
 
 // True when text, upper-cased as UpperCase does, holds word (upper case);
@@ -35,7 +35,7 @@ void HandleDefListEnd(const std::string& tag);
 void HandleDefTerm(const std::string& tag);
 void HandleDefinition(const std::string& tag);
 
-// Horizontal rule: a line of Settings.RuleString.
+// Horizontal rule: a line of Settings().RuleString.
 void HandleRule(const std::string& tag);
 
 // Ordered and unordered lists (2 columns each) and their items.
@@ -82,7 +82,7 @@ void HandleCaptionEnd(const std::string& tag);
 // (TagKeyOf) and tagText the whole tag, whose self-closing mark is looked at
 // only where it matters.  HandleHtml5Tag acts on an element of ElementGroup
 // for a tag that has no dispatch row; FollowDroppedContent takes every tag
-// while RenderState.DroppedDepth is above 0 and counts only the dropped
+// while RenderState().DroppedDepth is above 0 and counts only the dropped
 // element's own start and end tags.
 void HandleHtml5Tag(const TagKey& key, std::string_view tagText);
 void FollowDroppedContent(const TagKey& key, std::string_view tagText);

@@ -81,7 +81,7 @@ const Html5Element* FindElement(const ShortName& name) {
 
 // Whether the tag ends in a self-closing mark that /HTML5 reads as one.
 bool SelfClosed(std::string_view tagText) {
-  return Settings.Html5 && HasSelfClosingMark(tagText);
+  return Settings().Html5 && HasSelfClosingMark(tagText);
 }
 
 // A block's start or end tag finishes the pending line.  In a table cell the
@@ -91,7 +91,7 @@ bool SelfClosed(std::string_view tagText) {
 // cell, in a caption) the line is finished as on the page, so that stray
 // text comes out before the table.
 void FinishBlockLine() {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (!state.InTableCell) {
     EndLine(EndMode::Plain, false);
     return;
@@ -108,7 +108,7 @@ void FinishBlockLine() {
 // script the tag is script text, not markup.  A self-closed foreign element
 // ("<svg ... />") is whole already and drops nothing more.
 void StartDroppedContent(const Html5Element& element, std::string_view tagText) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.InScript) return;
   if (element.group == ElementGroup::Foreign && SelfClosed(tagText)) return;
   state.DroppedElement = element.name;
@@ -163,7 +163,7 @@ void HandleHtml5Tag(const TagKey& key, std::string_view tagText) {
 }
 
 void FollowDroppedContent(const TagKey& key, std::string_view tagText) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   const Html5Element* element = FindElement(key.Name);
   if (element == nullptr || element->name != state.DroppedElement) return;
   if (key.IsEnd) {

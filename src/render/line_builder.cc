@@ -1,7 +1,7 @@
-// The output line builder: collects text in RenderState.LineBuffer, puts the
+// The output line builder: collects text in RenderState().LineBuffer, puts the
 // block indent and the list bullet in front of each line, wraps at the line
 // limit, centres, squeezes empty lines and writes finished lines to
-// OutputFile.  While a table is collected the same buffer holds the text of
+// OutputFile().  While a table is collected the same buffer holds the text of
 // the open cell instead.
 #include <algorithm>
 #include <cstring>
@@ -44,9 +44,9 @@ bool HoldsNonBlank(const std::string& text) {
 // the line is written without them instead: wrapping then always makes
 // progress and every character of text still reaches the output.
 void StartLine() {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   long indentLength = 0;
-  if (!Settings.NoIndent && state.IndentLeft != 0) {
+  if (!Settings().NoIndent && state.IndentLeft != 0) {
     indentLength = state.Centering ? 5 : state.IndentLeft;
   }
   long bulletLength = state.InListItem ? state.ListIndent + 2L : 0;
@@ -73,15 +73,15 @@ void StartLine() {
 // The prefix that stands in front of the text of a continuation line.
 // Preformatted text never gets one.
 std::string ContinuationPrefix() {
-  if (RenderState.InPre) return std::string();
-  return RenderState.IndentPrefix + RenderState.BulletPrefix;
+  if (RenderState().InPre) return std::string();
+  return RenderState().IndentPrefix + RenderState().BulletPrefix;
 }
 
 // The longest line WrapLine lets through: LineLimit, but always at least one
 // character of text beyond the prefix, so that a limit below 1 or one that
 // the prefix fills still cuts the text into lines instead of looping.
 size_t EffectiveLimit(size_t prefixLength) {
-  long limit = std::max<long>(RenderState.LineLimit,
+  long limit = std::max<long>(RenderState().LineLimit,
                               static_cast<long>(prefixLength) + 1);
   return static_cast<size_t>(limit);
 }
@@ -90,7 +90,7 @@ size_t EffectiveLimit(size_t prefixLength) {
 // large: the depth drops by one, and at the outermost level the cells
 // collected so far are written as plain lines.
 void LowerTableDepthForLargeCell() {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   state.TableDepth -= 1;
   if (state.TableDepth > 0) return;
   state.TableDepth = 0;
@@ -118,16 +118,16 @@ int FindBreakPoint(const std::string& head, size_t prefixLength,
 
 void EmitTextRun(std::string_view text) {
   if (text.empty()) return;
-  RenderState.TextOnLine = true;
+  RenderState().TextOnLine = true;
   AddText(text);
-  if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
+  if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
 namespace {
 
 // AddText for a piece of text with nothing left to decode.
 void AddPlainText(std::string_view piece) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.InTable) {
     if (state.LineBuffer.empty() ||
         (state.LineBuffer.back() == CellLineBreak && state.SelectColumn < 1)) {
@@ -163,13 +163,13 @@ void AddText(std::string_view text) {
 
 void EmitPlainTextRun(std::string_view text) {
   if (text.empty()) return;
-  RenderState.TextOnLine = true;
+  RenderState().TextOnLine = true;
   AddPlainText(text);
-  if (Settings.Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
+  if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
 void EmitCellTextRun(std::string_view text) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   state.TextOnLine = true;
   // A cell that has grown too large is AddPlainText's to deal with.
   if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
@@ -180,8 +180,8 @@ void EmitCellTextRun(std::string_view text) {
 }
 
 void WrapLine() {
-  RenderStateRecord& state = RenderState;
-  if (state.InPre && !Settings.Force) return;
+  RenderStateRecord& state = RenderState();
+  if (state.InPre && !Settings().Force) return;
   if (!state.InPre && !state.LinePrefixed) StartLine();
 
   // The current line is LineBuffer itself at first; after a cut it is the
@@ -247,12 +247,12 @@ void WrapLine() {
 }
 
 void PutLine(const std::string& line) {
-  RenderStateRecord& state = RenderState;
-  if (line.empty() && state.LastLineBlank && Settings.SqueezeSpaces) return;
+  RenderStateRecord& state = RenderState();
+  if (line.empty() && state.LastLineBlank && Settings().SqueezeSpaces) return;
   state.LastLineBlank = line.empty();
   const bool placed =
       !state.InPre && !state.InTable &&
-      ((state.Centering && !Settings.NoCenter) ||
+      ((state.Centering && !Settings().NoCenter) ||
        (state.OptionAlign == 2 && state.SelectColumn > 0));
   if (!placed) {
     WriteLine(line);
@@ -260,9 +260,9 @@ void PutLine(const std::string& line) {
   }
   std::string out = line;
   if (!state.InPre && !state.InTable) {
-    if (state.Centering && !Settings.NoCenter) {
+    if (state.Centering && !Settings().NoCenter) {
       out = TrimLeft(out);
-      long width = state.IndentLeft == 0 ? state.LineLimit : Settings.PageWidth;
+      long width = state.IndentLeft == 0 ? state.LineLimit : Settings().PageWidth;
       long gap = width - static_cast<long>(TextColumns(out));
       // A line wider than the page gets no blanks (and moves no option
       // column) instead of a negative offset.
@@ -285,7 +285,7 @@ void PutLine(const std::string& line) {
 }
 
 void WriteLine(const std::string& line) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.InScript) return;
   // The line without its trailing blanks, written straight from line unless
   // cell marks have to be replaced.
@@ -293,10 +293,10 @@ void WriteLine(const std::string& line) {
   const size_t length = last == std::string::npos ? 0 : last + 1;
   const char* shown = line.data();
   size_t shownLength = length;
-  const std::string_view lineEnd = FileLineEnd(OutputFile);
+  const std::string_view lineEnd = FileLineEnd(OutputFile());
   std::string replaced;
   if (std::memchr(line.data(), CellLineBreak, length) != nullptr) {
-    bool drop = !state.InCaption && Settings.SqueezeSpaces;
+    bool drop = !state.InCaption && Settings().SqueezeSpaces;
     replaced.reserve(length);
     for (size_t i = 0; i < length; ++i) {
       char c = line[i];
@@ -315,10 +315,10 @@ void WriteLine(const std::string& line) {
     shown = replaced.data();
     shownLength = replaced.size();
   }
-  WriteFileLine(OutputFile, std::string_view(shown, shownLength));
+  WriteFileLine(OutputFile(), std::string_view(shown, shownLength));
   state.BulletPending = false;
   state.LinePrefixed = false;
-  if (Settings.Debug2) {
+  if (Settings().Debug2) {
     const std::string out(shown, shownLength);
     PrintInColor(out.empty() ? std::string(1, kEmptyLineMark) : ShowBlanks(out),
                  15);
@@ -327,7 +327,7 @@ void WriteLine(const std::string& line) {
 }
 
 void EndLine(EndMode mode, bool endItem) {
-  RenderStateRecord& state = RenderState;
+  RenderStateRecord& state = RenderState();
   if (state.InTableCell) {
     std::string& cell = state.LineBuffer;
     if (mode == EndMode::Break) {
@@ -340,7 +340,7 @@ void EndLine(EndMode mode, bool endItem) {
     return;
   }
   if (HoldsNonBlank(state.LineBuffer)) {
-    if (!state.InPre || Settings.Force) WrapLine();
+    if (!state.InPre || Settings().Force) WrapLine();
     PutLine(state.LineBuffer);
   } else if (mode == EndMode::Break && !state.LastLineBlank) {
     WriteLine("");
@@ -348,7 +348,7 @@ void EndLine(EndMode mode, bool endItem) {
   }
   ClearLineBuffer();
   if (mode == EndMode::Paragraph &&
-      (!state.LastLineBlank || !Settings.SqueezeSpaces)) {
+      (!state.LastLineBlank || !Settings().SqueezeSpaces)) {
     WriteLine("");
     state.LastLineBlank = true;
   }
@@ -361,6 +361,6 @@ void EndLine(EndMode mode, bool endItem) {
 }
 
 void ClearLineBuffer() {
-  RenderState.LineBuffer.clear();
-  RenderState.LineMark = ColumnMark();
+  RenderState().LineBuffer.clear();
+  RenderState().LineMark = ColumnMark();
 }

@@ -1,6 +1,6 @@
-// The loaders of the lookup file: character filter lines into FilterTable,
+// The loaders of the lookup file: character filter lines into FilterTable(),
 // and lookup lines (entities, tag texts, the link and image symbols and the
-// input template) into the entity table and Settings.
+// input template) into the entity table and Settings().
 //
 // A lookup file is an init file: "[SECTION]" headers, comment lines, option
 // lines (which begin with "/" and are comments here), lookup lines, which
@@ -25,12 +25,6 @@ constexpr const char* ProgramSection = "[KALMOTEX]";
 
 const char* const MissingAssignment =
     "Missing assignment statement in character lookup table:  inchar = outstr";
-
-std::string IdentityFilter() {
-  std::string table(256, '\0');
-  for (int n = 0; n < 256; ++n) table[n] = static_cast<char>(n);
-  return table;
-}
 
 // Cuts text at the first occurrence of marker and removes the blanks left at
 // its end.
@@ -98,7 +92,7 @@ std::string CodePageAlternative(const std::string& text) {
   if (text.size() <= 2 || text.front() != '_' || text.back() != '_') {
     return text;
   }
-  for (int page = Settings.CodePage; page >= 1; --page) {
+  for (int page = Settings().CodePage; page >= 1; --page) {
     int start = 0;
     int length = 0;
     EXTRACT(text, "_", page + 1, &start, &length);
@@ -152,12 +146,12 @@ bool ApplyTagLine(const std::string& left, const std::string& right) {
   const std::string tag = UpperCase(left);
   for (const SymbolLine& symbol : SymbolLines) {
     if (tag == symbol.Tag) {
-      Settings.*symbol.Field = right;
+      Settings().*symbol.Field = right;
       return true;
     }
   }
   if (tag == "<INPUT>") {
-    Settings.InputTemplate = InputTemplateOf(right);
+    Settings().InputTemplate = InputTemplateOf(right);
     return true;
   }
   const int index = TagTextIndex(tag);
@@ -169,7 +163,7 @@ bool ApplyTagLine(const std::string& left, const std::string& right) {
         "pairings.\n");
     return false;
   }
-  if (!right.empty()) Settings.TagTexts[index] = right;
+  if (!right.empty()) Settings().TagTexts[index] = right;
   return true;
 }
 
@@ -189,7 +183,7 @@ bool ApplyLookupLine(const std::string& line) {
     PrintError(line, "Invalid lookup; must be \"&code; = whatever\"");
     return false;
   }
-  if (!Settings.Utf8) {
+  if (!Settings().Utf8) {
     AddEntity(left, CodePageAlternative(right));
     return true;
   }
@@ -220,7 +214,11 @@ bool ReadLookupLines(const std::string& name, int* count) {
 
 }  // namespace
 
-std::string FilterTable = IdentityFilter();
+std::string IdentityFilter() {
+  std::string table(256, '\0');
+  for (int n = 0; n < 256; ++n) table[n] = static_cast<char>(n);
+  return table;
+}
 
 bool LoadFilters(const std::string& fileName, const std::string& section) {
   std::string name;
@@ -238,7 +236,7 @@ bool LoadFilters(const std::string& fileName, const std::string& section) {
     return false;
   }
   ConsoleWrite(TimeOfDayText() + ": Reading " + name + "...");
-  FilterTable = IdentityFilter();
+  FilterTable() = IdentityFilter();
   LookupReader reader;
   reader.File = OpenFileRead(name);
   reader.Section = UpperCase(section);
@@ -262,7 +260,7 @@ bool LoadFilters(const std::string& fileName, const std::string& section) {
       CloseFile(reader.File);
       return false;
     }
-    FilterTable[static_cast<unsigned char>(left[0])] = right[0];
+    FilterTable()[static_cast<unsigned char>(left[0])] = right[0];
     count += 1;
   }
   CloseFile(reader.File);
@@ -278,14 +276,14 @@ bool LoadLookupTable(const std::string& lookupFile) {
                    "\n");
       return false;
     }
-    Settings.InitFile = lookupFile;
+    Settings().InitFile = lookupFile;
   }
   int count = 0;
-  if (!Settings.InitFile.empty()) {
+  if (!Settings().InitFile.empty()) {
     ClearEntities();
-    ConsoleWrite(TimeOfDayText() + ": Reading " + Settings.InitFile + " /CP" +
-                 std::to_string(Settings.CodePage) + "...");
-    if (!ReadLookupLines(Settings.InitFile, &count)) return false;
+    ConsoleWrite(TimeOfDayText() + ": Reading " + Settings().InitFile + " /CP" +
+                 std::to_string(Settings().CodePage) + "...");
+    if (!ReadLookupLines(Settings().InitFile, &count)) return false;
     ConsoleWrite(ConsoleNumber(count) + "entity lookups\n");
   }
   if (count == 0) {

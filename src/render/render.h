@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/name_table.h"
+#include "render/entity_table.h"
 // The text measure (byte columns by default, display columns under /UTF8)
 // is part of this subsystem's interface.
 #include "render/text_measure.h"
@@ -92,13 +93,39 @@ struct RenderStateRecord {
   int DroppedDepth = 0;          // its start tags open; 0: nothing dropped
 };
 
-extern RenderStateRecord RenderState;
+// 256 bytes that leave every byte as it is: the filter table before a
+// filter file is loaded.
+std::string IdentityFilter();
 
-// The output file of the current input, opened by the per-file driver.
-extern OsFile* OutputFile;
+// Everything of the rendering engine that one conversion writes to.
+struct RenderRecord {
+  RenderStateRecord State;       // the per-file layout state
+  OsFile* Output = nullptr;      // the output, opened by the per-file driver
+  OsFile* NotesChannel = nullptr;  // the site notes of the current input
+  bool NotesWriteFailed = false;   // a write to the notes failed
+  // Work files stay in memory: the site notes are kept in NotesText, and
+  // tables never go to a table file.  Set for converters, which create no
+  // files.
+  bool WorkInMemory = false;
+  std::string NotesText;         // the site notes while WorkInMemory
+  std::string FilterTable = IdentityFilter();  // output byte per input byte
+  EntityTableRecord Entities = BuiltInEntityTable();  // name -> replacement
+  // The whole tag as the handlers read it: one buffer kept between tags,
+  // so that a tag costs no allocation.
+  std::string KeptTagText;
+  bool KeptTagTextInUse = false;  // a handler is reading KeptTagText
+};
+
+// The rendering record of the conversion that runs on this thread (see
+// driver/records.h).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local RenderRecord*
+    ActiveRender;
+inline RenderStateRecord& RenderState() { return ActiveRender->State; }
+inline OsFile*& OutputFile() { return ActiveRender->Output; }
+inline std::string& FilterTable() { return ActiveRender->FilterTable; }
 
 // Resets RenderState to its start values for a new file (LineLimit from
-// Settings.Width); also sets Settings.PageWidth to Settings.Width.
+// Settings().Width); also sets Settings().PageWidth to Settings().Width.
 void ResetRenderState();
 
 // ---------------------------------------------------------------------------
@@ -130,7 +157,7 @@ int FindBreakPoint(const std::string& head, size_t prefixLength,
 void PutLine(const std::string& line);
 
 // Writes one line (scripts dropped, trailing blanks removed, cell control
-// bytes handled) followed by CR LF to OutputFile.
+// bytes handled) followed by CR LF to OutputFile().
 void WriteLine(const std::string& line);
 
 // Finishes the pending line.
@@ -180,7 +207,7 @@ int CellAlignment(const std::string& tagText, int defaultAlign);
 // Appends the tag text defined for one of the 22 names (<B> ... </H6>).
 void AppendTagText(std::string_view tagName);
 
-// The 22 names of Settings.TagTexts, in index order.
+// The 22 names of Settings().TagTexts, in index order.
 extern const char* const TagTextNames[22];
 
 // Index of a TagTexts name, -1 when it is not one of the 22.
@@ -238,10 +265,6 @@ bool HandleTag(std::string_view tagText, const TagKey& key);
 
 // ---------------------------------------------------------------------------
 // Entities and character filters.
-
-// 256 bytes: the output byte for each input byte (identity unless a filter
-// file is loaded).
-extern std::string FilterTable;
 
 // Loads the filter lines of fileName's section.  Returns false after an error
 // message.

@@ -3,11 +3,15 @@
 #include "config/config.h"
 #include "render/render.h"
 
-RenderStateRecord RenderState;
-OsFile* OutputFile = nullptr;
+namespace {
+// The program's own rendering record.
+RenderRecord ProgramRender;
+}  // namespace
+
+constinit thread_local RenderRecord* ActiveRender = &ProgramRender;
 
 void ResetRenderState() {
-  RenderState = RenderStateRecord();
-  RenderState.LineLimit = Settings.Width;
-  Settings.PageWidth = Settings.Width;
+  RenderState() = RenderStateRecord();
+  RenderState().LineLimit = Settings().Width;
+  Settings().PageWidth = Settings().Width;
 }

@@ -13,27 +13,20 @@
 
 namespace {
 
-// The notes file while the current input is converted; nullptr otherwise.
-OsFile* NotesChannel = nullptr;
-
-// A write to the notes file failed (a full disk): the list at the end of the
-// file lacks notes that the text refers to, which the user is told.
-bool NotesWriteFailed = false;
+// The notes file while the current input is converted is
+// RenderRecord::NotesChannel (nullptr otherwise).  When a write to it fails
+// (a full disk), ActiveRender->NotesWriteFailed is set: the list at the end of the file
+// lacks notes that the text refers to, which the user is told.
 
 // Longest note number read back from a record.
 constexpr size_t MaxNumberDigits = 9;
-
-bool AnyNoteMode() {
-  return Settings.NoteMode[KindLink] || Settings.NoteMode[KindImage] ||
-         Settings.NoteMode[KindMap];
-}
 
 // Sets text as the pending line and finishes it, so that it is prefixed,
 // wrapped and centred like any other line.
 void PutBlockLine(const std::string& text, EndMode mode) {
   ClearLineBuffer();
-  RenderState.LineBuffer += text;
-  RenderState.LinePrefixed = false;
+  RenderState().LineBuffer += text;
+  RenderState().LinePrefixed = false;
   EndLine(mode, false);
 }
 
@@ -76,41 +69,51 @@ bool ParseNoteRecord(const std::string& line, int* number, std::string* text) {
 }
 
 void RecordNote(const std::string& text) {
-  RenderState.NoteCount += 1;
-  if (NotesChannel != nullptr &&
-      !WriteFileLine(NotesChannel,
-                     FormatNoteRecord(RenderState.NoteCount, text))) {
-    NotesWriteFailed = true;
+  RenderState().NoteCount += 1;
+  if (ActiveRender->NotesChannel != nullptr &&
+      !WriteFileLine(ActiveRender->NotesChannel,
+                     FormatNoteRecord(RenderState().NoteCount, text))) {
+    ActiveRender->NotesWriteFailed = true;
   }
 }
 
 bool OpenNotesFile() {
-  CloseFile(NotesChannel);
-  NotesWriteFailed = false;
-  NotesChannel = OpenFileCreate(NotesFile, true);
-  return NotesChannel != nullptr;
+  RenderRecord& render = *ActiveRender;
+  CloseFile(render.NotesChannel);
+  render.NotesWriteFailed = false;
+  if (render.WorkInMemory) {
+    render.NotesText.clear();
+    render.NotesChannel = OpenMemoryOutput(&render.NotesText);
+  } else {
+    render.NotesChannel = OpenFileCreate(NotesFile, true);
+  }
+  return render.NotesChannel != nullptr;
 }
 
 void FinishSiteNotes() {
-  if (NotesChannel != nullptr && !CloseFile(NotesChannel)) {
-    NotesWriteFailed = true;
+  if (ActiveRender->NotesChannel != nullptr && !CloseFile(ActiveRender->NotesChannel)) {
+    ActiveRender->NotesWriteFailed = true;
   }
-  NotesChannel = nullptr;
-  if (NotesWriteFailed) {
-    NotesWriteFailed = false;
+  ActiveRender->NotesChannel = nullptr;
+  if (ActiveRender->NotesWriteFailed) {
+    ActiveRender->NotesWriteFailed = false;
     Warn(std::string(1, '\0') +
          "  Cannot write the site notes file.  Some site notes are missing.");
   }
   if (!AnyNoteMode()) return;
-  OsFile* notes =
-      RenderState.NoteCount > 0 ? OpenFileRead(NotesFile) : nullptr;
+  const bool inMemory = ActiveRender->WorkInMemory;
+  OsFile* notes = nullptr;
+  if (RenderState().NoteCount > 0) {
+    notes = inMemory ? OpenMemoryInput(ActiveRender->NotesText)
+                     : OpenFileRead(NotesFile);
+  }
   if (notes != nullptr) {
     // Any table has been written out by now and a script left open must not
     // swallow the list: the block always reaches the output file.
-    RenderState.InTable = false;
-    RenderState.InTableCell = false;
-    RenderState.InCaption = false;
-    RenderState.InScript = false;
+    RenderState().InTable = false;
+    RenderState().InTableCell = false;
+    RenderState().InCaption = false;
+    RenderState().InScript = false;
     PutBlockHeading();
     std::string line;
     std::string text;
@@ -123,5 +126,5 @@ void FinishSiteNotes() {
     }
     CloseFile(notes);
   }
-  DeleteFileNamed(NotesFile);
+  if (!inMemory) DeleteFileNamed(NotesFile);
 }

@@ -29,7 +29,7 @@ const PlainSeparator kPlainSeparators[] = {
 };
 
 std::string PlainCellSeparator() {
-  char letter = Settings.BorderCode.empty() ? 'T' : Settings.BorderCode[0];
+  char letter = Settings().BorderCode.empty() ? 'T' : Settings().BorderCode[0];
   for (const PlainSeparator& entry : kPlainSeparators) {
     if (entry.BorderLetter == letter) return entry.Text;
   }
@@ -107,7 +107,7 @@ CellTagValues ReadCellTag(const std::string& tag, int defaultAlign) {
     }
   }
   if (namesAlign) values.Align = CellAlignment(tag, defaultAlign);
-  if (!Settings.NoSpan) {
+  if (!Settings().NoSpan) {
     if (namesColSpan) values.ColSpan = CellSpan(tag, "COLSPAN=");
     if (namesRowSpan) values.RowSpan = CellSpan(tag, "ROWSPAN=");
   }
@@ -116,7 +116,7 @@ CellTagValues ReadCellTag(const std::string& tag, int defaultAlign) {
 
 // Stores the open cell, if any, and opens a new one with the given values.
 inline void OpenCell(const CellTagValues& values) {
-  RenderStateRecord& rs = RenderState;
+  RenderStateRecord& rs = RenderState();
   StoreCell();
   rs.InTableCell = true;
   rs.CellPending = true;
@@ -129,8 +129,8 @@ inline void OpenCell(const CellTagValues& values) {
 }  // namespace
 
 void HandleTableStart(const std::string&) {
-  RenderStateRecord& rs = RenderState;
-  if (Settings.PlainTables) return;
+  RenderStateRecord& rs = RenderState();
+  if (Settings().PlainTables) return;
   if (rs.TableDepth <= 0) {
     EndLine(EndMode::Plain, true);
     rs.InTable = true;
@@ -146,8 +146,8 @@ void HandleTableStart(const std::string&) {
 }
 
 void HandleTableEnd(const std::string&) {
-  RenderStateRecord& rs = RenderState;
-  if (!Settings.PlainTables) {
+  RenderStateRecord& rs = RenderState();
+  if (!Settings().PlainTables) {
     if (!rs.InTable) {
       Warn("  </TABLE> without <TABLE>; skipping.");
     } else {
@@ -167,7 +167,7 @@ void HandleTableEnd(const std::string&) {
       }
     }
   }
-  Settings.PageWidth = Settings.Width;
+  Settings().PageWidth = Settings().Width;
 }
 
 void OpenBareCell(bool header) {
@@ -177,7 +177,7 @@ void OpenBareCell(bool header) {
 }
 
 void TakeBareRowTag() {
-  RenderStateRecord& rs = RenderState;
+  RenderStateRecord& rs = RenderState();
   if (rs.CellPending) {
     StoreCell();
     StartRow();
@@ -185,15 +185,15 @@ void TakeBareRowTag() {
 }
 
 void StoreWholeCellText(std::string_view text) {
-  RenderState.TextOnLine = true;
+  RenderState().TextOnLine = true;
   StoreCellText(text);
 }
 
 void HandleCellStart(const std::string& tag) {
-  RenderStateRecord& rs = RenderState;
+  RenderStateRecord& rs = RenderState();
   if (rs.InTable) {
     OpenCell(ReadCellTag(tag, IsHeaderCellTag(tag) ? AlignCenter : AlignLeft));
-  } else if (Settings.PlainTables && !rs.LineBuffer.empty()) {
+  } else if (Settings().PlainTables && !rs.LineBuffer.empty()) {
     std::string separator = " ";
     separator += ProgramText(PlainCellSeparator());
     separator += ' ';
@@ -202,8 +202,8 @@ void HandleCellStart(const std::string& tag) {
 }
 
 void HandleRowTag(const std::string& tag) {
-  RenderStateRecord& rs = RenderState;
-  if (Settings.PlainTables) {
+  RenderStateRecord& rs = RenderState();
+  if (Settings().PlainTables) {
     EndLine(EndMode::Break, false);
   } else if (!rs.InTable) {
     Warn("  " + TagName(tag) +
@@ -215,11 +215,11 @@ void HandleRowTag(const std::string& tag) {
 
 void HandleCaptionStart(const std::string&) {
   EndLine(EndMode::Plain, false);
-  RenderState.InCaption = true;
+  RenderState().InCaption = true;
 }
 
 void HandleCaptionEnd(const std::string&) {
-  RenderStateRecord& rs = RenderState;
+  RenderStateRecord& rs = RenderState();
   WrapLine();
   std::string caption = rs.LineBuffer;
   PutLine(caption);

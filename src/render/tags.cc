@@ -131,7 +131,7 @@ std::string AttributeValue(const std::string& tagText, const std::string& name,
     if (close == std::string::npos) return defaultValue;
     std::string value = copy.substr(valueStart + 1, close - valueStart - 1);
     if (value.find(':') == std::string::npos && IsAddressAttribute(name)) {
-      result = RenderState.BaseHref + value;
+      result = RenderState().BaseHref + value;
     } else {
       result = value;
     }
@@ -169,9 +169,9 @@ int TagTextIndex(std::string_view tagName) {
 
 void AppendTagText(std::string_view tagName) {
   int index = TagTextIndex(tagName);
-  if (index >= 0) RenderState.LineBuffer += Settings.TagTexts[index];
+  if (index >= 0) RenderState().LineBuffer += Settings().TagTexts[index];
 }
 
 void HandleBase(const std::string& tag) {
-  RenderState.BaseHref = AttributeValue(tag, "HREF=", "", ValueMode::Full);
+  RenderState().BaseHref = AttributeValue(tag, "HREF=", "", ValueMode::Full);
 }

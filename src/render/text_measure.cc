@@ -170,7 +170,7 @@ void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
 }
 
 size_t GrowingTextColumns(std::string_view text, ColumnMark* mark) {
-  if (!Settings.Utf8) return text.size();
+  if (!Settings().Utf8) return text.size();
   if (mark->Bytes > text.size()) *mark = ColumnMark();
   size_t columns = mark->Columns + Utf8Columns(text.substr(mark->Bytes));
   Utf8SetColumnMark(text, columns, mark);
@@ -216,7 +216,7 @@ void Utf8BlankNoBreakSpaces(std::string* text) {
 }
 
 std::string ProgramText(std::string_view text) {
-  if (!Settings.Utf8 || IsValidUtf8(text)) return std::string(text);
+  if (!Settings().Utf8 || IsValidUtf8(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() * 3);
   for (char ch : text) {

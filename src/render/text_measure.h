@@ -1,6 +1,6 @@
 // How text takes room on an output line.  Every routine that measures, cuts,
 // pads, centres, aligns or wraps text asks here.  By default a byte is one
-// column and nothing else is looked at; under /UTF8 (Settings.Utf8) text is
+// column and nothing else is looked at; under /UTF8 (Settings().Utf8) text is
 // UTF-8 and each character takes its display width: 0 for combining marks
 // and other zero-width characters, 2 for East Asian wide and fullwidth
 // ones, 1 for the rest, for every control character and for every byte
@@ -36,7 +36,7 @@ bool IsAsciiText(std::string_view text);
 
 // Columns that text takes.
 inline size_t TextColumns(std::string_view text) {
-  if (!Settings.Utf8) return text.size();
+  if (!Settings().Utf8) return text.size();
   return Utf8Columns(text);
 }
 
@@ -45,7 +45,7 @@ inline size_t TextColumns(std::string_view text) {
 // that start takes in *used when used is not null.
 inline size_t FitColumns(std::string_view text, size_t columns,
                          size_t* used = nullptr) {
-  if (!Settings.Utf8) {
+  if (!Settings().Utf8) {
     size_t fit = text.size() < columns ? text.size() : columns;
     if (used != nullptr) *used = fit;
     return fit;
@@ -57,7 +57,7 @@ inline size_t FitColumns(std::string_view text, size_t columns,
 // with; stores its bytes in *length.  Walks text one code point at a time
 // where a caller keeps its own count (tab stops, cell measures).
 inline size_t CodePointColumns(std::string_view text, size_t* length) {
-  if (!Settings.Utf8) {
+  if (!Settings().Utf8) {
     *length = 1;
     return 1;
   }
@@ -66,14 +66,14 @@ inline size_t CodePointColumns(std::string_view text, size_t* length) {
 
 // Bytes of the first character of text (0 only for empty text).
 inline size_t FirstCharLength(std::string_view text) {
-  if (!Settings.Utf8) return text.empty() ? 0 : 1;
+  if (!Settings().Utf8) return text.empty() ? 0 : 1;
   return Utf8CharLength(text);
 }
 
 // Where the character that ends at byte end of text begins (0 < end <=
 // text.size()).
 inline size_t PreviousCharStart(std::string_view text, size_t end) {
-  if (!Settings.Utf8) return end - 1;
+  if (!Settings().Utf8) return end - 1;
   return Utf8PreviousCharStart(text, end);
 }
 
@@ -82,7 +82,7 @@ inline size_t PreviousCharStart(std::string_view text, size_t end) {
 // replacing what stands there and never going past the end of the line.
 inline void OverlayColumns(std::string* line, size_t column, size_t width,
                            std::string_view piece) {
-  if (Settings.Utf8) {
+  if (Settings().Utf8) {
     Utf8OverlayColumns(line, column, width, piece);
     return;
   }
@@ -108,20 +108,20 @@ size_t GrowingTextColumns(std::string_view text, ColumnMark* mark);
 // mark).
 inline void SetColumnMark(std::string_view text, size_t columns,
                           ColumnMark* mark) {
-  if (Settings.Utf8) Utf8SetColumnMark(text, columns, mark);
+  if (Settings().Utf8) Utf8SetColumnMark(text, columns, mark);
 }
 
 // A no-break space (U+00A0) is an ordinary character of width 1 for every
 // layout step; only the output shows it as a plain blank.  Replaces each of
 // them in *text by one blank (only under /UTF8).
 inline void BlankNoBreakSpaces(std::string* text) {
-  if (Settings.Utf8) Utf8BlankNoBreakSpaces(text);
+  if (Settings().Utf8) Utf8BlankNoBreakSpaces(text);
 }
 
 // True when text holds a no-break space that BlankNoBreakSpaces would
 // change.
 inline bool HoldsNoBreakSpace(std::string_view text) {
-  return Settings.Utf8 && Utf8HoldsNoBreakSpace(text);
+  return Settings().Utf8 && Utf8HoldsNoBreakSpace(text);
 }
 
 // A text the program itself writes (border characters, the rule, the site

@@ -19,7 +19,12 @@
 #include "tables/table_file.h"
 #include "tables/tables.h"
 
-TableLayoutRecord TableLayout;
+namespace {
+// The program's own table record.
+TablesRecord ProgramTables;
+}  // namespace
+
+constinit thread_local TablesRecord* ActiveTables = &ProgramTables;
 
 namespace {
 
@@ -64,21 +69,21 @@ int StyleOffsetOf(const std::string& code) {
 // for the first column with text.
 int ColumnAllowance(int c) {
   int allowance = 2 * TableBarPadding() + 1;
-  if (c == TableLayout.FirstColumn && !TableBorderIsNone()) ++allowance;
+  if (c == TableLayout().FirstColumn && !TableBorderIsNone()) ++allowance;
   return allowance;
 }
 
 // The narrowest a column may shrink to under /FORCE: room for one character
 // of text, the widest that the column holds.
 int ColumnFloor(int c) {
-  int widest = TableLayout.WidestChar[c];
+  int widest = TableLayout().WidestChar[c];
   return ColumnAllowance(c) + (widest > 1 ? widest : 1);
 }
 
 // Measuring pass: per-column maxima of the cell texts.  Returns false when
 // the table file cannot be read.
 bool MeasureColumns(const std::string& tableFile) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   for (int c = 0; c <= MaxTableColumns; ++c) {
     tl.NaturalWidth[c] = 0;
     tl.MinimumWidth[c] = 0;
@@ -134,9 +139,9 @@ bool MeasureColumns(const std::string& tableFile) {
 // Adds the allowances; hidden columns (no text width, blank lines squeezed)
 // keep width 0.
 void AddAllowances() {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   for (int c = 1; c <= tl.LastColumn; ++c) {
-    if (tl.NaturalWidth[c] == 0 && Settings.SqueezeSpaces) continue;
+    if (tl.NaturalWidth[c] == 0 && Settings().SqueezeSpaces) continue;
     int allowance = ColumnAllowance(c);
     tl.NaturalWidth[c] += allowance;
     tl.MinimumWidth[c] += allowance;
@@ -145,9 +150,9 @@ void AddAllowances() {
 
 // Reports a table wider than its target and widens the page when needed.
 void ReportWidth(int width) {
-  if (width > Settings.PageWidth) {
+  if (width > Settings().PageWidth) {
     Warn("  /WIDTH= setting expanded to " + std::to_string(width) + ".");
-    Settings.PageWidth = width;
+    Settings().PageWidth = width;
   } else {
     Warn("  Had to expand /WIDTH= specification to /WIDTH=" +
          std::to_string(width));
@@ -155,7 +160,7 @@ void ReportWidth(int width) {
 }
 
 void BuildTemplate() {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   tl.BorderTemplate.assign(static_cast<size_t>(tl.TableWidth), kCodeFill);
   tl.BorderTemplate[0] = kCodeLeftEdge;
   int r = 0;
@@ -175,19 +180,19 @@ void BuildTemplate() {
 }  // namespace
 
 int TableBarPadding() {
-  return Settings.BarPadding > 0 ? Settings.BarPadding : 0;
+  return Settings().BarPadding > 0 ? Settings().BarPadding : 0;
 }
 
-bool TableBorderIsNone() { return Settings.BorderCode == "N"; }
+bool TableBorderIsNone() { return Settings().BorderCode == "N"; }
 
 void PrepareTable() {
-  for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
-  TableLayout.BorderStyleOffset = StyleOffsetOf(Settings.BorderCode);
-  TableLayout.NumericAlign = AlignLeft;
+  for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft()[c] = 0;
+  TableLayout().BorderStyleOffset = StyleOffsetOf(Settings().BorderCode);
+  TableLayout().NumericAlign = AlignLeft;
 }
 
 void FitColumnWidths(int lastColumn, int target, bool force) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   if (lastColumn > MaxTableColumns) lastColumn = MaxTableColumns;
   long sumNatural = 0;
   long sumMinimum = 0;
@@ -221,14 +226,14 @@ void FitColumnWidths(int lastColumn, int target, bool force) {
 }
 
 void LayoutTable(const std::string& tableFile) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   if (!MeasureColumns(tableFile)) return;
   if (tl.FirstColumn == 0) return;
 
   AddAllowances();
-  tl.TableWidth = RenderState.LineLimit;
+  tl.TableWidth = RenderState().LineLimit;
   int target = tl.TableWidth;
-  FitColumnWidths(tl.LastColumn, target, Settings.Force);
+  FitColumnWidths(tl.LastColumn, target, Settings().Force);
 
   int sum = 0;
   for (int c = 1; c <= tl.LastColumn; ++c) sum += tl.ColumnWidth[c];
@@ -398,7 +403,7 @@ void MeasureCellColumns(std::string_view text, int* longestLine,
 
 void MeasureCellText(std::string_view text, int* longestLine,
                      int* longestWord, int* widestChar) {
-  if (Settings.Utf8) {
+  if (Settings().Utf8) {
     MeasureCellColumns<true>(text, longestLine, longestWord, widestChar);
   } else {
     MeasureCellColumns<false>(text, longestLine, longestWord, widestChar);
@@ -660,7 +665,7 @@ void ScanCellBytes(std::string_view text, CellScan* scan) {
 }  // namespace
 
 void ScanCellText(std::string_view text, CellScan* scan) {
-  if (Settings.Utf8) {
+  if (Settings().Utf8) {
     ScanCellBytes<true>(text, scan);
   } else {
     ScanCellBytes<false>(text, scan);
@@ -672,7 +677,7 @@ namespace {
 // Draws border row row (1..5) of the current table into *line, from
 // BorderTemplate and the style's five characters for that row.
 void DrawBorderLine(int row, std::string* line) {
-  const TableLayoutRecord& tl = TableLayout;
+  const TableLayoutRecord& tl = TableLayout();
   if (row < 1) row = 1;
   if (row > 5) row = 5;
   int offset = tl.BorderStyleOffset;
@@ -683,7 +688,7 @@ void DrawBorderLine(int row, std::string* line) {
   // characters are all plain ASCII is still one byte per position.
   std::string glyphs[5];
   bool oneByteEach = true;
-  if (Settings.Utf8) {
+  if (Settings().Utf8) {
     for (int code = 1; code <= 5; ++code) {
       glyphs[code - 1] = ProgramText(std::string_view(chars + code - 1, 1));
       if (glyphs[code - 1].size() != 1) oneByteEach = false;
@@ -695,7 +700,7 @@ void DrawBorderLine(int row, std::string* line) {
     // outside 1..5 are fill).
     const char* glyph[5];
     for (int code = 1; code <= 5; ++code) {
-      glyph[code - 1] = Settings.Utf8 ? glyphs[code - 1].data() : chars + code - 1;
+      glyph[code - 1] = Settings().Utf8 ? glyphs[code - 1].data() : chars + code - 1;
     }
     const char byCode[6] = {*glyph[kCodeFill - 1], *glyph[0], *glyph[1],
                             *glyph[2], *glyph[3], *glyph[4]};
@@ -718,11 +723,11 @@ void DrawBorderLine(int row, std::string* line) {
 }
 
 // True when the text areas worked out for the rows of the table before
-// (TableLayout.Areas) hold for the table about to be written, its border
+// (TableLayout().Areas) hold for the table about to be written, its border
 // lines being the same: the same column widths, first column, padding and
 // border style.
 bool AreasStillHold() {
-  const TableLayoutRecord& tl = TableLayout;
+  const TableLayoutRecord& tl = TableLayout();
   const int last = tl.AreaLast;
   if (last < 0 || last > MaxTableColumns) return false;
   if (tl.AreaFirstColumn != tl.FirstColumn ||
@@ -745,9 +750,9 @@ std::string BorderLine(int row) {
 }
 
 void BuildBorderLines() {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   tl.EdgeBorders = !TableBorderIsNone();
-  const std::string& code = Settings.BorderCode;
+  const std::string& code = Settings().BorderCode;
   tl.BodyBorderRow = tl.EdgeBorders && (code.empty() || code.back() != 'V')
                          ? 4
                          : 0;
@@ -755,14 +760,14 @@ void BuildBorderLines() {
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
   size_t pad = 0;
-  if (tl.TableWidth < Settings.PageWidth) {
-    pad = static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth));
+  if (tl.TableWidth < Settings().PageWidth) {
+    pad = static_cast<size_t>(HalfToEven(Settings().PageWidth - tl.TableWidth));
   }
   // Tables of a page are often alike: the lines of the table before serve
   // again when nothing they are made of has changed.
   BorderLinesKey& built = tl.BuiltFor;
   if (built.Valid && built.Offset == offset && built.Pad == pad &&
-      built.Utf8 == Settings.Utf8 && built.Template == codes) {
+      built.Utf8 == Settings().Utf8 && built.Template == codes) {
     // The text areas of the rows stay too where what they were worked out
     // from is the same.
     if (!AreasStillHold()) tl.AreaLast = -1;
@@ -782,7 +787,7 @@ void BuildBorderLines() {
     bool oneByteEach = true;
     for (int code = 0; code <= 5; ++code) {
       int from = (code == 0 ? kCodeFill : code) - 1;
-      glyphs[code] = Settings.Utf8 ? ProgramText(std::string_view(chars + from, 1))
+      glyphs[code] = Settings().Utf8 ? ProgramText(std::string_view(chars + from, 1))
                                    : std::string(1, chars[from]);
       if (glyphs[code].size() != 1) oneByteEach = false;
     }
@@ -811,10 +816,10 @@ void BuildBorderLines() {
   // A cell rule is drawn from the rule text, so a rule text beyond ASCII
   // rules the byte-per-column path out as a background beyond ASCII does.
   tl.BackgroundAscii =
-      IsAsciiText(tl.BorderLines[1]) && IsAsciiText(Settings.RuleString);
+      IsAsciiText(tl.BorderLines[1]) && IsAsciiText(Settings().RuleString);
   built.Valid = true;
   built.Offset = offset;
   built.Pad = pad;
-  built.Utf8 = Settings.Utf8;
+  built.Utf8 = Settings().Utf8;
   built.Template = codes;
 }

@@ -15,8 +15,6 @@
 #include "tables/kept_cells.h"
 #include "tables/tables.h"
 
-OsFile* TableChannel = nullptr;
-KeptCellStore CellStore;
 
 namespace {
 
@@ -34,28 +32,8 @@ uint8_t StoredNumber(int n) {
   return static_cast<uint8_t>(n > MaxSpan ? MaxSpan : n);
 }
 
-// Appends text to *out as the table file holds it: a CR LF pair, which
-// would end the record early, becomes a cell line break.  holdsCr tells
-// whether text holds a CR at all.
-void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
-  const char* data = text.data();
-  size_t size = text.size();
-  if (!holdsCr) {
-    out->append(data, size);
-    return;
-  }
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') {
-      out->push_back(CellLineBreak);
-      ++i;
-    } else {
-      out->push_back(data[i]);
-    }
-  }
-}
-
 void WriteRecordToFile(const TableRecord& record) {
-  std::string& line = CellStore.Record;
+  std::string& line = CellStore().Record;
   line.clear();
   line.push_back(static_cast<char>(EncodeSmallNumber(record.Column)));
   line.push_back(static_cast<char>(record.Align));
@@ -66,55 +44,35 @@ void WriteRecordToFile(const TableRecord& record) {
                    std::memchr(record.Text.data(), '\r', record.Text.size()) != nullptr,
                    &line);
   line.append("\r\n");
-  if (!WriteFileBytes(TableChannel, line.data(), line.size()) &&
-      CellStore.Status == TableFileStatus::Usable) {
-    CellStore.Status = TableFileStatus::WriteFailed;
+  if (!WriteFileBytes(TableChannel(), line.data(), line.size()) &&
+      CellStore().Status == TableFileStatus::Usable) {
+    CellStore().Status = TableFileStatus::WriteFailed;
   }
-}
-
-// A kept cell as a record (its text viewing CellStore.Text).
-TableRecord KeptRecord(const KeptCell& cell) {
-  TableRecord record;
-  record.Column = cell.Column;
-  record.Align = cell.Align;
-  record.ColSpan = cell.ColSpan;
-  record.RowSpan = cell.RowSpan;
-  record.RowStart = cell.RowStart;
-  record.TabFree = cell.TabFree;
-  record.Text = std::string_view(CellStore.Text.data() + cell.Offset, cell.Length);
-  return record;
-}
-
-void ForgetKeptCells() {
-  CellStore.Text.clear();
-  CellStore.Cells.clear();
-  CellStore.Readable = 0;
-  CellStore.Measures = KeptMeasures();
 }
 
 // The table has outgrown memory: its kept cells go to a new table file, or,
 // when that cannot be created, out as plain text.  Returns false in the
 // latter case.
 bool SpillToFile() {
-  CellStore.InMemory = false;
+  CellStore().InMemory = false;
   // A new file rather than the old one emptied: some file systems write an
   // emptied and rewritten file through to the disk when it is closed.
   DeleteFileNamed(TableFile);
-  TableChannel = OpenFileCreate(TableFile, true);
-  if (TableChannel == nullptr) {
-    CellStore.Status = TableFileStatus::NotCreated;
+  TableChannel() = OpenFileCreate(TableFile, true);
+  if (TableChannel() == nullptr) {
+    CellStore().Status = TableFileStatus::NotCreated;
     NoteTableFileProblem(
         "  Cannot create the table work file.  Writing table as plain text.");
-    for (const KeptCell& cell : CellStore.Cells) {
+    for (const KeptCell& cell : CellStore().Cells) {
       WriteCellTextPlain(KeptRecord(cell).Text);
     }
     ForgetKeptCells();
     return false;
   }
-  for (const KeptCell& cell : CellStore.Cells) WriteRecordToFile(KeptRecord(cell));
+  for (const KeptCell& cell : CellStore().Cells) WriteRecordToFile(KeptRecord(cell));
   // The rest of the table goes to the file: the arena's memory goes back.
-  CellStore.Text.Release();
-  std::vector<KeptCell>().swap(CellStore.Cells);
+  CellStore().Text.Release();
+  std::vector<KeptCell>().swap(CellStore().Cells);
   return true;
 }
 
@@ -183,25 +141,6 @@ bool GatherLine(TableReader* reader) {
 
 }  // namespace
 
-void KeepChangedText(std::string_view text, KeptCell* cell,
-                                       CellScan* scan) {
-  CellStore.Changed.clear();
-  AppendRecordText(text,
-                   std::memchr(text.data(), '\r', text.size()) != nullptr,
-                   &CellStore.Changed);
-  CellStore.Text.Append(CellStore.Changed);
-  std::string_view kept(CellStore.Text.data() + cell->Offset,
-                        CellStore.Text.size() - cell->Offset);
-  cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
-  cell->MayBreak =
-      std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
-  cell->ByteColumns = !Settings.Utf8 || IsAsciiText(kept);
-  std::string_view measured =
-      cell->TabFree ? kept : ExpandedCellText(kept, &CellStore.Expanded);
-  MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
-                  &scan->WidestChar);
-}
-
 unsigned char EncodeSmallNumber(int n) {
   if (n < 0) n = 0;
   if (n > MaxSpan) n = MaxSpan;
@@ -218,14 +157,14 @@ int DecodeSmallNumber(unsigned char b) {
 
 void BeginTableCells() {
   CloseTableFile();
-  CellStore.Status = TableFileStatus::Usable;
-  CellStore.FailureNoted = false;
+  CellStore().Status = TableFileStatus::Usable;
+  CellStore().FailureNoted = false;
   ForgetKeptCells();
-  CellStore.InMemory = true;
+  CellStore().InMemory = true;
 }
 
 void AppendTableRecord(const TableRecord& record) {
-  if (CellStore.InMemory) {
+  if (CellStore().InMemory) {
     if (FitsInMemory(record.Text.size())) {
       KeepRecord(record);
       return;
@@ -241,61 +180,37 @@ void AppendTableRecord(const TableRecord& record) {
     WriteRecordToFile(spilled);
     return;
   }
-  if (TableChannel == nullptr) return;
+  if (TableChannel() == nullptr) return;
   WriteRecordToFile(record);
 }
 
-bool KeepTableCell(int column, int align, int colSpan, int rowSpan,
-                   bool rowStart, std::string_view text) {
-  return KeepCellInMemory(column, align, colSpan, rowSpan, rowStart, text);
-}
-
 void CloseTableFile() {
-  if (TableChannel == nullptr) return;
-  if (!CloseFile(TableChannel) && CellStore.Status == TableFileStatus::Usable) {
-    CellStore.Status = TableFileStatus::WriteFailed;
+  if (TableChannel() == nullptr) return;
+  if (!CloseFile(TableChannel()) && CellStore().Status == TableFileStatus::Usable) {
+    CellStore().Status = TableFileStatus::WriteFailed;
   }
-  TableChannel = nullptr;
+  TableChannel() = nullptr;
 }
 
-void DropTableCopy() {
-  CellStore.InMemory = false;
-  ForgetKeptCells();
-}
-
-size_t TableMemoryLimit() { return CellStore.Limit; }
-
-void SetTableMemoryLimit(size_t bytes) { CellStore.Limit = bytes; }
-
-TableFileStatus CurrentTableFileStatus() { return CellStore.Status; }
+TableFileStatus CurrentTableFileStatus() { return CellStore().Status; }
 
 bool TableFileReadable() {
   CloseTableFile();
-  if (CellStore.Status == TableFileStatus::WriteFailed && !CellStore.FailureNoted) {
-    CellStore.FailureNoted = true;
+  if (CellStore().Status == TableFileStatus::WriteFailed && !CellStore().FailureNoted) {
+    CellStore().FailureNoted = true;
     NoteTableFileProblem(
         "  Cannot write the table work file.  Skipping table.");
   }
-  return CellStore.Status == TableFileStatus::Usable;
+  return CellStore().Status == TableFileStatus::Usable;
 }
 
 void NoteTableFileUnreadable() {
   NoteTableFileProblem("  Cannot read the table work file.  Skipping table.");
 }
 
-bool KeptTableCells(const std::string& name, KeptTable* table) {
-  if (!CellStore.InMemory || name != TableFile) return false;
-  table->Cells = CellStore.Cells.data();
-  table->Count = CellStore.Cells.size();
-  table->Readable = CellStore.Readable;
-  table->Text = CellStore.Text.data();
-  table->Measures = &CellStore.Measures;
-  return true;
-}
-
 bool OpenTableReader(const std::string& name, TableReader* reader) {
   CloseTableReader(reader);
-  if (CellStore.InMemory && name == TableFile) {
+  if (CellStore().InMemory && name == TableFile) {
     reader->FromMemory = true;
     reader->NextCell = 0;
     reader->Ended = false;
@@ -318,8 +233,8 @@ bool OpenTableReader(const std::string& name, TableReader* reader) {
 
 bool ReadTableRecord(TableReader* reader, TableRecord* record) {
   if (reader->FromMemory) {
-    while (reader->NextCell < CellStore.Cells.size()) {
-      const KeptCell& cell = CellStore.Cells[reader->NextCell++];
+    while (reader->NextCell < CellStore().Cells.size()) {
+      const KeptCell& cell = CellStore().Cells[reader->NextCell++];
       if (cell.Column < 1 || cell.Column > MaxTableColumns) continue;
       *record = KeptRecord(cell);
       return true;

@@ -12,18 +12,11 @@
 #include "tables/table_file.h"
 #include "tables/tables.h"
 
-int RowSpanLeft[MaxTableColumns + 1] = {};
-
 namespace {
 
 // Any column beyond 50 behaves alike; the cap keeps a row with an absurd
 // number of dropped cells from running the counter out of range.
 constexpr int kColumnCap = 30000;
-
-// No column beyond this one holds a row span (RowSpanLeft is 0 there), so
-// a new row need not look further.  It may stand higher than the highest
-// held column, never lower.
-int HeldColumnsEnd = MaxTableColumns;
 
 int ClampInt(int value, int low, int high) {
   if (value < low) return low;
@@ -45,7 +38,7 @@ inline std::string_view TrimmedCellText(std::string_view text) {
 // The text of the open cell as it is stored when a list bullet goes in
 // front of it, put together in *scratch.
 std::string_view BulletedCellText(std::string_view text, std::string* scratch) {
-  const RenderStateRecord& rs = RenderState;
+  const RenderStateRecord& rs = RenderState();
   scratch->assign(
       static_cast<size_t>(rs.ListIndent > 2 ? rs.ListIndent - 2 : 0), ' ');
   *scratch += "* ";
@@ -69,7 +62,7 @@ std::string_view BulletedCellText(std::string_view text, std::string* scratch) {
   record.Align = align;
   record.ColSpan = colSpan;
   record.RowSpan = rowSpan;
-  record.RowStart = RenderState.FirstCellOfRow;
+  record.RowStart = RenderState().FirstCellOfRow;
   record.Text = text;
   AppendTableRecord(record);
 }
@@ -80,28 +73,28 @@ std::string_view BulletedCellText(std::string_view text, std::string* scratch) {
   std::string bulleted;
   const std::string_view text = BulletedCellText(cell, &bulleted);
   if (!KeepTableCell(column, align, colSpan, rowSpan,
-                     RenderState.FirstCellOfRow, text)) {
+                     RenderState().FirstCellOfRow, text)) {
     StoreCellElsewhere(column, align, colSpan, rowSpan, text);
   }
 }
 
 [[gnu::noinline, gnu::cold]] void WarnColumnLimit() {
-  if (RenderState.ColumnLimitWarned) return;
+  if (RenderState().ColumnLimitWarned) return;
   Warn("Program limited to " + std::to_string(MaxTableColumns) +
        " columns in tables.  Skipping extras.");
-  RenderState.ColumnLimitWarned = true;
+  RenderState().ColumnLimitWarned = true;
 }
 
 }  // namespace
 
 void ResetTableState() {
   DropTableCopy();
-  TableLayout = TableLayoutRecord();
-  std::fill(std::begin(RowSpanLeft), std::end(RowSpanLeft), 0);
+  TableLayout() = TableLayoutRecord();
+  std::fill(std::begin(RowSpanLeft()), std::end(RowSpanLeft()), 0);
 }
 
 void StartRow() {
-  RenderStateRecord& rs = RenderState;
+  RenderStateRecord& rs = RenderState();
   rs.CurrentColumn = ClampInt(rs.ColumnBase, 0, kColumnCap);
   rs.FirstCellOfRow = true;
   rs.InTableCell = false;
@@ -109,14 +102,14 @@ void StartRow() {
   // Every held column counts down; the row then starts past the columns
   // still held right after its base column.
   int held = 0;
-  for (int c = 1; c <= HeldColumnsEnd; ++c) {
-    const int left = RowSpanLeft[c] > 1 ? RowSpanLeft[c] - 1 : 0;
-    RowSpanLeft[c] = left;
+  for (int c = 1; c <= ActiveTables->HeldColumnsEnd; ++c) {
+    const int left = RowSpanLeft()[c] > 1 ? RowSpanLeft()[c] - 1 : 0;
+    RowSpanLeft()[c] = left;
     if (left > 0) held = c;
   }
-  HeldColumnsEnd = held;
+  ActiveTables->HeldColumnsEnd = held;
   while (rs.CurrentColumn < MaxTableColumns &&
-         RowSpanLeft[rs.CurrentColumn + 1] > 0) {
+         RowSpanLeft()[rs.CurrentColumn + 1] > 0) {
     ++rs.CurrentColumn;
   }
 }
@@ -126,9 +119,9 @@ namespace {
 // Stores the open cell, whose text is cell, and closes it; the line buffer
 // is emptied.
 [[gnu::always_inline]] inline void StoreOpenCell(std::string_view cell) {
-  RenderStateRecord& rs = RenderState;
+  RenderStateRecord& rs = RenderState();
   int column = ClampInt(rs.CurrentColumn, 0, kColumnCap) + 1;
-  while (column <= MaxTableColumns && RowSpanLeft[column] > 0) {
+  while (column <= MaxTableColumns && RowSpanLeft()[column] > 0) {
     ++column;
     if (column == MaxTableColumns) break;
   }
@@ -143,7 +136,7 @@ namespace {
     rs.InTableCell = false;
     if (rs.ListIndent <= 0) {
       const std::string_view text = TrimmedCellText(cell);
-      if (!KeepCellInMemory(column, align, colSpan, rowSpan,
+      if (!KeepTableCell(column, align, colSpan, rowSpan,
                             rs.FirstCellOfRow, text)) {
         StoreCellElsewhere(column, align, colSpan, rowSpan, text);
       }
@@ -152,8 +145,8 @@ namespace {
     }
     const int last = column + colSpan - 1;
     const int held = last < MaxTableColumns ? last : MaxTableColumns;
-    for (int c = column; c <= held; ++c) RowSpanLeft[c] = rowSpan;
-    if (held > HeldColumnsEnd) HeldColumnsEnd = held;
+    for (int c = column; c <= held; ++c) RowSpanLeft()[c] = rowSpan;
+    if (held > ActiveTables->HeldColumnsEnd) ActiveTables->HeldColumnsEnd = held;
     rs.CurrentColumn = ClampInt(last, 0, kColumnCap);
   } else {
     WarnColumnLimit();
@@ -167,11 +160,11 @@ namespace {
 }  // namespace
 
 void StoreCell() {
-  if (!RenderState.InTableCell) return;
-  StoreOpenCell(RenderState.LineBuffer);
+  if (!RenderState().InTableCell) return;
+  StoreOpenCell(RenderState().LineBuffer);
 }
 
 void StoreCellText(std::string_view text) {
-  if (!RenderState.InTableCell) return;
+  if (!RenderState().InTableCell) return;
   StoreOpenCell(text);
 }

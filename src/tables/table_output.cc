@@ -90,7 +90,7 @@ void JustifyPiece(std::string* piece, int width) {
 // The rule text repeated to width characters.
 std::string RulePiece(int width) {
   std::string rule;
-  const std::string& unit = Settings.RuleString;
+  const std::string& unit = Settings().RuleString;
   const size_t unitColumns = TextColumns(unit);
   // A rule of zero-width characters alone can never fill the cell.
   if (width <= 0 || unitColumns == 0) return rule;
@@ -196,7 +196,7 @@ CellPiece AlignCellPiece(std::string_view taken, bool lastLine, int width,
   piece.Text = taken;
   bool rule = false;
   if (taken.size() == 1 && taken[0] == CellRuleMark) {
-    if (Settings.RuleString.empty()) return CellPiece();
+    if (Settings().RuleString.empty()) return CellPiece();
     *scratch = RulePiece(width);
     piece.Text = *scratch;
     rule = true;
@@ -262,7 +262,7 @@ void SqueezeCellText(std::string* text) {
 // narrowed, unless a run of line breaks must go, which is done in the
 // column's CellCopy.
 void SqueezeRowCell(int c) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   std::string_view& text = tl.CellText[c];
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (tl.CellMayBreak[c]) {
@@ -324,8 +324,8 @@ void PlacePiece(const CellPiece& piece, long pos, int width,
                 std::string* line) {
   if (pos < 1 || width <= 0) return;
   const size_t column = static_cast<size_t>(pos - 1);
-  if (Settings.Utf8) {
-    std::string& joined = TableLayout.OverlayScratch;
+  if (Settings().Utf8) {
+    std::string& joined = TableLayout().OverlayScratch;
     joined.assign(piece.Lead, ' ');
     joined.append(piece.Text);
     OverlayColumns(line, column, static_cast<size_t>(width), joined);
@@ -335,53 +335,53 @@ void PlacePiece(const CellPiece& piece, long pos, int width,
                   line->size());
 }
 
-// Starts a table line in TableLayout.PendingLines with the blanks that
+// Starts a table line in TableLayout().PendingLines with the blanks that
 // centre it on the page.  Returns where the line (its blanks) begins.
 size_t BeginTableLine() {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   const size_t at = tl.PendingLines.size();
-  if (tl.TableWidth < Settings.PageWidth) {
+  if (tl.TableWidth < Settings().PageWidth) {
     tl.PendingLines.append(
-        static_cast<size_t>(HalfToEven(Settings.PageWidth - tl.TableWidth)),
+        static_cast<size_t>(HalfToEven(Settings().PageWidth - tl.TableWidth)),
         ' ');
   }
   return at;
 }
 
-// Ends the table line that begins at at in TableLayout.PendingLines: its
+// Ends the table line that begins at at in TableLayout().PendingLines: its
 // no-break spaces become blanks and the line end follows; with /DEBUG the
 // waiting lines are written at once and the line is echoed on the console.
 // mayHoldNoBreak false tells that the line is known to hold no no-break
 // space.
 void EndTableLine(size_t at, bool mayHoldNoBreak = true) {
-  std::string& out = TableLayout.PendingLines;
+  std::string& out = TableLayout().PendingLines;
   if (mayHoldNoBreak && HoldsNoBreakSpace(std::string_view(out).substr(at))) {
     std::string shown = out.substr(at);
     BlankNoBreakSpaces(&shown);
     out.replace(at, std::string::npos, shown);
   }
-  if (!Settings.DebugOn) {
-    out.append(FileLineEnd(OutputFile));
+  if (!Settings().DebugOn) {
+    out.append(FileLineEnd(OutputFile()));
     return;
   }
   std::string shown = out.substr(at);
-  out.append(FileLineEnd(OutputFile));
+  out.append(FileLineEnd(OutputFile()));
   WriteTableLines();
   PrintInColor(ShowBlanks(shown.substr(0, FitColumns(shown, 80))), 15);
   ConsoleWrite("\n");
 }
 
 // Adds one table line, centred on the page, to the lines waiting in
-// TableLayout.PendingLines (see EndTableLine).
+// TableLayout().PendingLines (see EndTableLine).
 void AddTableLine(std::string_view line) {
   const size_t at = BeginTableLine();
-  TableLayout.PendingLines.append(line);
+  TableLayout().PendingLines.append(line);
   EndTableLine(at);
 }
 
 // The border line written after a row, or 0 for none.
 int BorderRowAfter() {
-  const TableLayoutRecord& tl = TableLayout;
+  const TableLayoutRecord& tl = TableLayout();
   if (!tl.EdgeBorders) return 0;
   if (tl.FirstRowPending) return tl.LastRowPending ? 5 : 3;
   if (tl.LastRowPending) return 5;
@@ -410,7 +410,7 @@ namespace {
 // the following rows as long as their spans stay the same.  A column
 // covered by a span to its left, or whose span is 0, gets no area.
 void WorkOutAreas(int last) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   int spanWidth[MaxTableColumns + 1] = {};
   for (int c = 1; c <= last;) {
     int span = tl.ColumnSpan[c];
@@ -488,7 +488,7 @@ void WorkOutAreas(int last) {
 
 // True when the areas worked out last fit the spans of columns 1..last.
 bool AreasFit(int last) {
-  const TableLayoutRecord& tl = TableLayout;
+  const TableLayoutRecord& tl = TableLayout();
   if (tl.AreaLast != last) return false;
   // Few columns: a library call would cost more than the compare.
   for (int c = 1; c <= last; ++c) {
@@ -500,7 +500,7 @@ bool AreasFit(int last) {
 // Adds line row (1..5) of the table, centred, to the lines waiting, where
 // it is to be ended by EndTableLine.
 void AddCentredLineSlowly(int row) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   std::string& out = tl.PendingLines;
   const size_t at = out.size();
   out.append(tl.CentredLines[row - 1]);
@@ -510,8 +510,8 @@ void AddCentredLineSlowly(int row) {
 // Adds line row (1..5) of the table, centred, to the lines waiting (see
 // EndTableLine).
 inline void AddCentredLine(int row) {
-  TableLayoutRecord& tl = TableLayout;
-  if (tl.EndedLinesReady && !Settings.DebugOn) {
+  TableLayoutRecord& tl = TableLayout();
+  if (tl.EndedLinesReady && !Settings().DebugOn) {
     tl.PendingLines.append(tl.EndedLines[row - 1]);
     return;
   }
@@ -519,7 +519,7 @@ inline void AddCentredLine(int row) {
 }
 
 // The row's cell texts as the content lines take them, one per text area
-// (TableLayout.Areas).
+// (TableLayout().Areas).
 struct LiveCell {
   const char* Data;  // the cell text
   size_t Start;      // what is left of it (no blank at its front, unless
@@ -601,7 +601,7 @@ inline void CutPlainCellLine(LiveCell* cell, size_t* begin, size_t* end) {
 // a no-break space.
 bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
                        int numeric, char* text, size_t lineBytes) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   const TableLayoutRecord::CellArea& area = *cell.Area;
   bool ruled = false;
   CellPiece piece;
@@ -633,7 +633,7 @@ bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
                                        int align, int numeric, char* text) {
   const CellPiece piece =
       AlignCellPiece<true>(taken, lastLine, area.Width, align, numeric,
-                           &TableLayout.PieceScratch);
+                           &TableLayout().PieceScratch);
   const size_t lead = std::min(piece.Lead, area.Room);
   const size_t copied = std::min(piece.Text.size(), area.Room - lead);
   CopyShortRun(text + area.Offset + lead, piece.Text.data(), copied);
@@ -652,7 +652,7 @@ bool PlaceAlignedPiece(const LiveCell& cell, std::string_view taken,
 // whether it may hold a line break.
 template <typename TextOf>
 void AddContentLinesByCell(TextOf textOf) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   std::string& out = tl.PendingLines;
   const std::string& startLine = tl.EndedLines[1];
   const size_t lineSize = startLine.size();
@@ -762,15 +762,15 @@ void AddContentLinesByCell(TextOf textOf) {
 }
 
 // Puts the content lines of the current row together where every column is
-// a byte, each in its place in TableLayout.PendingLines: the centred
+// a byte, each in its place in TableLayout().PendingLines: the centred
 // background, then every cell's next line copied over it.  The cell texts
 // are left holding what the lines did not take (nothing).
 void AddByteContentLines() {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   std::string& out = tl.PendingLines;
   const size_t lineBytes = tl.BorderLines[1].size();
   // Without /DEBUG a line is added with its line end at once.
-  const bool ended = tl.EndedLinesReady && !Settings.DebugOn;
+  const bool ended = tl.EndedLinesReady && !Settings().DebugOn;
   if (ended && tl.AreasClean) {
     AddContentLinesByCell([&](int a, bool* mayBreak) {
       const int c = tl.Areas[a].Column;
@@ -900,7 +900,7 @@ void AddByteContentLines() {
 // The same where a column may take several bytes (under /UTF8): each line
 // is put together in LineScratch, column by column.
 void AddColumnContentLines(bool byteColumns) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   std::string& line = tl.LineScratch;
   const bool written = tl.BorderTemplate.size() > 1;
   size_t start[MaxTableColumns + 1];
@@ -946,7 +946,7 @@ void AddColumnContentLines(bool byteColumns) {
 
 // Empties the text of column c for a new row.
 void ClearRowCell(int c) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   tl.CellText[c] = std::string_view();
   tl.CellMayBreak[c] = false;
   tl.CellByteColumns[c] = true;
@@ -956,7 +956,7 @@ void ClearRowCell(int c) {
 // copy tells that text must be copied, as it will not outlive the next
 // record read.
 void SetRowCell(int c, std::string_view text, bool tabFree, bool copy) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   if (!tabFree) {
     tl.CellText[c] = ExpandedCellText(text, &tl.CellCopy[c]);
   } else if (copy) {
@@ -970,23 +970,23 @@ void SetRowCell(int c, std::string_view text, bool tabFree, bool copy) {
 // Starts a row in the output pass when the record of column c (rowStart:
 // first stored in its row) begins one: writes the row gathered so far.
 void StartOutputRow(int c, bool rowStart, int last) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   if (c != 1 && !rowStart) return;
   if (tl.RowsStarted > 1) EmitTableRow();
   if (tl.RowsStarted < kRowsStartedCap) ++tl.RowsStarted;
   for (int k = 1; k <= last; ++k) ClearRowCell(k);
 }
 
-// Lines gathered in TableLayout.PendingLines before they are written: a
+// Lines gathered in TableLayout().PendingLines before they are written: a
 // few rows, little beside the output file's buffer, which then still goes
 // out in blocks as full as when every row is written by itself.
 constexpr size_t kPendingBytes = 1024;
 
 // Makes the centred lines of the table, with the output file's line end,
-// ready to be added in one piece (TableLayout.EndedLines).
+// ready to be added in one piece (TableLayout().EndedLines).
 void PrepareEndedLines() {
-  TableLayoutRecord& tl = TableLayout;
-  const std::string_view lineEnd = FileLineEnd(OutputFile);
+  TableLayoutRecord& tl = TableLayout();
+  const std::string_view lineEnd = FileLineEnd(OutputFile());
   tl.EndedLinesReady = true;
   for (int row = 0; row < 5; ++row) {
     tl.EndedLines[row] = tl.CentredLines[row];
@@ -1007,13 +1007,13 @@ inline std::string_view KeptText(const KeptTable& kept, const KeptCell& cell) {
 // tab and no line break, and under /UTF8 it is plain ASCII.
 inline bool KeptCellGoesStraight(const KeptCell& cell, int previous) {
   return cell.Column > previous && cell.TabFree && !cell.MayBreak &&
-         (cell.ByteColumns || !Settings.Utf8);
+         (cell.ByteColumns || !Settings().Utf8);
 }
 
 // Makes the kept cell the text of its column in the row being gathered in
 // TableLayout (CellText and friends).
 void SetRowCellFromKept(const KeptTable& kept, const KeptCell& cell) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   const int c = cell.Column;
   SetRowCell(c, KeptText(kept, cell), cell.TabFree, false);
   tl.CellMayBreak[c] = cell.MayBreak;
@@ -1029,15 +1029,15 @@ inline bool KeptTextCounts(std::string_view text, bool squeeze) {
 }
 
 // EmitTableRow for a row whose cells (kept cells begin..end, each of which
-// KeptCellGoesStraight) were not gathered into TableLayout.CellText: their
+// KeptCellGoesStraight) were not gathered into TableLayout().CellText: their
 // alignments and spans are in place, every other column of the row is
 // empty.  Writes exactly what EmitTableRow would.
 void EmitKeptRow(const KeptTable& kept, size_t begin, size_t end) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   int last = tl.LastColumn;
   if (last > MaxTableColumns) last = MaxTableColumns;
   if (last < 0) last = 0;
-  const bool squeeze = Settings.SqueezeSpaces;
+  const bool squeeze = Settings().SqueezeSpaces;
   bool rest = false;
   for (size_t i = begin; i < end && !rest; ++i) {
     const KeptCell& cell = kept.Cells[i];
@@ -1093,12 +1093,12 @@ void EmitKeptRow(const KeptTable& kept, size_t begin, size_t end) {
 // row is written when the next one starts (after that cell's Esc poll), and
 // the last one at the end, as with the table file.
 void WriteKeptRows(const KeptTable& kept, int last) {
-  TableLayoutRecord& tl = TableLayout;
-  const bool straight = tl.EndedLinesReady && !Settings.DebugOn &&
+  TableLayoutRecord& tl = TableLayout();
+  const bool straight = tl.EndedLinesReady && !Settings().DebugOn &&
                         tl.BorderTemplate.size() > 1 &&
-                        (!Settings.Utf8 || tl.BackgroundAscii);
+                        (!Settings().Utf8 || tl.BackgroundAscii);
   // The row being gathered: straight from kept cells rowBegin..(the cell
-  // read last), or in TableLayout.
+  // read last), or in TableLayout().
   bool rowStraight = false;
   size_t rowBegin = 0;
   int previous = 0;  // highest column of the straight row so far
@@ -1153,7 +1153,7 @@ void WriteKeptRows(const KeptTable& kept, int last) {
 }  // namespace
 
 void EmitTableRow() {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   int last = tl.LastColumn;
   if (last > MaxTableColumns) last = MaxTableColumns;
   if (last < 0) last = 0;
@@ -1161,7 +1161,7 @@ void EmitTableRow() {
   // a row whose background and cell texts are all plain ASCII), a content
   // line is put together where it is to be written.
   bool byteColumns = true;
-  const bool squeeze = Settings.SqueezeSpaces;
+  const bool squeeze = Settings().SqueezeSpaces;
   bool rest = false;
   if (squeeze) {
     for (int c = 1; c <= last; ++c) {
@@ -1176,7 +1176,7 @@ void EmitTableRow() {
       if (!tl.CellText[c].empty()) rest = true;
     }
   }
-  if (Settings.Utf8) {
+  if (Settings().Utf8) {
     for (int c = 1; c <= last; ++c) {
       byteColumns = byteColumns && tl.CellByteColumns[c];
     }
@@ -1201,7 +1201,7 @@ void EmitTableRow() {
 }
 
 void WriteTableRows(const std::string& tableFile) {
-  TableLayoutRecord& tl = TableLayout;
+  TableLayoutRecord& tl = TableLayout();
   tl.RowsStarted = 1;
   tl.FirstRowPending = true;
   tl.LastRowPending = false;
@@ -1230,7 +1230,7 @@ void WriteTableRows(const std::string& tableFile) {
       const std::string_view text = tl.CellText[c];
       tl.CellMayBreak[c] =
           std::memchr(text.data(), CellLineBreak, text.size()) != nullptr;
-      tl.CellByteColumns[c] = !Settings.Utf8 || IsAsciiText(text);
+      tl.CellByteColumns[c] = !Settings().Utf8 || IsAsciiText(text);
       tl.ColumnAlign[c] = record.Align;
       tl.ColumnSpan[c] = record.ColSpan;
     }
@@ -1247,14 +1247,14 @@ void WriteTableLine(const std::string& line) {
 }
 
 void WriteTableLines() {
-  std::string& out = TableLayout.PendingLines;
+  std::string& out = TableLayout().PendingLines;
   if (out.empty()) return;
-  if (OutputFile != nullptr) WriteFileBytes(OutputFile, out.data(), out.size());
+  if (OutputFile() != nullptr) WriteFileBytes(OutputFile(), out.data(), out.size());
   out.clear();
 }
 
 void WriteCellTextPlain(std::string_view text) {
-  RenderStateRecord& rs = RenderState;
+  RenderStateRecord& rs = RenderState();
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char ch = text[i];
@@ -1266,7 +1266,7 @@ void WriteCellTextPlain(std::string_view text) {
       EndLine(EndMode::Break, true);
     } else {
       EndLine(EndMode::Plain, false);
-      WriteLine(Settings.RuleString);
+      WriteLine(Settings().RuleString);
     }
     from = i + 1;
   }
@@ -1278,7 +1278,7 @@ void WriteCellTextPlain(std::string_view text) {
 }
 
 void DumpTablePlain(const std::string& tableFile) {
-  RenderState.InTable = false;
+  RenderState().InTable = false;
   if (!TableFileReadable()) return;
   TableReader reader;
   if (!OpenTableReader(tableFile, &reader)) {

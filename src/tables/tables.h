@@ -14,10 +14,6 @@ constexpr int MaxTableColumns = 50;
 constexpr int MaxSpan = 250;
 constexpr int MaxCellText = 4096;
 
-// The table file being written while a large table is collected (nullptr
-// when none is open).  Its record layout is described in tables/table_file.h.
-extern OsFile* TableChannel;
-
 // Starts the cells of a new outermost table: the previous table's cells are
 // forgotten and its file, if any, closed.  The cells are kept in memory; the
 // table file is created only when the table outgrows that (see
@@ -51,9 +47,9 @@ int DecodeSmallNumber(unsigned char b);
 void PrepareTable();
 
 // Measures, sizes and writes the collected table (its cells kept in memory,
-// or the closed file tableFile) to OutputFile, fitting it to
-// RenderState.LineLimit.  A table wider than that is reported with a warning
-// and, when it is also wider than the page, widens Settings.PageWidth.  A
+// or the closed file tableFile) to OutputFile(), fitting it to
+// RenderState().LineLimit.  A table wider than that is reported with a warning
+// and, when it is also wider than the page, widens Settings().PageWidth.  A
 // table without any cell text writes nothing.  Esc while the cells are read
 // (polled once per cell in each pass) ends the process with exit code 253.
 void LayoutTable(const std::string& tableFile);
@@ -95,7 +91,7 @@ void ScanCellText(std::string_view text, CellScan* scan);
 // later rows, 5 bottom edge.
 std::string BorderLine(int row);
 
-// Stores BorderLine(1..5) in TableLayout.BorderLines and, with the blanks
+// Stores BorderLine(1..5) in TableLayout().BorderLines and, with the blanks
 // that centre them on the page, in CentredLines, for the rows of the table
 // about to be written; also notes which border lines follow the rows
 // (EdgeBorders, BodyBorderRow).
@@ -110,11 +106,11 @@ std::string FormatCellLine(std::string* text, int width, int align,
                            int numericAlign);
 
 // Centres a table line on the page (when the table is narrower than it) and
-// writes it to OutputFile, echoing it on the console with /DEBUG.
+// writes it to OutputFile(), echoing it on the console with /DEBUG.
 void WriteTableLine(const std::string& line);
 
-// Writes the table lines that wait in TableLayout.PendingLines to
-// OutputFile in one piece (the output pass gathers each row's lines there).
+// Writes the table lines that wait in TableLayout().PendingLines to
+// OutputFile() in one piece (the output pass gathers each row's lines there).
 void WriteTableLines();
 
 // Writes the cells of an abandoned table as plain lines.  Each cell's text
@@ -126,10 +122,10 @@ void WriteTableLines();
 void DumpTablePlain(const std::string& tableFile);
 
 // The output pass: reads the closed table file again and writes every row
-// with the widths and template already fixed in TableLayout.
+// with the widths and template already fixed in TableLayout().
 void WriteTableRows(const std::string& tableFile);
 
-// Writes the current row (TableLayout.CellText and friends): its content
+// Writes the current row (TableLayout().CellText and friends): its content
 // lines, then the border line that follows it.
 void EmitTableRow();
 
@@ -139,7 +135,7 @@ struct BorderLinesKey {
   bool Valid = false;
   int Offset = 0;         // BorderStyleOffset
   size_t Pad = 0;         // centring blanks
-  bool Utf8 = false;      // Settings.Utf8
+  bool Utf8 = false;      // Settings().Utf8
   std::string Template;   // BorderTemplate
 };
 
@@ -210,25 +206,46 @@ struct TableLayoutRecord {
   BorderLinesKey BuiltFor;       // what BorderLines were drawn from
 };
 
-extern TableLayoutRecord TableLayout;
+// The table state of one conversion (the kept cells apart, which the
+// table subsystem keeps to itself: tables/kept_cells.h).
+struct TablesRecord {
+  TableLayoutRecord Layout;
+  // Row spans still held per column (1..50); cleared by PrepareTable and at
+  // the start of every file.
+  int RowSpanLeft[MaxTableColumns + 1] = {};
+  // No column beyond this one holds a row span (RowSpanLeft() is 0 there), so
+  // a new row need not look further.  It may stand higher than the highest
+  // held column, never lower.
+  int HeldColumnsEnd = MaxTableColumns;
+  // The table file being written while a large table is collected (nullptr
+  // when none is open).  Its record layout is described in
+  // tables/table_file.h.
+  OsFile* Channel = nullptr;
+};
 
-// Row spans still held per column (1..50); cleared by PrepareTable and at the
-// start of every file.
-extern int RowSpanLeft[MaxTableColumns + 1];
+// The table record of the conversion that runs on this thread (see
+// driver/records.h).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local TablesRecord*
+    ActiveTables;
+inline TableLayoutRecord& TableLayout() { return ActiveTables->Layout; }
+inline int (&RowSpanLeft())[MaxTableColumns + 1] {
+  return ActiveTables->RowSpanLeft;
+}
+inline OsFile*& TableChannel() { return ActiveTables->Channel; }
 
-// Fits the column widths to target: from TableLayout.NaturalWidth and
+// Fits the column widths to target: from TableLayout().NaturalWidth and
 // MinimumWidth of columns 1..lastColumn (allowances already added) it stores
-// the widths into TableLayout.ColumnWidth.  All natural widths when they fit;
+// the widths into TableLayout().ColumnWidth.  All natural widths when they fit;
 // otherwise the minimum widths, grown one character per column per sweep
 // towards the natural widths until the sum reaches target, or (force only,
 // when even the minimum widths are too wide) shrunk one character per column
 // per sweep until it does, each column keeping room for one character of
-// text, its widest (TableLayout.FirstColumn, WidestChar, BarPadding and
+// text, its widest (TableLayout().FirstColumn, WidestChar, BarPadding and
 // BorderCode give the floors).
 // Without force a table whose minimum widths do not fit keeps them.
 void FitColumnWidths(int lastColumn, int target, bool force);
 
-// The blanks on each side of a bar: Settings.BarPadding, negative values
+// The blanks on each side of a bar: Settings().BarPadding, negative values
 // counting as 0.
 int TableBarPadding();
 

@@ -83,7 +83,7 @@ struct GatherCase {
   const char* defaultInit;  // text of KALMOTEX.INI, nullptr for none
   const char* otherInit;    // text of MY.INI, nullptr for none
   const char* text;         // the option text returned
-  const char* initFile;     // Settings.InitFile afterwards
+  const char* initFile;     // Settings().InitFile afterwards
 };
 
 class GatherOptionTextTest : public testing::TestWithParam<GatherCase> {};
@@ -110,7 +110,7 @@ TEST_P(GatherOptionTextTest, Gathers) {
   ClearVariables();
   SetArguments({});
   EXPECT_EQ(WithWorkDir(c.text, work.DosName()), text);
-  EXPECT_EQ(WithWorkDir(c.initFile, work.DosName()), Settings.InitFile);
+  EXPECT_EQ(WithWorkDir(c.initFile, work.DosName()), Settings().InitFile);
 }
 
 const GatherCase kGatherCases[] = {
@@ -250,7 +250,7 @@ TEST_P(FinishSettingsTest, Finishes) {
     if (at != std::string::npos) from = at + part.size();
     start = end + 1;
   }
-  EXPECT_EQ(c.inputSpec, Settings.InputSpec);
+  EXPECT_EQ(c.inputSpec, Settings().InputSpec);
 }
 
 const FinishCase kFinishCases[] = {
@@ -298,14 +298,14 @@ TEST(FinishSettings, DerivedFieldsAfterSummary) {
   ASSERT_TRUE(ApplyOptionText("/WIDTH=10 /RULE=AB /HTTP=* /A=SITEFN A.HTM"));
   const std::string printed = console.Take();
   EXPECT_NE(std::string::npos, printed.find("/RULE=AB /-RSPACE"));
-  EXPECT_EQ("ABABABABAB", Settings.RuleString);
-  EXPECT_EQ(10, Settings.PageWidth);
-  EXPECT_EQ(" *", Settings.SiteOpen);
-  EXPECT_EQ("* ", Settings.SiteClose);
-  EXPECT_TRUE(Settings.NoteMode[KindLink]);
-  EXPECT_FALSE(Settings.FullAddress[KindLink]);
-  EXPECT_EQ(work.DosName() + "\\", Settings.InputPath);
-  EXPECT_FALSE(Settings.FilterOn);
+  EXPECT_EQ("ABABABABAB", Settings().RuleString);
+  EXPECT_EQ(10, Settings().PageWidth);
+  EXPECT_EQ(" *", Settings().SiteOpen);
+  EXPECT_EQ("* ", Settings().SiteClose);
+  EXPECT_TRUE(Settings().NoteMode[KindLink]);
+  EXPECT_FALSE(Settings().FullAddress[KindLink]);
+  EXPECT_EQ(work.DosName() + "\\", Settings().InputPath);
+  EXPECT_FALSE(Settings().FilterOn);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ const char kDefaultSecondLine[] =
 // directory C:\WORK, as they stand when the summary is printed.
 void SetSummaryDefaults() {
   SetDefaultSettings();
-  Settings.InputSpec = "A.HTM";
-  Settings.InputPath = "C:\\WORK\\";
+  Settings().InputSpec = "A.HTM";
+  Settings().InputPath = "C:\\WORK\\";
 }
 
 TEST(OptionSummary, NoOptions) {
@@ -29,23 +29,23 @@ TEST(OptionSummary, NoOptions) {
 
 TEST(OptionSummary, EverySwitchTurned) {
   SetSummaryDefaults();
-  Settings.Width = -5;
-  Settings.Force = true;
-  Settings.RuleString = "=-";
-  Settings.RuleSpace = true;
-  Settings.LinkMode = 4;
-  Settings.ImageMode = -2;
-  Settings.MapMode = -3;
-  Settings.OutputExtension = ".TXT";
-  Settings.NoIndent = true;
-  Settings.NoInput = true;
-  Settings.SqueezeSpaces = false;
-  Settings.PlainTables = true;
-  Settings.Warnings = true;
-  Settings.ConvertAll = true;
-  Settings.BorderCode = "DV";
-  Settings.BarPadding = 0;
-  Settings.AttrSpec = "R";
+  Settings().Width = -5;
+  Settings().Force = true;
+  Settings().RuleString = "=-";
+  Settings().RuleSpace = true;
+  Settings().LinkMode = 4;
+  Settings().ImageMode = -2;
+  Settings().MapMode = -3;
+  Settings().OutputExtension = ".TXT";
+  Settings().NoIndent = true;
+  Settings().NoInput = true;
+  Settings().SqueezeSpaces = false;
+  Settings().PlainTables = true;
+  Settings().Warnings = true;
+  Settings().ConvertAll = true;
+  Settings().BorderCode = "DV";
+  Settings().BarPadding = 0;
+  Settings().AttrSpec = "R";
   EXPECT_EQ(
       "Options: /WIDTH=-5 /FORCE /RULE==- /RSPACE /A=SITEFN "
       "/IMGALT=FSITEFN /MAPALT=SITE \n"
@@ -56,13 +56,13 @@ TEST(OptionSummary, EverySwitchTurned) {
 
 TEST(OptionSummary, TodaysWordsCloseTheThirdLineInOrder) {
   SetSummaryDefaults();
-  Settings.LineFeedOnly = true;
-  Settings.Utf8 = true;
+  Settings().LineFeedOnly = true;
+  Settings().Utf8 = true;
   const std::string summary = OptionSummary();
   EXPECT_EQ("         /BORDER=T /BUFF=1 /Cc:\\work\\ /ATTR=-H-S /UTF8 /LF \n",
             summary.substr(summary.find(kDefaultSecondLine) +
                            sizeof kDefaultSecondLine - 1));
-  Settings.Html5 = true;
+  Settings().Html5 = true;
   EXPECT_NE(std::string::npos,
             OptionSummary().find("/ATTR=-H-S /UTF8 /HTML5 /LF \n"));
 }
@@ -83,10 +83,10 @@ class SummaryReferenceTest : public testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(SummaryReferenceTest, FirstLine) {
   SetSummaryDefaults();
-  Settings.LinkMode = GetParam().linkMode;
-  Settings.ImageMode = GetParam().imageMode;
-  Settings.MapMode = GetParam().mapMode;
-  Settings.AltOnly = GetParam().altOnly;
+  Settings().LinkMode = GetParam().linkMode;
+  Settings().ImageMode = GetParam().imageMode;
+  Settings().MapMode = GetParam().mapMode;
+  Settings().AltOnly = GetParam().altOnly;
   const std::string summary = OptionSummary();
   const std::string head = "Options: /WIDTH=80 /-FORCE /RULE=- /-RSPACE ";
   EXPECT_EQ(head + GetParam().items + "\n", summary.substr(0, summary.find('\n') + 1));
@@ -127,9 +127,9 @@ class SummaryPathTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(SummaryPathTest, ThirdLine) {
   SetSummaryDefaults();
-  Settings.InputSpec = GetParam().inputSpec;
-  Settings.OutputSpec = GetParam().outputSpec;
-  Settings.CopyPath = GetParam().copyPath;
+  Settings().InputSpec = GetParam().inputSpec;
+  Settings().OutputSpec = GetParam().outputSpec;
+  Settings().CopyPath = GetParam().copyPath;
   const std::string summary = OptionSummary();
   const size_t second = summary.find(kDefaultSecondLine);
   ASSERT_NE(std::string::npos, second);

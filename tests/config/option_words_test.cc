@@ -113,7 +113,7 @@ void AddNumber(const char* field, int value, int standard, std::string* view) {
 
 std::string ChangedFields() {
   const SettingsRecord standard;
-  const SettingsRecord& s = Settings;
+  const SettingsRecord& s = Settings();
   std::string view;
   AddString("InputSpec", s.InputSpec, standard.InputSpec, &view);
   AddString("OutputSpec", s.OutputSpec, standard.OutputSpec, &view);
@@ -377,8 +377,8 @@ TEST(ApplyOptionWordsLog, QuotedValueBecomesFreeWord) {
   for (const char* text : {"/LOG='A.LOG'", "/LOG=\"A.LOG\""}) {
     SetDefaultSettings();
     ASSERT_TRUE(ApplyOptionWords(text)) << text;
-    EXPECT_EQ("A.LOG", Settings.InputSpec) << text;
-    const std::string& log = Settings.LogFile;
+    EXPECT_EQ("A.LOG", Settings().InputSpec) << text;
+    const std::string& log = Settings().LogFile;
     ASSERT_GE(log.size(), 16u) << text;
     EXPECT_EQ("C:\\", log.substr(0, 3)) << text;
     EXPECT_EQ("\\KALMOTEX.LOG", log.substr(log.size() - 13)) << text;

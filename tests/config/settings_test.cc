@@ -11,36 +11,36 @@ namespace {
 
 TEST(SettingsDefaults, RecordAfterDerivedFields) {
   SetDefaultSettings();
-  EXPECT_EQ(0, Settings.AttrInclude);
-  EXPECT_EQ(6, Settings.AttrExclude);
-  EXPECT_EQ(UnsetMarker, Settings.CopyPath);
+  EXPECT_EQ(0, Settings().AttrInclude);
+  EXPECT_EQ(6, Settings().AttrExclude);
+  EXPECT_EQ(UnsetMarker, Settings().CopyPath);
   EXPECT_EQ(std::string(1, '\0'), UnsetMarker);
   ComputeDerivedSettings();
-  EXPECT_EQ(80, Settings.Width);
-  EXPECT_EQ(80, Settings.PageWidth);
-  EXPECT_EQ(std::string(80, '-'), Settings.RuleString);
-  EXPECT_EQ(" [", Settings.SiteOpen);
-  EXPECT_EQ("] ", Settings.SiteClose);
-  EXPECT_EQ("T", Settings.BorderCode);
-  EXPECT_EQ(1, Settings.BarPadding);
-  EXPECT_EQ("(link)", Settings.LinkSymbol);
-  EXPECT_EQ("(image)", Settings.ImageSymbol);
-  EXPECT_EQ("5<+@>", Settings.InputTemplate);
-  EXPECT_FALSE(Settings.DebugOn);
+  EXPECT_EQ(80, Settings().Width);
+  EXPECT_EQ(80, Settings().PageWidth);
+  EXPECT_EQ(std::string(80, '-'), Settings().RuleString);
+  EXPECT_EQ(" [", Settings().SiteOpen);
+  EXPECT_EQ("] ", Settings().SiteClose);
+  EXPECT_EQ("T", Settings().BorderCode);
+  EXPECT_EQ(1, Settings().BarPadding);
+  EXPECT_EQ("(link)", Settings().LinkSymbol);
+  EXPECT_EQ("(image)", Settings().ImageSymbol);
+  EXPECT_EQ("5<+@>", Settings().InputTemplate);
+  EXPECT_FALSE(Settings().DebugOn);
   for (int kind = KindLink; kind <= KindMap; ++kind) {
-    EXPECT_TRUE(Settings.FullAddress[kind]) << kind;
-    EXPECT_FALSE(Settings.NoteMode[kind]) << kind;
+    EXPECT_TRUE(Settings().FullAddress[kind]) << kind;
+    EXPECT_FALSE(Settings().NoteMode[kind]) << kind;
   }
 }
 
 TEST(SettingsDefaults, StoringDefaultsUndoesChanges) {
-  Settings.Width = 12;
-  Settings.AttrExclude = 0;
-  Settings.LinkSymbol = "x";
+  Settings().Width = 12;
+  Settings().AttrExclude = 0;
+  Settings().LinkSymbol = "x";
   SetDefaultSettings();
-  EXPECT_EQ(80, Settings.Width);
-  EXPECT_EQ(6, Settings.AttrExclude);
-  EXPECT_EQ("(link)", Settings.LinkSymbol);
+  EXPECT_EQ(80, Settings().Width);
+  EXPECT_EQ(6, Settings().AttrExclude);
+  EXPECT_EQ("(link)", Settings().LinkSymbol);
 }
 
 // ---------------------------------------------------------------------------
@@ -58,7 +58,7 @@ class RepeatRuleTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(RepeatRuleTest, Repeats) {
   SetDefaultSettings();
-  Settings.Utf8 = GetParam().utf8;
+  Settings().Utf8 = GetParam().utf8;
   EXPECT_EQ(GetParam().repeated,
             RepeatRule(GetParam().rule, GetParam().width));
   SetDefaultSettings();
@@ -101,11 +101,11 @@ class RuleDefaultTest : public testing::TestWithParam<RuleDefaultCase> {};
 
 TEST_P(RuleDefaultTest, FollowsBorder) {
   SetDefaultSettings();
-  Settings.RuleString = UnsetMarker;
-  Settings.BorderCode = GetParam().border;
-  Settings.Width = GetParam().width;
+  Settings().RuleString = UnsetMarker;
+  Settings().BorderCode = GetParam().border;
+  Settings().Width = GetParam().width;
   ComputeDerivedSettings();
-  EXPECT_EQ(GetParam().rule, Settings.RuleString);
+  EXPECT_EQ(GetParam().rule, Settings().RuleString);
 }
 
 const RuleDefaultCase kRuleDefaultCases[] = {
@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RuleDefault, GivenRuleIsKept) {
   SetDefaultSettings();
-  Settings.RuleString = "ABC";
-  Settings.BorderCode = "S";
+  Settings().RuleString = "ABC";
+  Settings().BorderCode = "S";
   ResolveRuleString();
-  EXPECT_EQ("ABC", Settings.RuleString);
+  EXPECT_EQ("ABC", Settings().RuleString);
 }
 
 // ---------------------------------------------------------------------------
@@ -146,11 +146,11 @@ class SiteBracketTest : public testing::TestWithParam<BracketCase> {};
 
 TEST_P(SiteBracketTest, Derives) {
   SetDefaultSettings();
-  Settings.Utf8 = GetParam().utf8;
-  Settings.SiteBrackets = GetParam().brackets;
+  Settings().Utf8 = GetParam().utf8;
+  Settings().SiteBrackets = GetParam().brackets;
   DeriveSiteBrackets();
-  EXPECT_EQ(GetParam().open, Settings.SiteOpen);
-  EXPECT_EQ(GetParam().close, Settings.SiteClose);
+  EXPECT_EQ(GetParam().open, Settings().SiteOpen);
+  EXPECT_EQ(GetParam().close, Settings().SiteClose);
   SetDefaultSettings();
 }
 
@@ -175,18 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
 // input template is its width, not text.
 TEST(LookupTexts, BecomeUtf8OnlyUnderUtf8) {
   SetDefaultSettings();
-  Settings.LinkSymbol = "\xE2\x86\x92";
-  Settings.ImageSymbol = "\xFE";
-  Settings.InputTemplate = "\xC8<+@\xFE>";
-  Settings.TagTexts[0] = "\xCD\xCD";
+  Settings().LinkSymbol = "\xE2\x86\x92";
+  Settings().ImageSymbol = "\xFE";
+  Settings().InputTemplate = "\xC8<+@\xFE>";
+  Settings().TagTexts[0] = "\xCD\xCD";
   ConvertLookupTexts();
-  EXPECT_EQ("\xFE", Settings.ImageSymbol);
-  Settings.Utf8 = true;
+  EXPECT_EQ("\xFE", Settings().ImageSymbol);
+  Settings().Utf8 = true;
   ConvertLookupTexts();
-  EXPECT_EQ("\xE2\x86\x92", Settings.LinkSymbol);
-  EXPECT_EQ("\xE2\x96\xA0", Settings.ImageSymbol);
-  EXPECT_EQ("\xC8<+@\xE2\x96\xA0>", Settings.InputTemplate);
-  EXPECT_EQ("\xE2\x95\x90\xE2\x95\x90", Settings.TagTexts[0]);
+  EXPECT_EQ("\xE2\x86\x92", Settings().LinkSymbol);
+  EXPECT_EQ("\xE2\x96\xA0", Settings().ImageSymbol);
+  EXPECT_EQ("\xC8<+@\xE2\x96\xA0>", Settings().InputTemplate);
+  EXPECT_EQ("\xE2\x95\x90\xE2\x95\x90", Settings().TagTexts[0]);
   SetDefaultSettings();
 }
 
@@ -205,12 +205,12 @@ class ModeFlagsTest : public testing::TestWithParam<ModeCase> {};
 TEST_P(ModeFlagsTest, EveryKind) {
   for (int kind = KindLink; kind <= KindMap; ++kind) {
     SetDefaultSettings();
-    int* modes[4] = {nullptr, &Settings.LinkMode, &Settings.ImageMode,
-                     &Settings.MapMode};
+    int* modes[4] = {nullptr, &Settings().LinkMode, &Settings().ImageMode,
+                     &Settings().MapMode};
     *modes[kind] = GetParam().mode;
     ComputeDerivedSettings();
-    EXPECT_EQ(GetParam().fullAddress, Settings.FullAddress[kind]) << kind;
-    EXPECT_EQ(GetParam().noteMode, Settings.NoteMode[kind]) << kind;
+    EXPECT_EQ(GetParam().fullAddress, Settings().FullAddress[kind]) << kind;
+    EXPECT_EQ(GetParam().noteMode, Settings().NoteMode[kind]) << kind;
   }
 }
 
@@ -239,12 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FinalSettings, DebugOnAndPageWidth) {
   SetDefaultSettings();
-  Settings.Debug3 = true;
-  Settings.Width = 33;
+  Settings().Debug3 = true;
+  Settings().Width = 33;
   ComputeFinalSettings();
-  EXPECT_TRUE(Settings.DebugOn);
-  EXPECT_EQ(33, Settings.PageWidth);
-  EXPECT_EQ(std::string(33, '-'), Settings.RuleString);
+  EXPECT_TRUE(Settings().DebugOn);
+  EXPECT_EQ(33, Settings().PageWidth);
+  EXPECT_EQ(std::string(33, '-'), Settings().RuleString);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,13 +264,13 @@ class FilterFileTest : public testing::TestWithParam<FilterCase> {};
 
 TEST_P(FilterFileTest, Completes) {
   SetDefaultSettings();
-  Settings.FilterOn = GetParam().filterOn;
-  Settings.FilterFile = GetParam().filterFile;
-  Settings.LookupFile = GetParam().lookupFile;
-  Settings.InitFile = GetParam().initFile;
+  Settings().FilterOn = GetParam().filterOn;
+  Settings().FilterFile = GetParam().filterFile;
+  Settings().LookupFile = GetParam().lookupFile;
+  Settings().InitFile = GetParam().initFile;
   CompleteFilterFile();
-  EXPECT_EQ(GetParam().filterOnAfter, Settings.FilterOn);
-  EXPECT_EQ(GetParam().filterFileAfter, Settings.FilterFile);
+  EXPECT_EQ(GetParam().filterOnAfter, Settings().FilterOn);
+  EXPECT_EQ(GetParam().filterFileAfter, Settings().FilterFile);
 }
 
 const FilterCase kFilterCases[] = {

@@ -12,13 +12,13 @@
 class CleanWarningsTest : public testing::Test {
  protected:
   void SetUp() override {
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
+    Settings() = SettingsRecord();
+    Settings().UseColor = false;
     ClearWarnings();
   }
   void TearDown() override {
     ClearWarnings();
-    Settings = SettingsRecord();
+    Settings() = SettingsRecord();
   }
 };
 

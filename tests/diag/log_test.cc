@@ -91,14 +91,14 @@ class LogTest : public testing::Test {
     path_ = dir_ + "/run.log";
     now_ = Clock(2002, 8, 10, 14, 3, 22);
     SetTestClock(&now_);
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
+    Settings() = SettingsRecord();
+    Settings().UseColor = false;
     ClearWarnings();
   }
   void TearDown() override {
     CloseLogChannel();
     ClearWarnings();
-    Settings = SettingsRecord();
+    Settings() = SettingsRecord();
     SetTestClock(nullptr);
     unlink(path_.c_str());
     rmdir(dir_.c_str());
@@ -137,7 +137,7 @@ TEST_F(LogTest, OpeningInAMissingDirectoryFails) {
 
 // Without /WARNINGS the warnings are logged but not shown; notes are both.
 TEST_F(LogTest, FlushLogsWarningsAndNotes) {
-  Settings.LogFile = path_;
+  Settings().LogFile = path_;
   ASSERT_TRUE(OpenLogChannel(path_));
   Warn("  Mismatched </BLOCKQUOTE> entry; faking it.");
   Warn(std::string(1, '\0') + "  Graphic file (GIF).  Skipping.");
@@ -154,8 +154,8 @@ TEST_F(LogTest, FlushLogsWarningsAndNotes) {
 }
 
 TEST_F(LogTest, FlushWithWarningsShowsAndLogsBoth) {
-  Settings.LogFile = path_;
-  Settings.Warnings = true;
+  Settings().LogFile = path_;
+  Settings().Warnings = true;
   ASSERT_TRUE(OpenLogChannel(path_));
   Warn("  W");
   ConsoleCapture capture;

@@ -89,8 +89,8 @@ class WarnTest : public CleanWarningsTest,
 
 TEST_P(WarnTest, FlushShowsTheCollectedMessages) {
   const WarnCase& c = GetParam();
-  Settings.Warnings = c.Warnings;
-  Settings.Debug3 = c.Debug3;
+  Settings().Warnings = c.Warnings;
+  Settings().Debug3 = c.Debug3;
   ConsoleCapture capture;
   for (const std::string& message : c.Messages) Warn(message);
   FlushWarnings();
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WarnTest, testing::ValuesIn(kWarnCases),
                          });
 
 TEST_F(WarnTest, FlushEmptiesTheList) {
-  Settings.Warnings = true;
+  Settings().Warnings = true;
   Warn("  W");
   ConsoleCapture capture;
   FlushWarnings();
@@ -121,7 +121,7 @@ TEST_F(WarnTest, EmptyTextFlushes) {
 }
 
 TEST_F(WarnTest, Debug1EchoesToo) {
-  Settings.Debug1 = true;
+  Settings().Debug1 = true;
   ConsoleCapture capture;
   Warn("  W");
   EXPECT_EQ("--DEBUG ERROR:   W\n", capture.Finish());

@@ -136,7 +136,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 // Runs PrepareWorkDir with the given /T= value and gives its console text.
 std::string PrepareWithTempDir(const std::string& wished) {
   SetDefaultSettings();
-  Settings.TempDir = wished;
+  Settings().TempDir = wished;
   testing::internal::CaptureStdout();
   PrepareWorkDir();
   ConsoleFlush();
@@ -147,7 +147,7 @@ TEST(PrepareWorkDirTest, WishedDirectoryHoldsThePrivateDirectory) {
   ScratchDir wished;
   ASSERT_FALSE(wished.Path().empty());
   EXPECT_EQ("", PrepareWithTempDir(wished.Dos()));
-  const std::string& chosen = Settings.TempDir;
+  const std::string& chosen = Settings().TempDir;
   EXPECT_TRUE(StartsWith(chosen, wished.Dos() + "\\")) << chosen;
   EXPECT_GT(chosen.size(), wished.Dos().size() + 1);
   EXPECT_EQ('\\', chosen.back());
@@ -169,9 +169,9 @@ TEST(PrepareWorkDirTest, MissingWishedDirectoryFallsBackToTemp) {
   EnvironmentGuard tempVar("TEMP", &temp.Path());
   EXPECT_EQ("Could not write to C:\\KXNOSUCH\\DIR\\, resetting...\n",
             PrepareWithTempDir("C:\\KXNOSUCH\\DIR"));
-  EXPECT_TRUE(StartsWith(Settings.TempDir, temp.Path() + "\\") ||
-              StartsWith(Settings.TempDir, temp.Dos() + "\\"))
-      << Settings.TempDir;
+  EXPECT_TRUE(StartsWith(Settings().TempDir, temp.Path() + "\\") ||
+              StartsWith(Settings().TempDir, temp.Dos() + "\\"))
+      << Settings().TempDir;
   EXPECT_EQ(0, temp.EntryCount());
   RemovePrivateDirectory();
   SetDefaultSettings();
@@ -192,8 +192,8 @@ TEST(PrepareWorkDirTest, SystemTempDirectoryWhenNothingElseIsSet) {
   EnvironmentGuard tmpVar("TMP", nullptr);
   EnvironmentGuard tmpdirVar("TMPDIR", &system.Path());
   EXPECT_EQ("", PrepareWithTempDir(""));
-  EXPECT_TRUE(StartsWith(Settings.TempDir, system.Dos() + "\\"))
-      << Settings.TempDir;
+  EXPECT_TRUE(StartsWith(Settings().TempDir, system.Dos() + "\\"))
+      << Settings().TempDir;
   EXPECT_EQ(0, system.EntryCount());
   RemovePrivateDirectory();
   EXPECT_EQ(0, system.EntryCount());
@@ -206,7 +206,7 @@ TEST(PrepareWorkDirTest, LaterCandidatesFailSilently) {
   EnvironmentGuard tempVar("TEMP", &missing);
   EnvironmentGuard tmpVar("TMP", &tmp.Path());
   EXPECT_EQ("", PrepareWithTempDir(""));
-  EXPECT_TRUE(StartsWith(Settings.TempDir, tmp.Dos() + "\\")) << Settings.TempDir;
+  EXPECT_TRUE(StartsWith(Settings().TempDir, tmp.Dos() + "\\")) << Settings().TempDir;
   EXPECT_EQ(0, tmp.EntryCount());
   RemovePrivateDirectory();
   SetDefaultSettings();
@@ -244,7 +244,7 @@ TEST(ExitProgramDebugDeathTest, EchoesTheCodeWithDebug) {
   EXPECT_EXIT(
       {
         SetDefaultSettings();
-        Settings.DebugOn = true;
+        Settings().DebugOn = true;
         dup2(2, 1);
         ExitProgram(1);
       },
@@ -252,7 +252,7 @@ TEST(ExitProgramDebugDeathTest, EchoesTheCodeWithDebug) {
   EXPECT_EXIT(
       {
         SetDefaultSettings();
-        Settings.DebugOn = true;
+        Settings().DebugOn = true;
         dup2(2, 1);
         ExitProgram(251);
       },

@@ -121,10 +121,10 @@ class ClassifyTest : public CleanWarningsTest,
 
 TEST_P(ClassifyTest, SetsTheKindAndNotes) {
   const ClassCase& c = GetParam();
-  Settings.ConvertAll = c.ConvertAll;
-  FileKind = 0;
+  Settings().ConvertAll = c.ConvertAll;
+  FileKind() = 0;
   ClassifyInput(c.Block);
-  EXPECT_EQ(c.Kind, FileKind);
+  EXPECT_EQ(c.Kind, FileKind());
   ConsoleCapture capture;
   FlushWarnings();  // notes show without /WARNINGS
   EXPECT_EQ(c.Note, capture.Finish());

@@ -24,9 +24,9 @@ class OutputNameTest : public testing::TestWithParam<NameCase> {};
 TEST_P(OutputNameTest, Names) {
   const NameCase& c = GetParam();
   SetDefaultSettings();
-  Settings.OutputExtension = c.Extension;
-  Settings.CopyPath = c.CopyPath;
-  Settings.OutputSpec = c.OutputSpec;
+  Settings().OutputExtension = c.Extension;
+  Settings().CopyPath = c.CopyPath;
+  Settings().OutputSpec = c.OutputSpec;
   EXPECT_EQ(c.Expected, OutputNameFor(c.Path));
   SetDefaultSettings();
 }
@@ -125,7 +125,7 @@ std::string ConvertAndCapture(const std::string& path, bool* result) {
 
 TEST(ConvertFileTest, MissingInputIsNotedAndNotCounted) {
   SetDefaultSettings();
-  Settings.UseColor = false;
+  Settings().UseColor = false;
   int before = FilesConverted;
   bool result = false;
   EXPECT_EQ(
@@ -157,7 +157,7 @@ TEST(ConvertFileTest, ExtensionComparedWithCase) {
 
 TEST(ConvertFileTest, EmptyExtensionSkipsEveryFile) {
   SetDefaultSettings();
-  Settings.OutputExtension = "";
+  Settings().OutputExtension = "";
   bool result = false;
   EXPECT_EQ("", ConvertAndCapture("C:\\KXNONE\\A.HTM", &result));
   EXPECT_TRUE(result);
@@ -166,7 +166,7 @@ TEST(ConvertFileTest, EmptyExtensionSkipsEveryFile) {
 
 TEST(ConvertFileTest, LogFileSkippedSilently) {
   SetDefaultSettings();
-  Settings.LogFile = "C:\\KXNONE\\RUN.LOG";
+  Settings().LogFile = "C:\\KXNONE\\RUN.LOG";
   bool result = false;
   EXPECT_EQ("", ConvertAndCapture("C:\\KXNONE\\RUN.LOG", &result));
   EXPECT_TRUE(result);

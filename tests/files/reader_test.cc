@@ -85,14 +85,14 @@ std::string ReadAllInPlace(const std::string& bytes) {
 class ReaderTest : public testing::Test {
  protected:
   void SetUp() override {
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
-    Settings.ConvertAll = true;
+    Settings() = SettingsRecord();
+    Settings().UseColor = false;
+    Settings().ConvertAll = true;
     ClearWarnings();
   }
   void TearDown() override {
     ClearWarnings();
-    Settings = SettingsRecord();
+    Settings() = SettingsRecord();
   }
 };
 
@@ -226,11 +226,11 @@ TEST_F(ReaderTest, EmptyFile) {
 
 TEST_F(ReaderTest, EmptyFileKeepsThePreviousKind) {
   ReadAll("MZ binary file\n");
-  ASSERT_EQ(3, FileKind);
+  ASSERT_EQ(3, FileKind());
   ConsoleCapture capture;
   ReadAll("");
   capture.Finish();
-  EXPECT_EQ(3, FileKind);
+  EXPECT_EQ(3, FileKind());
 }
 
 TEST_F(ReaderTest, EscAborts) {
@@ -267,14 +267,14 @@ class ReaderFilterTest : public ReaderTest {
  protected:
   void SetUp() override {
     ReaderTest::SetUp();
-    saved_ = FilterTable;
-    FilterTable.resize(256);
-    for (int i = 0; i < 256; ++i) FilterTable[i] = static_cast<char>(i);
-    FilterTable['a'] = 'b';
-    FilterTable['~'] = ' ';
+    saved_ = FilterTable();
+    FilterTable().resize(256);
+    for (int i = 0; i < 256; ++i) FilterTable()[i] = static_cast<char>(i);
+    FilterTable()['a'] = 'b';
+    FilterTable()['~'] = ' ';
   }
   void TearDown() override {
-    FilterTable = saved_;
+    FilterTable() = saved_;
     ReaderTest::TearDown();
   }
   std::string saved_;
@@ -286,12 +286,12 @@ TEST_F(ReaderFilterTest, TranslatesWhenAsked) {
 }
 
 TEST_F(ReaderFilterTest, ClassifiesTheTranslatedBlock) {
-  Settings.ConvertAll = false;
+  Settings().ConvertAll = false;
   ReadAll("~~ <html><p>x\n", true);
-  EXPECT_EQ(2, FileKind);
+  EXPECT_EQ(2, FileKind());
   ClearWarnings();
   ReadAll("~~ <html><p>x\n", false);
-  EXPECT_EQ(3, FileKind);
+  EXPECT_EQ(3, FileKind());
 }
 
 struct KindCase {
@@ -313,15 +313,15 @@ class ReaderKindTest : public ReaderTest,
                        public testing::WithParamInterface<KindCase> {};
 
 TEST_P(ReaderKindTest, ClassifiesOnTheFirstRead) {
-  Settings.ConvertAll = GetParam().ConvertAll;
-  FileKind = 0;
+  Settings().ConvertAll = GetParam().ConvertAll;
+  FileKind() = 0;
   TempInput input(GetParam().Bytes);
   OsFile* file = OpenFileRead(input.Path());
   ASSERT_NE(nullptr, file);
   OpenReader(file, false);
   std::string line;
   EXPECT_LT(0, ReadLine(&line));
-  EXPECT_EQ(GetParam().Kind, FileKind);
+  EXPECT_EQ(GetParam().Kind, FileKind());
   CloseFile(file);
 }
 

@@ -40,8 +40,8 @@ std::string ReadDecoded(const std::string& bytes, bool utf8) {
     unlink(pattern);
     return "cannot open";
   }
-  Settings.Utf8 = utf8;
-  FileKind = 0;
+  Settings().Utf8 = utf8;
+  FileKind() = 0;
   ConsoleCapture capture;
   OpenReader(file, false);
   std::string folded;
@@ -54,7 +54,7 @@ std::string ReadDecoded(const std::string& bytes, bool utf8) {
   capture.Finish();
   CloseFile(file);
   unlink(pattern);
-  return "kind=" + std::to_string(FileKind) + " " + folded +
+  return "kind=" + std::to_string(FileKind()) + " " + folded +
          "end=" + std::to_string(code);
 }
 

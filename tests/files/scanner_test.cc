@@ -25,19 +25,19 @@ void Record(const std::string& event) {
 void RecordText(const std::string& text) {
   if (text.empty()) return;
   Record("t:" + text);
-  RenderState.TextOnLine = true;
-  RenderState.LineBuffer += text;
+  RenderState().TextOnLine = true;
+  RenderState().LineBuffer += text;
 }
 
 // Keeps the state that the tag handlers would change.
 void FollowTag(const std::string& tag) {
   std::string name;
   for (char c : tag) name += static_cast<char>(std::toupper(c));
-  if (name == "<PRE>") RenderState.InPre = true;
-  if (name == "</PRE>") RenderState.InPre = false;
+  if (name == "<PRE>") RenderState().InPre = true;
+  if (name == "</PRE>") RenderState().InPre = false;
   // Stands for an element whose content /HTML5 drops.
-  if (name == "<STYLE>") RenderState.DroppedDepth = 1;
-  if (name == "</STYLE>") RenderState.DroppedDepth = 0;
+  if (name == "<STYLE>") RenderState().DroppedDepth = 1;
+  if (name == "</STYLE>") RenderState().DroppedDepth = 0;
 }
 
 void RecordTag(const std::string& tag) {
@@ -61,7 +61,7 @@ void RecordLineEnd(EndMode mode) {
   Record(mode == EndMode::Plain ? "e:plain"
                                 : mode == EndMode::Paragraph ? "e:para"
                                                              : "e:break");
-  RenderState.LineBuffer.clear();
+  RenderState().LineBuffer.clear();
 }
 
 // Scans the lines as one file and gives the events; with named, the tags
@@ -81,8 +81,8 @@ std::string Scan(const std::vector<std::string>& lines, bool centering,
     return h;
   }();
   SetScannerHooks(named ? &namedHooks : &hooks);
-  RenderState = RenderStateRecord();
-  RenderState.Centering = centering;
+  RenderState() = RenderStateRecord();
+  RenderState().Centering = centering;
   ResetScanner();
   Events.clear();
   for (const std::string& line : lines) ScanHtmlLine(line);
@@ -196,7 +196,7 @@ class ScannerNamedTest : public testing::TestWithParam<NamedCase> {};
 
 TEST_P(ScannerNamedTest, NamesAsTheDispatcher) {
   SetDefaultSettings();
-  Settings.Html5 = GetParam().Html5;
+  Settings().Html5 = GetParam().Html5;
   EXPECT_EQ(GetParam().Expected, Scan(GetParam().Lines, false, true));
   SetDefaultSettings();
 }

@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 // whole character with its combining marks.
 class FixTabsAndBackspacesUtf8Test : public testing::TestWithParam<FixCase> {
  protected:
-  void SetUp() override { Settings.Utf8 = true; }
-  void TearDown() override { Settings.Utf8 = false; }
+  void SetUp() override { Settings().Utf8 = true; }
+  void TearDown() override { Settings().Utf8 = false; }
 };
 
 TEST_P(FixTabsAndBackspacesUtf8Test, Fixes) {
@@ -102,11 +102,11 @@ struct TagCase {
 
 class IsKnownTagTest : public testing::TestWithParam<TagCase> {
  protected:
-  void TearDown() override { Settings.Html5 = false; }
+  void TearDown() override { Settings().Html5 = false; }
 };
 
 TEST_P(IsKnownTagTest, Recognises) {
-  Settings.Html5 = GetParam().Html5;
+  Settings().Html5 = GetParam().Html5;
   EXPECT_EQ(GetParam().Known, IsKnownTag(GetParam().Text));
 }
 

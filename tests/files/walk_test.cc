@@ -89,15 +89,15 @@ class WalkTest : public testing::Test {
   }
 
   void SetUp() override {
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
+    Settings() = SettingsRecord();
+    Settings().UseColor = false;
     Handed.clear();
     StopAtCall = 0;
     SetConvertFileHookForTests(RecordFile);
   }
   void TearDown() override {
     SetConvertFileHookForTests(nullptr);
-    Settings = SettingsRecord();
+    Settings() = SettingsRecord();
   }
 
   // Walks spec and folds the files handed on and the console text.
@@ -238,7 +238,7 @@ TEST_F(WalkTest, EscStopsAListFile) {
 
 // The debug echoes: every call's "Scanning" line and every list line.
 TEST_F(WalkTest, DebugEchoesScansAndListLines) {
-  Settings.DebugOn = true;
+  Settings().DebugOn = true;
   EXPECT_EQ(
       "<TOP>\\SELF.LST | "
       "DEBUG:  Scanning @SELF.LST /-S \n"
@@ -251,7 +251,7 @@ TEST_F(WalkTest, DebugEchoesScansAndListLines) {
 }
 
 TEST_F(WalkTest, DebugEchoesCommentLinesToo) {
-  Settings.DebugOn = true;
+  Settings().DebugOn = true;
   EXPECT_EQ(
       "| DEBUG:  Scanning @EMPTY.LST /-S \n"
       "DEBUG: @ line: ; nothing here\n"

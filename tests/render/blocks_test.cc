@@ -39,16 +39,16 @@ class BlocksDocument : public RenderCoreTest,
 TEST_P(BlocksDocument, WritesOutputAndWarnings) {
   const DocumentCase& c = GetParam();
   SetWidth(c.width);
-  Settings.RuleSpace = c.ruleSpace;
-  Settings.SqueezeSpaces = !c.spaces;
-  Settings.Force = c.force;
+  Settings().RuleSpace = c.ruleSpace;
+  Settings().SqueezeSpaces = !c.spaces;
+  Settings().Force = c.force;
   if (c.tagTexts) {
-    Settings.TagTexts[TagTextIndex("<B>")] = "*";
-    Settings.TagTexts[TagTextIndex("</B>")] = "*";
-    Settings.TagTexts[TagTextIndex("<TITLE>")] = "== ";
-    Settings.TagTexts[TagTextIndex("</TITLE>")] = " ==";
-    Settings.TagTexts[TagTextIndex("<H2>")] = "[";
-    Settings.TagTexts[TagTextIndex("</H2>")] = "]";
+    Settings().TagTexts[TagTextIndex("<B>")] = "*";
+    Settings().TagTexts[TagTextIndex("</B>")] = "*";
+    Settings().TagTexts[TagTextIndex("<TITLE>")] = "== ";
+    Settings().TagTexts[TagTextIndex("</TITLE>")] = " ==";
+    Settings().TagTexts[TagTextIndex("<H2>")] = "[";
+    Settings().TagTexts[TagTextIndex("</H2>")] = "]";
   }
   Feed(c.steps);
   EXPECT_EQ(c.output, Output());
@@ -267,79 +267,79 @@ class BlocksTest : public RenderCoreTest {};
 
 TEST_F(BlocksTest, DefinitionListIndents) {
   HandleTag("<DL>");
-  EXPECT_EQ(0, RenderState.IndentLeft);
-  EXPECT_EQ(80, RenderState.LineLimit);
+  EXPECT_EQ(0, RenderState().IndentLeft);
+  EXPECT_EQ(80, RenderState().LineLimit);
   HandleTag("<DT>");
-  EXPECT_EQ(2, RenderState.IndentLeft);
-  EXPECT_EQ(78, RenderState.LineLimit);
+  EXPECT_EQ(2, RenderState().IndentLeft);
+  EXPECT_EQ(78, RenderState().LineLimit);
   HandleTag("<DD>");
-  EXPECT_EQ(4, RenderState.IndentLeft);
-  EXPECT_EQ(76, RenderState.LineLimit);
+  EXPECT_EQ(4, RenderState().IndentLeft);
+  EXPECT_EQ(76, RenderState().LineLimit);
   HandleTag("<DL>");
   HandleTag("<DD>");
-  EXPECT_EQ(8, RenderState.IndentLeft);
-  EXPECT_EQ(72, RenderState.LineLimit);
+  EXPECT_EQ(8, RenderState().IndentLeft);
+  EXPECT_EQ(72, RenderState().LineLimit);
   HandleTag("</DL>");
-  EXPECT_EQ(4, RenderState.IndentLeft);
-  EXPECT_EQ(76, RenderState.LineLimit);
+  EXPECT_EQ(4, RenderState().IndentLeft);
+  EXPECT_EQ(76, RenderState().LineLimit);
   HandleTag("</DL>");
-  EXPECT_EQ(0, RenderState.IndentLeft);
-  EXPECT_EQ(80, RenderState.LineLimit);
-  EXPECT_EQ(0, RenderState.DefListDepth);
+  EXPECT_EQ(0, RenderState().IndentLeft);
+  EXPECT_EQ(80, RenderState().LineLimit);
+  EXPECT_EQ(0, RenderState().DefListDepth);
 }
 
 TEST_F(BlocksTest, QuoteInCentreNarrowsByFifteen) {
   HandleTag("<CENTER>");
   HandleTag("<BLOCKQUOTE>");
-  EXPECT_EQ(65, RenderState.LineLimit);
-  EXPECT_TRUE(RenderState.CenterNarrowed);
+  EXPECT_EQ(65, RenderState().LineLimit);
+  EXPECT_TRUE(RenderState().CenterNarrowed);
   HandleTag("</BLOCKQUOTE>");
-  EXPECT_EQ(80, RenderState.LineLimit);
-  EXPECT_FALSE(RenderState.CenterNarrowed);
-  EXPECT_EQ(0, RenderState.IndentLeft);
+  EXPECT_EQ(80, RenderState().LineLimit);
+  EXPECT_FALSE(RenderState().CenterNarrowed);
+  EXPECT_EQ(0, RenderState().IndentLeft);
 }
 
 TEST_F(BlocksTest, CentreInQuoteNarrowsByTen) {
   HandleTag("<BLOCKQUOTE>");
   HandleTag("<CENTER>");
-  EXPECT_EQ(65, RenderState.LineLimit);
+  EXPECT_EQ(65, RenderState().LineLimit);
   HandleTag("</CENTER>");
-  EXPECT_EQ(75, RenderState.LineLimit);
-  EXPECT_FALSE(RenderState.Centering);
+  EXPECT_EQ(75, RenderState().LineLimit);
+  EXPECT_FALSE(RenderState().Centering);
 }
 
 TEST_F(BlocksTest, QuoteCloseAfterTermIsMismatched) {
   HandleTag("<DL>");
   HandleTag("<DT>");
   HandleTag("</BLOCKQUOTE>");
-  EXPECT_EQ(0, RenderState.IndentLeft);
+  EXPECT_EQ(0, RenderState().IndentLeft);
   // 78 is below the width, so the limit grows by the quote's 5.
-  EXPECT_EQ(83, RenderState.LineLimit);
+  EXPECT_EQ(83, RenderState().LineLimit);
   EXPECT_EQ("  Mismatched </BLOCKQUOTE> entry; faking it.\n", Warnings());
 }
 
 TEST_F(BlocksTest, ListIndentAndItemState) {
   HandleTag("<UL>");
-  EXPECT_EQ(2, RenderState.ListIndent);
-  EXPECT_TRUE(RenderState.BulletPending);
-  EXPECT_FALSE(RenderState.InListItem);
+  EXPECT_EQ(2, RenderState().ListIndent);
+  EXPECT_TRUE(RenderState().BulletPending);
+  EXPECT_FALSE(RenderState().InListItem);
   HandleTag("<LI>");
-  EXPECT_TRUE(RenderState.InListItem);
+  EXPECT_TRUE(RenderState().InListItem);
   HandleTag("<OL>");
-  EXPECT_EQ(4, RenderState.ListIndent);
+  EXPECT_EQ(4, RenderState().ListIndent);
   HandleTag("</OL>");
-  EXPECT_EQ(2, RenderState.ListIndent);
-  EXPECT_TRUE(RenderState.InListItem);
+  EXPECT_EQ(2, RenderState().ListIndent);
+  EXPECT_TRUE(RenderState().InListItem);
   HandleTag("</UL>");
-  EXPECT_EQ(0, RenderState.ListIndent);
-  EXPECT_FALSE(RenderState.InListItem);
+  EXPECT_EQ(0, RenderState().ListIndent);
+  EXPECT_FALSE(RenderState().InListItem);
 }
 
 TEST_F(BlocksTest, ScriptCloseWithoutOpenChangesNothing) {
-  RenderState.LineBuffer = "abc";
+  RenderState().LineBuffer = "abc";
   HandleTag("</SCRIPT>");
-  EXPECT_EQ("abc", RenderState.LineBuffer);
-  EXPECT_FALSE(RenderState.InScript);
+  EXPECT_EQ("abc", RenderState().LineBuffer);
+  EXPECT_FALSE(RenderState().InScript);
   EXPECT_EQ("", Output());
 }
 
@@ -359,18 +359,18 @@ class BlocksInCell : public RenderCoreTest,
 
 TEST_P(BlocksInCell, MarksCellText) {
   const CellCase& c = GetParam();
-  Settings.SqueezeSpaces = !c.spaces;
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
-  RenderState.TableDepth = 1;
-  RenderState.DefListDepth = 1;
-  RenderState.DefListLeft[0] = 2;
-  RenderState.DefListRight[0] = 78;
-  RenderState.LineBuffer = c.before;
+  Settings().SqueezeSpaces = !c.spaces;
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
+  RenderState().TableDepth = 1;
+  RenderState().DefListDepth = 1;
+  RenderState().DefListLeft[0] = 2;
+  RenderState().DefListRight[0] = 78;
+  RenderState().LineBuffer = c.before;
   HandleTag(c.tag);
-  EXPECT_EQ(c.after, RenderState.LineBuffer);
-  EXPECT_EQ(0, RenderState.IndentLeft);
-  EXPECT_EQ(80, RenderState.LineLimit);
+  EXPECT_EQ(c.after, RenderState().LineBuffer);
+  EXPECT_EQ(0, RenderState().IndentLeft);
+  EXPECT_EQ(80, RenderState().LineLimit);
   EXPECT_EQ("", Output());
 }
 
@@ -393,14 +393,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(BlocksTest, CentreInCellCentresTheCell) {
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
-  RenderState.CellAlign = AlignLeft;
-  RenderState.LineBuffer = "x";
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
+  RenderState().CellAlign = AlignLeft;
+  RenderState().LineBuffer = "x";
   HandleTag("<CENTER>");
-  EXPECT_EQ(AlignCenter, RenderState.CellAlign);
-  EXPECT_TRUE(RenderState.Centering);
-  EXPECT_EQ("x", RenderState.LineBuffer);
+  EXPECT_EQ(AlignCenter, RenderState().CellAlign);
+  EXPECT_TRUE(RenderState().Centering);
+  EXPECT_EQ("x", RenderState().LineBuffer);
 }
 
 }  // namespace

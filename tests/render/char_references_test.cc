@@ -82,18 +82,18 @@ const ReferenceCase kCases[] = {
 class CharReferenceTest : public ::testing::TestWithParam<ReferenceCase> {
  protected:
   void SetUp() override {
-    Settings = SettingsRecord();
+    Settings() = SettingsRecord();
     UseBuiltInEntities();
     AddEntity("&#60;", "<");
   }
   void TearDown() override {
     UseBuiltInEntities();
-    Settings = SettingsRecord();
+    Settings() = SettingsRecord();
   }
 };
 
 TEST_P(CharReferenceTest, Decodes) {
-  Settings.Utf8 = GetParam().Utf8;
+  Settings().Utf8 = GetParam().Utf8;
   EXPECT_EQ(GetParam().Expected, DecodeEntities(GetParam().Text));
 }
 

@@ -24,7 +24,7 @@ class DispatchTag : public RenderCoreTest,
   // The layout fields the block handlers change, the line buffer and the
   // output written so far.
   std::string Summary() {
-    const RenderStateRecord& s = RenderState;
+    const RenderStateRecord& s = RenderState();
     std::string buffer = s.LineBuffer;
     return "indent=" + std::to_string(s.IndentLeft) +
            " limit=" + std::to_string(s.LineLimit) +
@@ -40,9 +40,9 @@ class DispatchTag : public RenderCoreTest,
 
 TEST_P(DispatchTag, ReachesHandler) {
   for (int i = 0; i < 22; ++i) {
-    Settings.TagTexts[i] = std::string("{") + TagTextNames[i] + "}";
+    Settings().TagTexts[i] = std::string("{") + TagTextNames[i] + "}";
   }
-  RenderState.LineBuffer = "x";
+  RenderState().LineBuffer = "x";
   EXPECT_TRUE(HandleTag(GetParam().tagText));
   EXPECT_EQ(GetParam().state, Summary());
 }
@@ -174,7 +174,7 @@ class DispatchKey : public RenderCoreTest,
                     public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(DispatchKey, ReadsTheName) {
-  Settings.Html5 = GetParam().html5;
+  Settings().Html5 = GetParam().html5;
   EXPECT_EQ(GetParam().key, DescribeKey(TagKeyOf(GetParam().tagText)));
 }
 
@@ -222,7 +222,7 @@ class DispatchEcho : public RenderCoreTest,
                      public ::testing::WithParamInterface<EchoCase> {};
 
 TEST_P(DispatchEcho, ShowsTagUpToFirstBracket) {
-  Settings.Debug1 = true;
+  Settings().Debug1 = true;
   ConsoleFlush();
   ::testing::internal::CaptureStdout();
   HandleTag(GetParam().tagText);
@@ -260,7 +260,7 @@ TEST_P(DispatchRepeat, EachTagReachesItsHandler) {
   for (const std::string& tag : GetParam().tags) {
     HandleTag(tag);
     if (!bases.empty()) bases += ",";
-    bases += RenderState.BaseHref;
+    bases += RenderState().BaseHref;
   }
   EXPECT_EQ(GetParam().bases, bases);
 }

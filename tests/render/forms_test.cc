@@ -16,11 +16,11 @@ struct FormCase {
   std::string Expected;
 };
 
-void NoInput() { Settings.NoInput = true; }
-void Centred() { RenderState.Centering = true; }
+void NoInput() { Settings().NoInput = true; }
+void Centred() { RenderState().Centering = true; }
 // Maximum width 10, value before the widening.
-void BracketTemplate() { Settings.InputTemplate = "\x0a[@+]"; }
-void WidthOnlyTemplate() { Settings.InputTemplate = "\x05"; }
+void BracketTemplate() { Settings().InputTemplate = "\x0a[@+]"; }
+void WidthOnlyTemplate() { Settings().InputTemplate = "\x05"; }
 
 const FormCase kCases[] = {
     // Text fields and buttons.
@@ -139,8 +139,8 @@ TEST_P(FormCellTest, CollectsCellText) {
   const CellCase& c = GetParam();
   UseModes(ModeNone, ModeNone, ModeNone);
   ResetRenderState();
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
   for (const std::string& step : c.Steps) {
     if (step[0] == '<') {
       RunHandler(step);
@@ -148,8 +148,8 @@ TEST_P(FormCellTest, CollectsCellText) {
       AddText(step);
     }
   }
-  EXPECT_EQ(c.Cell, RenderState.LineBuffer);
-  EXPECT_EQ(-2, RenderState.SelectColumn);
+  EXPECT_EQ(c.Cell, RenderState().LineBuffer);
+  EXPECT_EQ(-2, RenderState().SelectColumn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FormCellTest, ::testing::ValuesIn(kCellCases),

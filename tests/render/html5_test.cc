@@ -89,10 +89,10 @@ TEST(Html5GroupNames, AreKnownTags) {
     std::string lower = row.name;
     for (char& c : lower) c = static_cast<char>(std::tolower(c));
     const bool before = lower == "div" || lower == "style";
-    Settings.Html5 = true;
+    Settings().Html5 = true;
     EXPECT_TRUE(IsKnownTag("<" + lower + " x=1>")) << row.name;
     EXPECT_TRUE(IsKnownTag(std::string("</") + row.name + ">")) << row.name;
-    Settings.Html5 = false;
+    Settings().Html5 = false;
     EXPECT_EQ(before, IsKnownTag(std::string("<") + row.name + ">"))
         << row.name;
   }
@@ -154,16 +154,16 @@ class Html5Page : public RenderCoreTest,
   std::string Convert(const std::vector<std::string>& lines) {
     ResetScanner();
     for (const std::string& line : lines) ScanHtmlLine(line);
-    if (!RenderState.LineBuffer.empty()) EndLine(EndMode::Plain, false);
+    if (!RenderState().LineBuffer.empty()) EndLine(EndMode::Plain, false);
     ResetScanner();
     return Output();
   }
 };
 
 TEST_P(Html5Page, Converts) {
-  Settings.Html5 = GetParam().html5;
-  Settings.LinkMode = ModeFullSite;
-  Settings.FullAddress[KindLink] = true;
+  Settings().Html5 = GetParam().html5;
+  Settings().LinkMode = ModeFullSite;
+  Settings().FullAddress[KindLink] = true;
   EXPECT_EQ(GetParam().output, Convert(GetParam().lines));
 }
 
@@ -234,15 +234,15 @@ class Html5BlockInCell : public RenderCoreTest,
                          public ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(Html5BlockInCell, EndsCellLine) {
-  Settings.Html5 = true;
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
-  RenderState.LineBuffer = GetParam().cellBefore;
+  Settings().Html5 = true;
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
+  RenderState().LineBuffer = GetParam().cellBefore;
   HandleTag("<DIV>");
-  EXPECT_EQ(GetParam().cellAfter, RenderState.LineBuffer);
-  RenderState.LineBuffer = GetParam().cellBefore;
+  EXPECT_EQ(GetParam().cellAfter, RenderState().LineBuffer);
+  RenderState().LineBuffer = GetParam().cellBefore;
   HandleTag("</div>");
-  EXPECT_EQ(GetParam().cellAfter, RenderState.LineBuffer);
+  EXPECT_EQ(GetParam().cellAfter, RenderState().LineBuffer);
   EXPECT_EQ("", Output());
 }
 

@@ -96,16 +96,16 @@ class LineBuilderWrap : public RenderCoreTest,
 
 TEST_P(LineBuilderWrap, WritesLines) {
   const WrapCase& c = GetParam();
-  Settings.Force = c.force;
-  Settings.NoIndent = c.noIndent;
-  Settings.Utf8 = c.utf8;
-  RenderState.LineLimit = c.lineLimit;
-  RenderState.IndentLeft = c.indentLeft;
-  RenderState.ListIndent = c.listIndent;
-  RenderState.InListItem = c.inListItem;
-  RenderState.BulletPending = c.bulletPending;
-  RenderState.Centering = c.centering;
-  RenderState.InPre = c.inPre;
+  Settings().Force = c.force;
+  Settings().NoIndent = c.noIndent;
+  Settings().Utf8 = c.utf8;
+  RenderState().LineLimit = c.lineLimit;
+  RenderState().IndentLeft = c.indentLeft;
+  RenderState().ListIndent = c.listIndent;
+  RenderState().InListItem = c.inListItem;
+  RenderState().BulletPending = c.bulletPending;
+  RenderState().Centering = c.centering;
+  RenderState().InPre = c.inPre;
   for (const std::string& text : c.texts) AddText(text);
   EndLine(EndMode::Plain, false);
   EXPECT_EQ(Lines(c.lines), Output());
@@ -360,8 +360,8 @@ TEST_F(LineBuilderTest, HugeRunOfWords) {
 }
 
 TEST_F(LineBuilderTest, HugeForcedPreLine) {
-  Settings.Force = true;
-  RenderState.InPre = true;
+  Settings().Force = true;
+  RenderState().InPre = true;
   AddText(std::string(100000, 'y'));
   EndLine(EndMode::Plain, false);
   EXPECT_EQ(Lines(std::vector<std::string>(1250, std::string(80, 'y'))),
@@ -376,11 +376,11 @@ TEST_F(LineBuilderTest, ParagraphSqueezesSecondEmptyLine) {
   EndLine(EndMode::Paragraph, false);
   EndLine(EndMode::Paragraph, false);
   EXPECT_EQ("x\r\n\r\n", Output());
-  EXPECT_TRUE(RenderState.LastLineBlank);
+  EXPECT_TRUE(RenderState().LastLineBlank);
 }
 
 TEST_F(LineBuilderTest, ParagraphWithSpacesKeepsEveryEmptyLine) {
-  Settings.SqueezeSpaces = false;
+  Settings().SqueezeSpaces = false;
   AddText("x");
   EndLine(EndMode::Paragraph, false);
   EndLine(EndMode::Paragraph, false);
@@ -388,11 +388,11 @@ TEST_F(LineBuilderTest, ParagraphWithSpacesKeepsEveryEmptyLine) {
 }
 
 TEST_F(LineBuilderTest, PlainWithBlankBufferWritesNothing) {
-  RenderState.LineBuffer = "   ";
+  RenderState().LineBuffer = "   ";
   EndLine(EndMode::Plain, false);
   EndLine(EndMode::Plain, false);
   EXPECT_EQ("", Output());
-  EXPECT_EQ("", RenderState.LineBuffer);
+  EXPECT_EQ("", RenderState().LineBuffer);
 }
 
 TEST_F(LineBuilderTest, BreakWritesOneEmptyLine) {
@@ -401,24 +401,24 @@ TEST_F(LineBuilderTest, BreakWritesOneEmptyLine) {
   AddText("a");
   EndLine(EndMode::Break, false);
   EXPECT_EQ("\r\na\r\n", Output());
-  EXPECT_FALSE(RenderState.LastLineBlank);
+  EXPECT_FALSE(RenderState().LastLineBlank);
 }
 
 TEST_F(LineBuilderTest, EndItemLeavesListAndAddsEmptyLine) {
-  RenderState.ListIndent = 2;
-  RenderState.InListItem = true;
-  RenderState.BulletPending = true;
+  RenderState().ListIndent = 2;
+  RenderState().InListItem = true;
+  RenderState().BulletPending = true;
   AddText("a");
   EndLine(EndMode::Plain, true);
   EndLine(EndMode::Plain, true);
   AddText("b");
   EndLine(EndMode::Plain, false);
   EXPECT_EQ("  * a\r\n\r\nb\r\n", Output());
-  EXPECT_FALSE(RenderState.InListItem);
+  EXPECT_FALSE(RenderState().InListItem);
 }
 
 TEST_F(LineBuilderTest, ScriptLinesDropped) {
-  RenderState.InScript = true;
+  RenderState().InScript = true;
   AddText("var x = 1;");
   EndLine(EndMode::Paragraph, false);
   WriteLine("direct");
@@ -440,11 +440,11 @@ class LineBuilderCellEnd : public RenderCoreTest,
 
 TEST_P(LineBuilderCellEnd, ChangesOnlyCellText) {
   const CellEndCase& c = GetParam();
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
-  RenderState.LineBuffer = c.before;
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
+  RenderState().LineBuffer = c.before;
   EndLine(c.mode, true);
-  EXPECT_EQ(c.after, RenderState.LineBuffer);
+  EXPECT_EQ(c.after, RenderState().LineBuffer);
   EXPECT_EQ("", Output());
 }
 
@@ -479,14 +479,14 @@ class LineBuilderWrite : public RenderCoreTest,
 
 TEST_P(LineBuilderWrite, WritesBytes) {
   const WriteCase& c = GetParam();
-  Settings.SqueezeSpaces = c.squeeze;
-  RenderState.InCaption = c.inCaption;
-  RenderState.LinePrefixed = true;
-  RenderState.BulletPending = true;
+  Settings().SqueezeSpaces = c.squeeze;
+  RenderState().InCaption = c.inCaption;
+  RenderState().LinePrefixed = true;
+  RenderState().BulletPending = true;
   WriteLine(c.line);
   EXPECT_EQ(c.written, Output());
-  EXPECT_FALSE(RenderState.LinePrefixed);
-  EXPECT_FALSE(RenderState.BulletPending);
+  EXPECT_FALSE(RenderState().LinePrefixed);
+  EXPECT_FALSE(RenderState().BulletPending);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -513,22 +513,22 @@ TEST_F(LineBuilderTest, PutLineSqueezesEmptyLines) {
   PutLine("");
   PutLine("");
   PutLine("  ");
-  EXPECT_FALSE(RenderState.LastLineBlank);
+  EXPECT_FALSE(RenderState().LastLineBlank);
   PutLine("");
   EXPECT_EQ("\r\n\r\n\r\n", Output());
 }
 
 TEST_F(LineBuilderTest, PutLineFixesOptionColumnWhenCentred) {
-  RenderState.Centering = true;
-  RenderState.LineLimit = 20;
-  RenderState.SelectColumn = 3;
-  RenderState.OptionAlign = 1;
+  RenderState().Centering = true;
+  RenderState().LineLimit = 20;
+  RenderState().SelectColumn = 3;
+  RenderState().OptionAlign = 1;
   // (20 - 5) / 2 = 7.5 gives 8.
   PutLine("(_) x");
-  EXPECT_EQ(11, RenderState.SelectColumn);
-  EXPECT_EQ(2, RenderState.OptionAlign);
+  EXPECT_EQ(11, RenderState().SelectColumn);
+  EXPECT_EQ(2, RenderState().OptionAlign);
   PutLine("   (_) y");
-  RenderState.Centering = false;
+  RenderState().Centering = false;
   PutLine("(_) z");
   EXPECT_EQ(Lines({Blanks(8) + "(_) x", Blanks(11) + "(_) y",
                    Blanks(11) + "(_) z"}),
@@ -536,21 +536,21 @@ TEST_F(LineBuilderTest, PutLineFixesOptionColumnWhenCentred) {
 }
 
 TEST_F(LineBuilderTest, PutLineWiderThanLimitGetsNoBlanks) {
-  RenderState.Centering = true;
-  RenderState.LineLimit = 3;
-  RenderState.SelectColumn = 2;
-  RenderState.OptionAlign = 1;
+  RenderState().Centering = true;
+  RenderState().LineLimit = 3;
+  RenderState().SelectColumn = 2;
+  RenderState().OptionAlign = 1;
   PutLine("abcdef");
-  EXPECT_EQ(2, RenderState.SelectColumn);
+  EXPECT_EQ(2, RenderState().SelectColumn);
   EXPECT_EQ("abcdef\r\n", Output());
 }
 
 TEST_F(LineBuilderTest, PutLineNoCentringInPreOrWithOption) {
-  RenderState.Centering = true;
-  RenderState.InPre = true;
+  RenderState().Centering = true;
+  RenderState().InPre = true;
   PutLine("  pre");
-  RenderState.InPre = false;
-  Settings.NoCenter = true;
+  RenderState().InPre = false;
+  Settings().NoCenter = true;
   PutLine("  plain");
   EXPECT_EQ("  pre\r\n  plain\r\n", Output());
 }
@@ -572,13 +572,13 @@ class LineBuilderTableText
 
 TEST_P(LineBuilderTableText, AppendsToCell) {
   const TableTextCase& c = GetParam();
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
-  RenderState.TableDepth = 1;
-  RenderState.LineBuffer = c.before;
-  RenderState.SelectColumn = c.selectColumn;
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
+  RenderState().TableDepth = 1;
+  RenderState().LineBuffer = c.before;
+  RenderState().SelectColumn = c.selectColumn;
   AddText(c.text);
-  EXPECT_EQ(c.after, RenderState.LineBuffer);
+  EXPECT_EQ(c.after, RenderState().LineBuffer);
   EXPECT_EQ("", Output());
 }
 
@@ -598,25 +598,25 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(LineBuilderTest, OversizedCellInNestedTableLowersDepth) {
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
-  RenderState.TableDepth = 2;
-  RenderState.LineBuffer = std::string(4097, 'c');
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
+  RenderState().TableDepth = 2;
+  RenderState().LineBuffer = std::string(4097, 'c');
   AddText("d");
-  EXPECT_EQ(1, RenderState.TableDepth);
-  EXPECT_TRUE(RenderState.InTable);
-  EXPECT_EQ(std::string(4097, 'c') + "d", RenderState.LineBuffer);
+  EXPECT_EQ(1, RenderState().TableDepth);
+  EXPECT_TRUE(RenderState().InTable);
+  EXPECT_EQ(std::string(4097, 'c') + "d", RenderState().LineBuffer);
   EXPECT_EQ("", Warnings());
 }
 
 TEST_F(LineBuilderTest, CellOf4096IsNotTooBig) {
-  RenderState.InTable = true;
-  RenderState.InTableCell = true;
-  RenderState.TableDepth = 1;
-  RenderState.LineBuffer = std::string(4096, 'c');
+  RenderState().InTable = true;
+  RenderState().InTableCell = true;
+  RenderState().TableDepth = 1;
+  RenderState().LineBuffer = std::string(4096, 'c');
   AddText("d");
-  EXPECT_EQ(1, RenderState.TableDepth);
-  EXPECT_EQ(4097u, RenderState.LineBuffer.size());
+  EXPECT_EQ(1, RenderState().TableDepth);
+  EXPECT_EQ(4097u, RenderState().LineBuffer.size());
 }
 
 TEST_F(LineBuilderTest, OversizedCellAbandonsOutermostTable) {
@@ -624,13 +624,13 @@ TEST_F(LineBuilderTest, OversizedCellAbandonsOutermostTable) {
   // the collected text goes on as ordinary text after the abandonment.
   TableFile = path_ + ".tab";
   BeginTableCells();
-  RenderState.InTable = true;
-  RenderState.InTableCell = false;
-  RenderState.TableDepth = 1;
-  RenderState.LineBuffer = std::string(4097, 'c');
+  RenderState().InTable = true;
+  RenderState().InTableCell = false;
+  RenderState().TableDepth = 1;
+  RenderState().LineBuffer = std::string(4097, 'c');
   AddText(" d");
-  EXPECT_EQ(0, RenderState.TableDepth);
-  EXPECT_FALSE(RenderState.InTable);
+  EXPECT_EQ(0, RenderState().TableDepth);
+  EXPECT_FALSE(RenderState().InTable);
   EndLine(EndMode::Plain, false);
   // 4097 + 2 characters: 51 full lines of 80, then 17 "c", a blank and "d".
   std::vector<std::string> lines(51, std::string(80, 'c'));
@@ -646,10 +646,10 @@ TEST_F(LineBuilderTest, OversizedCellAbandonsOutermostTable) {
 
 TEST_F(LineBuilderTest, EmitTextRunSetsTextOnLine) {
   EmitTextRun("");
-  EXPECT_FALSE(RenderState.TextOnLine);
+  EXPECT_FALSE(RenderState().TextOnLine);
   EmitTextRun("a");
-  EXPECT_TRUE(RenderState.TextOnLine);
-  EXPECT_EQ("a", RenderState.LineBuffer);
+  EXPECT_TRUE(RenderState().TextOnLine);
+  EXPECT_EQ("a", RenderState().LineBuffer);
 }
 
 // One scanned line without test hooks: its text runs reach the line, those
@@ -667,7 +667,7 @@ class ScannedRunTest : public RenderCoreTest,
 TEST_P(ScannedRunTest, ReachesTheLine) {
   ResetScanner();
   ScanHtmlLine(GetParam().Line);
-  EXPECT_EQ(GetParam().Expected, RenderState.LineBuffer);
+  EXPECT_EQ(GetParam().Expected, RenderState().LineBuffer);
 }
 
 const ScannedRunCase kScannedRunCases[] = {
@@ -685,24 +685,24 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(LineBuilderTest, ResetTakesWidth) {
-  RenderState.IndentLeft = 10;
-  RenderState.InPre = true;
-  RenderState.SelectColumn = 7;
-  RenderState.BaseHref = "x/";
-  Settings.Width = 60;
-  Settings.PageWidth = 99;
+  RenderState().IndentLeft = 10;
+  RenderState().InPre = true;
+  RenderState().SelectColumn = 7;
+  RenderState().BaseHref = "x/";
+  Settings().Width = 60;
+  Settings().PageWidth = 99;
   ResetRenderState();
-  EXPECT_EQ(60, RenderState.LineLimit);
-  EXPECT_EQ(60, Settings.PageWidth);
-  EXPECT_EQ(0, RenderState.IndentLeft);
-  EXPECT_FALSE(RenderState.InPre);
-  EXPECT_EQ(-2, RenderState.SelectColumn);
-  EXPECT_EQ("", RenderState.BaseHref);
-  EXPECT_EQ(1, RenderState.SelectKind);
+  EXPECT_EQ(60, RenderState().LineLimit);
+  EXPECT_EQ(60, Settings().PageWidth);
+  EXPECT_EQ(0, RenderState().IndentLeft);
+  EXPECT_FALSE(RenderState().InPre);
+  EXPECT_EQ(-2, RenderState().SelectColumn);
+  EXPECT_EQ("", RenderState().BaseHref);
+  EXPECT_EQ(1, RenderState().SelectKind);
 }
 
 TEST_F(LineBuilderTest, Debug2EchoesWrittenLines) {
-  Settings.Debug2 = true;
+  Settings().Debug2 = true;
   ConsoleFlush();
   ::testing::internal::CaptureStdout();
   WriteLine("a b ");
@@ -712,7 +712,7 @@ TEST_F(LineBuilderTest, Debug2EchoesWrittenLines) {
 }
 
 TEST_F(LineBuilderTest, Debug3EchoesTextRuns) {
-  Settings.Debug3 = true;
+  Settings().Debug3 = true;
   ConsoleFlush();
   ::testing::internal::CaptureStdout();
   EmitTextRun("x y");

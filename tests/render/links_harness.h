@@ -23,9 +23,9 @@
 // and address flags.
 inline void UseModes(int linkMode, int imageMode, int mapMode) {
   SetDefaultSettings();
-  Settings.LinkMode = linkMode;
-  Settings.ImageMode = imageMode;
-  Settings.MapMode = mapMode;
+  Settings().LinkMode = linkMode;
+  Settings().ImageMode = imageMode;
+  Settings().MapMode = mapMode;
   ComputeDerivedSettings();
 }
 
@@ -97,9 +97,9 @@ inline std::string RunSteps(const std::vector<std::string>& steps,
   NotesFile = dir.File("NOTES.FSI");
   ResetRenderState();
   if (prepare != nullptr) prepare();
-  OutputFile = OpenFileCreate(outName, false);
-  if (Settings.NoteMode[KindLink] || Settings.NoteMode[KindImage] ||
-      Settings.NoteMode[KindMap]) {
+  OutputFile() = OpenFileCreate(outName, false);
+  if (Settings().NoteMode[KindLink] || Settings().NoteMode[KindImage] ||
+      Settings().NoteMode[KindMap]) {
     OpenNotesFile();
   }
   for (const std::string& step : steps) {
@@ -109,10 +109,10 @@ inline std::string RunSteps(const std::vector<std::string>& steps,
       AddText(step);
     }
   }
-  if (!RenderState.LineBuffer.empty()) EndLine(EndMode::Plain, false);
+  if (!RenderState().LineBuffer.empty()) EndLine(EndMode::Plain, false);
   FinishSiteNotes();
-  CloseFile(OutputFile);
-  OutputFile = nullptr;
+  CloseFile(OutputFile());
+  OutputFile() = nullptr;
   return ReadBytes(outName);
 }
 

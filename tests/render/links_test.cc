@@ -20,7 +20,7 @@ struct LinkCase {
   std::string Expected;
 };
 
-void UseDocsBase() { RenderState.BaseHref = "docs/"; }
+void UseDocsBase() { RenderState().BaseHref = "docs/"; }
 
 const char* const kBlock = "\r\n----------\r\n\r\nSite notes:\r\n";
 
@@ -141,7 +141,7 @@ class LinkTest : public ::testing::TestWithParam<LinkCase> {
 TEST_P(LinkTest, WritesExpectedText) {
   const LinkCase& c = GetParam();
   UseModes(c.LinkMode, c.ImageMode, c.MapMode);
-  Settings.AltOnly = c.AltOnly;
+  Settings().AltOnly = c.AltOnly;
   UseBuiltInEntities();
   EXPECT_EQ(c.Expected, RunSteps(c.Steps, c.Prepare));
 }

@@ -33,7 +33,7 @@ class LookupLoaderTest : public ::testing::Test {
   void TearDown() override {
     SetTestClock(nullptr);
     UseBuiltInEntities();
-    FilterTable = Identity();
+    FilterTable() = Identity();
     SetDefaultSettings();
   }
 
@@ -109,7 +109,7 @@ TEST_F(LookupLoaderTest, FilterLinesInsideTheSection) {
   expected['x'] = 'y';
   expected['B'] = 'Y';
   expected['C'] = 'R';
-  EXPECT_EQ(expected, FilterTable);
+  EXPECT_EQ(expected, FilterTable());
 }
 
 struct LoaderErrorCase {
@@ -183,7 +183,7 @@ TEST_F(LookupLoaderTest, LookupLinesOfEveryKind) {
   ASSERT_TRUE(Lookup(file, &console));
   EXPECT_EQ("12:34:56: Reading " + file + " /CP1... 10 entity lookups\n",
             console);
-  EXPECT_EQ(file, Settings.InitFile);
+  EXPECT_EQ(file, Settings().InitFile);
   EXPECT_EQ(5, EntityCount());
   EXPECT_EQ(" ", Entity("&nbsp;"));
   EXPECT_EQ("(c)", Entity("&copy;"));
@@ -191,12 +191,12 @@ TEST_F(LookupLoaderTest, LookupLinesOfEveryKind) {
   EXPECT_EQ("(r)", Entity("&reg;"));
   EXPECT_EQ("GT", Entity("&gt;"));
   EXPECT_EQ("(none)", Entity("&lt;"));
-  EXPECT_EQ("[L]", Settings.LinkSymbol);
-  EXPECT_EQ("[I]", Settings.ImageSymbol);
-  EXPECT_EQ("*", Settings.TagTexts[TagTextIndex("<B>")]);
-  EXPECT_EQ("*", Settings.TagTexts[TagTextIndex("</B>")]);
-  EXPECT_EQ("", Settings.TagTexts[TagTextIndex("<I>")]);
-  EXPECT_EQ("\x14<+@>", Settings.InputTemplate);
+  EXPECT_EQ("[L]", Settings().LinkSymbol);
+  EXPECT_EQ("[I]", Settings().ImageSymbol);
+  EXPECT_EQ("*", Settings().TagTexts[TagTextIndex("<B>")]);
+  EXPECT_EQ("*", Settings().TagTexts[TagTextIndex("</B>")]);
+  EXPECT_EQ("", Settings().TagTexts[TagTextIndex("<I>")]);
+  EXPECT_EQ("\x14<+@>", Settings().InputTemplate);
 }
 
 TEST_F(LookupLoaderTest, TagLinesOnlyLeaveTheEntityTableEmpty) {
@@ -222,7 +222,7 @@ TEST_F(LookupLoaderTest, NoLookupLinesUsesBuiltInTable) {
 }
 
 TEST_F(LookupLoaderTest, NoInitFileUsesBuiltInTable) {
-  Settings.InitFile = "";
+  Settings().InitFile = "";
   ClearEntities();
   std::string console;
   ASSERT_TRUE(Lookup("", &console));
@@ -232,10 +232,10 @@ TEST_F(LookupLoaderTest, NoInitFileUsesBuiltInTable) {
 }
 
 TEST_F(LookupLoaderTest, InitFileReadWhenNoLookupFileGiven) {
-  Settings.InitFile = Write("K.INI", "&lt; = LT\n");
+  Settings().InitFile = Write("K.INI", "&lt; = LT\n");
   std::string console;
   ASSERT_TRUE(Lookup("", &console));
-  EXPECT_EQ("12:34:56: Reading " + Settings.InitFile +
+  EXPECT_EQ("12:34:56: Reading " + Settings().InitFile +
                 " /CP1... 1 entity lookups\n",
             console);
   EXPECT_EQ("LT", Entity("&lt;"));
@@ -260,8 +260,8 @@ TEST_F(LookupLoaderTest, LaterTagTextWinsEmptyChangesNothing) {
       Write("T.INI", "<H1> = ==\n<H1> = ##\n<H1> =\n<H1> = none\n<A> =\n");
   std::string console;
   ASSERT_TRUE(Lookup(file, &console));
-  EXPECT_EQ("##", Settings.TagTexts[TagTextIndex("<H1>")]);
-  EXPECT_EQ("", Settings.LinkSymbol);
+  EXPECT_EQ("##", Settings().TagTexts[TagTextIndex("<H1>")]);
+  EXPECT_EQ("", Settings().LinkSymbol);
 }
 
 const LoaderErrorCase kLookupErrors[] = {
@@ -323,7 +323,7 @@ class AlternativeTest : public LookupLoaderTest,
                         public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(AlternativeTest, ChoosesReplacement) {
-  Settings.CodePage = GetParam().CodePage;
+  Settings().CodePage = GetParam().CodePage;
   std::string console;
   ASSERT_TRUE(Lookup(Write("C.INI", GetParam().Line + "\n"), &console));
   EXPECT_EQ(GetParam().Expected, Entity("&x;"));
@@ -361,8 +361,8 @@ class Utf8AlternativeTest : public LookupLoaderTest,
                             public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(Utf8AlternativeTest, ChoosesFourth) {
-  Settings.Utf8 = true;
-  Settings.CodePage = GetParam().CodePage;
+  Settings().Utf8 = true;
+  Settings().CodePage = GetParam().CodePage;
   std::string console;
   ASSERT_TRUE(Lookup(Write("U.INI", GetParam().Line + "\n"), &console));
   EXPECT_EQ(GetParam().Expected, Entity("&x;"));
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, Utf8AlternativeTest,
 // A passed-over line still counts as read, and the HTML5 list gives the
 // text the table no longer holds.
 TEST_F(LookupLoaderTest, Utf8PassedOverLineLeavesNameToHtml5List) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   std::string console;
   const std::string file =
       Write("H.INI", "&eacute; = _e_\\130_\\233_\n&lt; = <\n");
@@ -394,7 +394,7 @@ class InputTemplateTest : public LookupLoaderTest,
 TEST_P(InputTemplateTest, SetsTemplate) {
   std::string console;
   ASSERT_TRUE(Lookup(Write("I.INI", GetParam().Line + "\n"), &console));
-  EXPECT_EQ(GetParam().Expected, Settings.InputTemplate);
+  EXPECT_EQ(GetParam().Expected, Settings().InputTemplate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, InputTemplateTest,

@@ -1,5 +1,5 @@
 // A test fixture for the line builder and the tag handlers: default
-// settings, a fresh RenderState, OutputFile on a temporary file that is read
+// settings, a fresh RenderState, OutputFile() on a temporary file that is read
 // back, and the collected warnings as /WARNINGS shows them.
 #ifndef KALMOTEX_TESTS_RENDER_RENDER_CORE_FIXTURE_H_
 #define KALMOTEX_TESTS_RENDER_RENDER_CORE_FIXTURE_H_
@@ -22,7 +22,7 @@ class RenderCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDefaultSettings();
-    Settings.UseColor = false;
+    Settings().UseColor = false;
     SetWidth(80);
     ClearWarnings();
     const char* tmp = std::getenv("TMPDIR");
@@ -34,13 +34,13 @@ class RenderCoreTest : public ::testing::Test {
     ASSERT_GE(fd, 0);
     close(fd);
     path_ = name.data();
-    OutputFile = OpenFileCreate(path_, false);
-    ASSERT_NE(nullptr, OutputFile);
+    OutputFile() = OpenFileCreate(path_, false);
+    ASSERT_NE(nullptr, OutputFile());
   }
 
   void TearDown() override {
-    if (OutputFile != nullptr) CloseFile(OutputFile);
-    OutputFile = nullptr;
+    if (OutputFile() != nullptr) CloseFile(OutputFile());
+    OutputFile() = nullptr;
     unlink(path_.c_str());
     ClearWarnings();
     SetDefaultSettings();
@@ -49,15 +49,15 @@ class RenderCoreTest : public ::testing::Test {
 
   // Width, rule and a fresh RenderState as at the start of a file.
   void SetWidth(int width) {
-    Settings.Width = width;
-    Settings.RuleString = std::string(width > 0 ? width : 0, '-');
+    Settings().Width = width;
+    Settings().RuleString = std::string(width > 0 ? width : 0, '-');
     ResetRenderState();
   }
 
   // Closes the output file and returns its bytes.
   std::string Output() {
-    if (OutputFile != nullptr) CloseFile(OutputFile);
-    OutputFile = nullptr;
+    if (OutputFile() != nullptr) CloseFile(OutputFile());
+    OutputFile() = nullptr;
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in),
                        std::istreambuf_iterator<char>());
@@ -65,7 +65,7 @@ class RenderCoreTest : public ::testing::Test {
 
   // What FlushWarnings prints with /WARNINGS.
   std::string Warnings() {
-    Settings.Warnings = true;
+    Settings().Warnings = true;
     ConsoleFlush();
     ::testing::internal::CaptureStdout();
     FlushWarnings();
@@ -86,7 +86,7 @@ class RenderCoreTest : public ::testing::Test {
         EmitTextRun(step);
       }
     }
-    if (!RenderState.LineBuffer.empty()) EndLine(EndMode::Plain, false);
+    if (!RenderState().LineBuffer.empty()) EndLine(EndMode::Plain, false);
   }
 
   std::string path_;

@@ -86,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Records, BadNoteRecordTest,
 const char* const kBlock = "----------\r\n\r\nSite notes:\r\n";
 
 void NarrowWidth() {
-  Settings.Width = 20;
-  RenderState.LineLimit = 20;
-  Settings.PageWidth = 20;
+  Settings().Width = 20;
+  RenderState().LineLimit = 20;
+  Settings().PageWidth = 20;
 }
-void InsideScript() { RenderState.InScript = true; }
+void InsideScript() { RenderState().InScript = true; }
 
 struct BlockCase {
   const char* Name;
@@ -160,14 +160,14 @@ TEST_F(SiteNotesTest, QuotedTextRoundTrips) {
   const std::string outName = dir.File("OUT.TXT");
   NotesFile = dir.File("NOTES.FSI");
   ResetRenderState();
-  OutputFile = OpenFileCreate(outName, false);
+  OutputFile() = OpenFileCreate(outName, false);
   ASSERT_TRUE(OpenNotesFile());
   RecordNote("a\"b\".htm");
   RecordNote("x,\"y\"");
-  EXPECT_EQ(2, RenderState.NoteCount);
+  EXPECT_EQ(2, RenderState().NoteCount);
   FinishSiteNotes();
-  CloseFile(OutputFile);
-  OutputFile = nullptr;
+  CloseFile(OutputFile());
+  OutputFile() = nullptr;
   EXPECT_EQ(std::string("\r\n") + kBlock +
                 "  [1] a\"b\".htm\r\n  [2] x,\"y\"\r\n",
             ReadBytes(outName));

@@ -60,16 +60,16 @@ class CellAttributes : public TableTags,
 
 TEST_P(CellAttributes, ReadsAlignmentAndSpans) {
   const CellCase& c = GetParam();
-  Settings.NoSpan = c.noSpan;
+  Settings().NoSpan = c.noSpan;
   Run({"<TABLE>"});
-  RenderState.InPre = true;
+  RenderState().InPre = true;
   HandleCellStart(c.tag);
-  EXPECT_TRUE(RenderState.InTableCell);
-  EXPECT_TRUE(RenderState.CellPending);
-  EXPECT_FALSE(RenderState.InPre);
-  EXPECT_EQ(c.align, RenderState.CellAlign);
-  EXPECT_EQ(c.colSpan, RenderState.CellColSpan);
-  EXPECT_EQ(c.rowSpan, RenderState.CellRowSpan);
+  EXPECT_TRUE(RenderState().InTableCell);
+  EXPECT_TRUE(RenderState().CellPending);
+  EXPECT_FALSE(RenderState().InPre);
+  EXPECT_EQ(c.align, RenderState().CellAlign);
+  EXPECT_EQ(c.colSpan, RenderState().CellColSpan);
+  EXPECT_EQ(c.rowSpan, RenderState().CellRowSpan);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,8 +134,8 @@ class MisplacedTags : public TableTags,
 
 TEST_P(MisplacedTags, WarnOrIgnore) {
   const MisplacedCase& c = GetParam();
-  Settings.PlainTables = c.plainTables;
-  RenderState.LineBuffer = "text";
+  Settings().PlainTables = c.plainTables;
+  RenderState().LineBuffer = "text";
   Run(c.steps);
   EXPECT_EQ(c.warnings, Warnings());
 }
@@ -158,20 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TableTags, CellOutsideTableLeavesTheLineAlone) {
-  RenderState.LineBuffer = "abc";
+  RenderState().LineBuffer = "abc";
   HandleCellStart("<TD>");
-  EXPECT_EQ("abc", RenderState.LineBuffer);
-  EXPECT_FALSE(RenderState.InTableCell);
+  EXPECT_EQ("abc", RenderState().LineBuffer);
+  EXPECT_FALSE(RenderState().InTableCell);
 }
 
 TEST_F(TableTags, EveryTableEndRestoresThePageWidth) {
-  Settings.PageWidth = 120;
+  Settings().PageWidth = 120;
   Run({"</TABLE>"});
-  EXPECT_EQ(80, Settings.PageWidth);
-  Settings.PlainTables = true;
-  Settings.PageWidth = 120;
+  EXPECT_EQ(80, Settings().PageWidth);
+  Settings().PlainTables = true;
+  Settings().PageWidth = 120;
   Run({"</TABLE>"});
-  EXPECT_EQ(80, Settings.PageWidth);
+  EXPECT_EQ(80, Settings().PageWidth);
 }
 
 TEST_F(TableTags, WideTableWidensThePageUntilItsEnd) {
@@ -179,7 +179,7 @@ TEST_F(TableTags, WideTableWidensThePageUntilItsEnd) {
        std::string(42, 'v')});
   // Lay out through the handler; the page was 95 wide while writing.
   Run({"</TABLE>"});
-  EXPECT_EQ(80, Settings.PageWidth);
+  EXPECT_EQ(80, Settings().PageWidth);
   std::string edge = "+" + std::string(48, '-') + "+" + std::string(44, '-') + "+";
   EXPECT_EQ(CrLf({"", edge,
                   "| " + std::string(46, 'w') + " | " + std::string(42, 'v') + " |",
@@ -200,11 +200,11 @@ class PlainTableRows : public TableTags,
                        public ::testing::WithParamInterface<PlainCase> {};
 
 TEST_P(PlainTableRows, RowsBecomeLinesWithSeparators) {
-  Settings.PlainTables = true;
-  Settings.BorderCode = GetParam().border;
+  Settings().PlainTables = true;
+  Settings().BorderCode = GetParam().border;
   Run({"<TABLE>", "<TR>", "<TD>", "a", "<TD>", "b", "<TH>", "c", "</TR>",
        "<TR>", "<TD>", "d", "</TR>", "</TABLE>"});
-  EXPECT_FALSE(RenderState.InTable);
+  EXPECT_FALSE(RenderState().InTable);
   EXPECT_EQ(CrLf({"", GetParam().line, "", "d"}), Output());
 }
 
@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TableTags, SimpleTableFollowsAnEmptyLine) {
   Run({"<TABLE>", "<TR>", "<TD>", "a", "<TD>", "b", "</TD>", "</TR>", "<TR>",
        "<TD>", "c", "<TD>", "d", "</TABLE>"});
-  EXPECT_FALSE(RenderState.InTable);
-  EXPECT_EQ(0, RenderState.TableDepth);
+  EXPECT_FALSE(RenderState().InTable);
+  EXPECT_EQ(0, RenderState().TableDepth);
   std::string pad = Blanks(36);
   EXPECT_EQ(CrLf({"", pad + "+---+---+", pad + "| a | b |", pad + "+---+---+",
                   pad + "| c | d |", pad + "+---+---+"}),
@@ -260,9 +260,9 @@ TEST_F(TableTags, NestedTableClosedByRowTagPutsTheRestOnANewRow) {
 
 TEST_F(TableTags, CaptionIsWrittenBeforeTheTable) {
   Run({"<TABLE>", "<CAPTION>", "one"});
-  RenderState.LineBuffer += LB;
+  RenderState().LineBuffer += LB;
   Run({"two", "</CAPTION>", "<TR>", "<TD>", "a", "</TABLE>"});
-  EXPECT_FALSE(RenderState.InCaption);
+  EXPECT_FALSE(RenderState().InCaption);
   std::string pad = Blanks(38);
   EXPECT_EQ(CrLf({"", "one", "two", pad + "+---+", pad + "| a |", pad + "+---+"}),
             Output());
@@ -275,8 +275,8 @@ TEST_F(TableTags, HundredNestedTablesFoldIntoOne) {
   }
   for (int i = 0; i < 100; ++i) steps.push_back("</TABLE>");
   Run(steps);
-  EXPECT_FALSE(RenderState.InTable);
-  EXPECT_EQ(0, RenderState.TableDepth);
+  EXPECT_FALSE(RenderState().InTable);
+  EXPECT_EQ(0, RenderState().TableDepth);
   // A hundred rows of "a" in one column of width 5 (centred by 38); the
   // reopened outer cells are empty and the ones beyond column 50 dropped.
   std::string pad = Blanks(38);
@@ -323,7 +323,7 @@ class ScannedTables : public TableTags,
 
 TEST_P(ScannedTables, StoreTheCellsOfTheLines) {
   const ScannedCase& c = GetParam();
-  Settings.Html5 = c.html5;
+  Settings().Html5 = c.html5;
   ResetScanner();
   StartRow();
   for (const std::string& line : c.lines) ScanHtmlLine(line);

@@ -58,11 +58,11 @@ class TagPartsValue : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(TagPartsValue, ReadsValue) {
   const ValueCase& c = GetParam();
-  RenderState = RenderStateRecord();
-  RenderState.BaseHref = c.baseHref;
+  RenderState() = RenderStateRecord();
+  RenderState().BaseHref = c.baseHref;
   EXPECT_EQ(c.value,
             AttributeValue(c.tagText, c.attribute, c.defaultValue, c.mode));
-  RenderState = RenderStateRecord();
+  RenderState() = RenderStateRecord();
 }
 
 constexpr ValueMode kFull = ValueMode::Full;
@@ -253,29 +253,29 @@ TEST(TagPartsTagText, IndexOfEveryName) {
 
 TEST(TagPartsTagText, AppendsTextUnchanged) {
   SetDefaultSettings();
-  RenderState = RenderStateRecord();
-  Settings.TagTexts[TagTextIndex("</H2>")] = "&lt; ]";
-  RenderState.LineBuffer = "a";
+  RenderState() = RenderStateRecord();
+  Settings().TagTexts[TagTextIndex("</H2>")] = "&lt; ]";
+  RenderState().LineBuffer = "a";
   AppendTagText("</H2>");
-  EXPECT_EQ("a&lt; ]", RenderState.LineBuffer);
+  EXPECT_EQ("a&lt; ]", RenderState().LineBuffer);
   AppendTagText("<H2>");
   AppendTagText("<FONT>");
-  EXPECT_EQ("a&lt; ]", RenderState.LineBuffer);
+  EXPECT_EQ("a&lt; ]", RenderState().LineBuffer);
   SetDefaultSettings();
-  RenderState = RenderStateRecord();
+  RenderState() = RenderStateRecord();
 }
 
 TEST(TagPartsBase, SecondRelativeBaseExtendsFirst) {
-  RenderState = RenderStateRecord();
+  RenderState() = RenderStateRecord();
   HandleTag("<BASE HREF=\"docs/\">");
-  EXPECT_EQ("docs/", RenderState.BaseHref);
+  EXPECT_EQ("docs/", RenderState().BaseHref);
   HandleTag("<base href=\"sub/\">");
-  EXPECT_EQ("docs/sub/", RenderState.BaseHref);
+  EXPECT_EQ("docs/sub/", RenderState().BaseHref);
   HandleTag("<BASE HREF=\"http://x.org/\">");
-  EXPECT_EQ("http://x.org/", RenderState.BaseHref);
+  EXPECT_EQ("http://x.org/", RenderState().BaseHref);
   HandleTag("<BASE>");
-  EXPECT_EQ("", RenderState.BaseHref);
-  RenderState = RenderStateRecord();
+  EXPECT_EQ("", RenderState().BaseHref);
+  RenderState() = RenderStateRecord();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class TextColumnsTable : public TextMeasureTest,
 TEST_P(TextColumnsTable, CountsBytesByDefaultAndDisplayColumnsUnderUtf8) {
   const ColumnsCase& c = GetParam();
   EXPECT_EQ(c.bytesMode, TextColumns(c.text));
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   EXPECT_EQ(c.utf8Mode, TextColumns(c.text));
 }
 
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The line builder decides most lines on their byte count alone, which is
 // sound only while no character takes more columns than it has bytes.
 TEST_F(TextMeasureTest, NoCodePointTakesMoreColumnsThanBytes) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   for (utf8proc_int32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp < 0xE000) continue;
     utf8proc_uint8_t bytes[4];
@@ -105,7 +105,7 @@ class FitColumnsTable : public TextMeasureTest,
 
 TEST_P(FitColumnsTable, NeverSplitsACharacter) {
   const FitCase& c = GetParam();
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   size_t used = 99;
   EXPECT_EQ(c.bytes, FitColumns(c.text, c.columns, &used));
   EXPECT_EQ(c.used, used);
@@ -151,7 +151,7 @@ class CharBoundaryTable : public TextMeasureTest,
 
 TEST_P(CharBoundaryTable, FindsWholeCharacters) {
   const BoundaryCase& c = GetParam();
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   EXPECT_EQ(c.previousStart, PreviousCharStart(c.text, c.end));
   EXPECT_EQ(c.firstLength, FirstCharLength(c.text));
 }
@@ -196,7 +196,7 @@ class OverlayTable : public TextMeasureTest,
 
 TEST_P(OverlayTable, PutsThePieceOverItsColumns) {
   const OverlayCase& c = GetParam();
-  Settings.Utf8 = c.utf8;
+  Settings().Utf8 = c.utf8;
   std::string line = c.line;
   OverlayColumns(&line, c.column, c.width, c.piece);
   EXPECT_EQ(c.result, line);
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TextMeasureTest, GrowingTextMeasuresOnlyWhatWasAppended) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   ColumnMark mark;
   std::string text = "ab" + kZhong;
   EXPECT_EQ(4u, GrowingTextColumns(text, &mark));
@@ -251,7 +251,7 @@ TEST_F(TextMeasureTest, NoBreakSpacesBecomeBlanksOnlyUnderUtf8) {
   EXPECT_FALSE(HoldsNoBreakSpace(text));
   BlankNoBreakSpaces(&text);
   EXPECT_EQ("a" + kNbsp + kNbsp + "b" + kNbsp, text);
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   EXPECT_TRUE(HoldsNoBreakSpace(text));
   BlankNoBreakSpaces(&text);
   EXPECT_EQ("a  b ", text);
@@ -277,7 +277,7 @@ class ProgramTextTable : public TextMeasureTest,
 TEST_P(ProgramTextTable, ReadsCodePage437UnlessValidUtf8) {
   const ProgramTextCase& c = GetParam();
   EXPECT_EQ(c.text, ProgramText(c.text));
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   EXPECT_EQ(c.utf8Mode, ProgramText(c.text));
 }
 
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every byte from 128 to 255 gives one valid character of one column.
 TEST_F(TextMeasureTest, EveryHighByteBecomesOneCharacter) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   for (int byte = 128; byte < 256; ++byte) {
     std::string converted = ProgramText(std::string(1, static_cast<char>(byte)));
     EXPECT_EQ(1u, TextColumns(converted)) << byte;

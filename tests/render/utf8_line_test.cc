@@ -27,8 +27,8 @@ class Utf8LineTest : public RenderCoreTest {};
 // Marks added one text at a time take no room: the line they join is
 // measured from where the last measurement stopped, and none is lost.
 TEST_F(Utf8LineTest, ManyZeroWidthTextsJoinOneLine) {
-  Settings.Utf8 = true;
-  RenderState.LineLimit = 4;
+  Settings().Utf8 = true;
+  RenderState().LineLimit = 4;
   AddText("ab");
   for (int i = 0; i < 5000; ++i) AddText(kMark);
   AddText("c de");
@@ -37,9 +37,9 @@ TEST_F(Utf8LineTest, ManyZeroWidthTextsJoinOneLine) {
 }
 
 TEST_F(Utf8LineTest, CentringCountsColumns) {
-  Settings.Utf8 = true;
-  RenderState.LineLimit = 20;
-  RenderState.Centering = true;
+  Settings().Utf8 = true;
+  RenderState().LineLimit = 20;
+  RenderState().Centering = true;
   AddText(Repeat(kZhong, 3));
   EndLine(EndMode::Plain, false);
   AddText("e" + kMark + "t" + "e" + kMark);
@@ -50,7 +50,7 @@ TEST_F(Utf8LineTest, CentringCountsColumns) {
 }
 
 TEST_F(Utf8LineTest, NoBreakSpacesAreWrittenAsBlanksAndNotTrimmed) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   AddText("a" + kNbsp);
   EndLine(EndMode::Plain, false);
   AddText(kNbsp);
@@ -65,16 +65,16 @@ TEST_F(Utf8LineTest, NoBreakSpacesStayWithoutUtf8) {
 }
 
 TEST_F(Utf8LineTest, IndentedRuleIsCutToTheLimitInColumns) {
-  Settings.Utf8 = true;
-  Settings.RuleString = RepeatRule("\xE2\x94\x80", 80);
-  RenderState.IndentLeft = 5;
-  RenderState.LineLimit = 8;
+  Settings().Utf8 = true;
+  Settings().RuleString = RepeatRule("\xE2\x94\x80", 80);
+  RenderState().IndentLeft = 5;
+  RenderState().LineLimit = 8;
   HandleTag("<HR>");
   EXPECT_EQ(Lines({Blanks(5) + Repeat("\xE2\x94\x80", 3)}), Output());
 }
 
 TEST_F(Utf8LineTest, OptionColumnCountsColumns) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   AddText(kZhong + kEAcute + ": ");
   HandleTag("<SELECT>");
   HandleTag("<OPTION>");
@@ -86,7 +86,7 @@ TEST_F(Utf8LineTest, OptionColumnCountsColumns) {
 }
 
 TEST_F(Utf8LineTest, FieldWidensToItsSizeInColumns) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   HandleTag("<INPUT VALUE=\"" + kZhong + kEAcute + "\" SIZE=7>");
   EndLine(EndMode::Plain, false);
   // "<+" + 3 columns + ">" is 6 columns, below 7: the "+" becomes 7 - 6 + 1

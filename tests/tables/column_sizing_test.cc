@@ -36,12 +36,12 @@ class MeasureCell : public ::testing::TestWithParam<MeasureCase> {};
 
 TEST_P(MeasureCell, GivesLongestLineWordAndCharacter) {
   const MeasureCase& c = GetParam();
-  Settings.Utf8 = c.utf8;
+  Settings().Utf8 = c.utf8;
   int line = -1;
   int word = -1;
   int widest = -1;
   MeasureCellText(c.text, &line, &word, &widest);
-  Settings.Utf8 = false;
+  Settings().Utf8 = false;
   EXPECT_EQ(c.line, line);
   EXPECT_EQ(c.word, word);
   EXPECT_EQ(c.widest, widest);
@@ -156,10 +156,10 @@ class ScanCell : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanCell, MeasuresOrLeavesTheTextToTheFullMeasure) {
   const ScanCase& c = GetParam();
-  Settings.Utf8 = c.utf8;
+  Settings().Utf8 = c.utf8;
   CellScan scan;
   ScanCellText(c.text, &scan);
-  Settings.Utf8 = false;
+  Settings().Utf8 = false;
   ASSERT_EQ(c.measured, scan.Measured);
   if (!c.measured) return;
   EXPECT_EQ(c.line, scan.LongestLine);
@@ -227,12 +227,12 @@ TEST(ScanCellAgainstMeasure, AgreesOnManyTexts) {
       if (round % 4 < 2 && pick > 2 && pick < 11) pick = 11 + pick % 7;
       text += kBytes[pick];
     }
-    Settings.Utf8 = utf8;
+    Settings().Utf8 = utf8;
     CellScan scan;
     ScanCellText(text, &scan);
     int line = -1, word = -1, widest = -1;
     MeasureCellText(text, &line, &word, &widest);
-    Settings.Utf8 = false;
+    Settings().Utf8 = false;
     const bool left = text.find_first_of("\t\r") != std::string::npos ||
                       (utf8 && text.find('\xE9') != std::string::npos);
     ASSERT_EQ(!left, scan.Measured) << round;
@@ -258,9 +258,9 @@ struct TabCase {
 class ExpandTabs : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(ExpandTabs, ExpandsToStopsEveryEightColumns) {
-  Settings.Utf8 = GetParam().utf8;
+  Settings().Utf8 = GetParam().utf8;
   std::string expanded = ExpandCellTabs(GetParam().text);
-  Settings.Utf8 = false;
+  Settings().Utf8 = false;
   EXPECT_EQ(GetParam().expanded, expanded);
 }
 
@@ -303,17 +303,17 @@ class FitWidths : public TableFixture,
 
 TEST_P(FitWidths, SweepsOneCharacterPerColumn) {
   const FitCase& c = GetParam();
-  Settings.BorderCode = c.border;
+  Settings().BorderCode = c.border;
   int last = static_cast<int>(c.natural.size());
-  TableLayout.FirstColumn = 1;
-  TableLayout.LastColumn = last;
+  TableLayout().FirstColumn = 1;
+  TableLayout().LastColumn = last;
   for (int i = 0; i < last; ++i) {
-    TableLayout.NaturalWidth[i + 1] = c.natural[i];
-    TableLayout.MinimumWidth[i + 1] = c.minimum[i];
+    TableLayout().NaturalWidth[i + 1] = c.natural[i];
+    TableLayout().MinimumWidth[i + 1] = c.minimum[i];
   }
   FitColumnWidths(last, c.target, c.force);
   std::vector<int> widths;
-  for (int i = 1; i <= last; ++i) widths.push_back(TableLayout.ColumnWidth[i]);
+  for (int i = 1; i <= last; ++i) widths.push_back(TableLayout().ColumnWidth[i]);
   EXPECT_EQ(c.widths, widths);
 }
 
@@ -359,9 +359,9 @@ class BorderLines : public TableFixture,
 // the first column at 4, inner bar at 6, right edge at 8.
 TEST_P(BorderLines, MapsTemplateCodesToTheStyleCharacters) {
   const BorderCase& c = GetParam();
-  Settings.BorderCode = c.border;
+  Settings().BorderCode = c.border;
   PrepareTable();
-  TableLayout.BorderTemplate = std::string("\1\2\2\3\2\4\2\5", 8);
+  TableLayout().BorderTemplate = std::string("\1\2\2\3\2\4\2\5", 8);
   EXPECT_EQ(c.line, BorderLine(c.row));
 }
 
@@ -407,7 +407,7 @@ struct LayoutCase {
   std::vector<std::string> texts;  // one row of cells, columns 1, 2, ...
   std::vector<int> widths;
   int tableWidth;
-  int pageWidth;               // Settings.PageWidth afterwards
+  int pageWidth;               // Settings().PageWidth afterwards
   std::vector<int> barCodes;   // template code at each bar position, left to right
   std::vector<int> barPositions;
   const char* warnings;
@@ -418,14 +418,14 @@ class Layout : public TableFixture,
 
 TEST_P(Layout, SizesColumnsAndBuildsTemplate) {
   const LayoutCase& c = GetParam();
-  Settings.BorderCode = c.border;
-  Settings.Force = c.force;
-  Settings.SqueezeSpaces = c.squeeze;
-  RenderState.LineLimit = c.lineLimit;
+  Settings().BorderCode = c.border;
+  Settings().Force = c.force;
+  Settings().SqueezeSpaces = c.squeeze;
+  RenderState().LineLimit = c.lineLimit;
   BeginTable();
   for (const std::string& text : c.texts) {
     TableRecord record;
-    record.Column = ++RenderState.CurrentColumn;
+    record.Column = ++RenderState().CurrentColumn;
     record.RowStart = record.Column == 1;
     record.Text = text;
     AppendTableRecord(record);
@@ -435,18 +435,18 @@ TEST_P(Layout, SizesColumnsAndBuildsTemplate) {
 
   int last = static_cast<int>(c.widths.size());
   std::vector<int> widths;
-  for (int i = 1; i <= last; ++i) widths.push_back(TableLayout.ColumnWidth[i]);
+  for (int i = 1; i <= last; ++i) widths.push_back(TableLayout().ColumnWidth[i]);
   EXPECT_EQ(c.widths, widths);
-  EXPECT_EQ(c.tableWidth, TableLayout.TableWidth);
-  EXPECT_EQ(c.pageWidth, Settings.PageWidth);
-  ASSERT_EQ(static_cast<size_t>(c.tableWidth), TableLayout.BorderTemplate.size());
+  EXPECT_EQ(c.tableWidth, TableLayout().TableWidth);
+  EXPECT_EQ(c.pageWidth, Settings().PageWidth);
+  ASSERT_EQ(static_cast<size_t>(c.tableWidth), TableLayout().BorderTemplate.size());
   std::string expected(static_cast<size_t>(c.tableWidth), '\2');
   if (!expected.empty()) expected[0] = '\1';
   for (size_t i = 0; i < c.barPositions.size(); ++i) {
     expected[static_cast<size_t>(c.barPositions[i] - 1)] =
         static_cast<char>(c.barCodes[i]);
   }
-  EXPECT_EQ(expected, TableLayout.BorderTemplate);
+  EXPECT_EQ(expected, TableLayout().BorderTemplate);
   EXPECT_EQ(c.warnings, Warnings());
 }
 
@@ -499,7 +499,7 @@ TEST_F(LayoutNothing, TableWithoutTextWritesNothing) {
   Cell("");
   CloseTableFile();
   LayoutTable(TableFile);
-  EXPECT_EQ(0, TableLayout.FirstColumn);
+  EXPECT_EQ(0, TableLayout().FirstColumn);
   EXPECT_EQ("", Output());
   EXPECT_EQ("", Warnings());
 }
@@ -512,19 +512,19 @@ TEST_F(LayoutNothing, SpanCountsTowardItsFirstColumnOnly) {
   Cell("b");
   CloseTableFile();
   LayoutTable(TableFile);
-  EXPECT_EQ(14, TableLayout.ColumnWidth[1]);
-  EXPECT_EQ(4, TableLayout.ColumnWidth[2]);
+  EXPECT_EQ(14, TableLayout().ColumnWidth[1]);
+  EXPECT_EQ(4, TableLayout().ColumnWidth[2]);
 }
 
 TEST_F(LayoutNothing, NegativePaddingCountsAsZero) {
-  Settings.BarPadding = -3;
+  Settings().BarPadding = -3;
   BeginTable();
   Cell("abc");
   Cell("de");
   CloseTableFile();
   LayoutTable(TableFile);
-  EXPECT_EQ(5, TableLayout.ColumnWidth[1]);
-  EXPECT_EQ(3, TableLayout.ColumnWidth[2]);
+  EXPECT_EQ(5, TableLayout().ColumnWidth[1]);
+  EXPECT_EQ(3, TableLayout().ColumnWidth[2]);
   // Centred by (80 - 8) / 2 = 36 blanks.
   std::string pad = Blanks(36);
   EXPECT_EQ(table_test::CrLf({pad + "+---+--+", pad + "|abc|de|",

@@ -58,8 +58,8 @@ TEST_F(TableFileRecords, RecordLayoutIsCodedNumbersFlagTextAndCrLf) {
   SetTableMemoryLimit(0);  // every cell goes to the file
   BeginTable();
   Cell("x", 22, 10, AlignRight);
-  RenderState.CurrentColumn = 9;  // the next cell lands in column 10
-  for (int c = 10; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
+  RenderState().CurrentColumn = 9;  // the next cell lands in column 10
+  for (int c = 10; c <= MaxTableColumns; ++c) RowSpanLeft()[c] = 0;
   Cell("yz", 1, 1, AlignJustify);
   CloseTableFile();
   // Column 1, align 5, span 22 (27), row span 10 (14), "Y", "x"; then
@@ -75,7 +75,7 @@ TEST_F(TableFileRecords, ASmallTableCreatesNoFile) {
   Cell("x");
   Cell("y");
   CloseTableFile();
-  EXPECT_EQ(nullptr, TableChannel);
+  EXPECT_EQ(nullptr, TableChannel());
   EXPECT_NE(0, access(TableFile.c_str(), F_OK));
   EXPECT_EQ("1Y:x 2N:y", Records());
 }
@@ -132,7 +132,7 @@ TEST_F(TableFileRecords, ATableTooLargeToKeepInMemoryIsReadFromTheFile) {
   for (int i = 0; i < 20; ++i) {
     Cell(std::string(59999, 'a' + i) + "!");
   }
-  EXPECT_NE(nullptr, TableChannel);
+  EXPECT_NE(nullptr, TableChannel());
   CloseTableFile();
   TableReader reader;
   ASSERT_TRUE(OpenTableReader(TableFile, &reader));
@@ -157,7 +157,7 @@ TEST_F(TableFileRecords, SpillsWhenTheNextCellWouldPassTheLimit) {
     BeginTable();
     Cell("abc");
     Cell("de");
-    if (TableChannel == nullptr) fits = limit;
+    if (TableChannel() == nullptr) fits = limit;
     CloseTableFile();
   }
   ASSERT_GT(fits, 5u);
@@ -166,9 +166,9 @@ TEST_F(TableFileRecords, SpillsWhenTheNextCellWouldPassTheLimit) {
   SetTableMemoryLimit(fits - 1);
   BeginTable();
   Cell("abc");
-  EXPECT_EQ(nullptr, TableChannel);  // the first cell still fits
+  EXPECT_EQ(nullptr, TableChannel());  // the first cell still fits
   Cell("de");
-  EXPECT_NE(nullptr, TableChannel);  // the second spills both
+  EXPECT_NE(nullptr, TableChannel());  // the second spills both
   EXPECT_EQ("1Y:abc 2N:de", Records());
   EXPECT_EQ(std::string("\x01\x02\x01\x01Yabc\r\n\x02\x02\x01\x01Nde\r\n", 19),
             ReadWhole(TableFile));
@@ -246,7 +246,7 @@ TEST_F(TableFileRecords, ASmallTableAfterASpilledOneIsKeptInMemory) {
   SetTableMemoryLimit(TableMemoryBytes);
   BeginTable();
   Cell("second");
-  EXPECT_EQ(nullptr, TableChannel);
+  EXPECT_EQ(nullptr, TableChannel());
   EXPECT_EQ("1Y:second", Records());
 }
 
@@ -271,7 +271,7 @@ class KeptCellMeasures : public TableFixture,
 
 TEST_P(KeptCellMeasures, AreTakenAsTheCellIsCopied) {
   const MeasureCase& c = GetParam();
-  Settings.Utf8 = c.utf8;
+  Settings().Utf8 = c.utf8;
   BeginTable();
   Cell(c.text);
   KeptTable kept;

@@ -57,16 +57,16 @@ TEST_P(TableModel, AssignsColumns) {
         StartRow();
         break;
       case 'B':
-        RenderState.ColumnBase = step.Number;
+        RenderState().ColumnBase = step.Number;
         StartRow();
         break;
       case 'L':
-        RenderState.ListIndent = step.Number;
+        RenderState().ListIndent = step.Number;
         break;
     }
   }
   EXPECT_EQ(c.records, Records());
-  EXPECT_EQ(c.warned, RenderState.ColumnLimitWarned);
+  EXPECT_EQ(c.warned, RenderState().ColumnLimitWarned);
   std::string warning =
       c.warned ? "Program limited to 50 columns in tables.  Skipping extras.\n"
                : "";
@@ -157,61 +157,61 @@ TEST_F(TableModelLimits, LimitWarningIsGivenOncePerFile) {
 
 TEST_F(TableModelLimits, StoreCellWithoutOpenCellChangesNothing) {
   BeginTable();
-  RenderState.LineBuffer = "pending";
-  RenderState.InTableCell = false;
+  RenderState().LineBuffer = "pending";
+  RenderState().InTableCell = false;
   StoreCell();
-  EXPECT_EQ("pending", RenderState.LineBuffer);
-  EXPECT_EQ(0, RenderState.CurrentColumn);
+  EXPECT_EQ("pending", RenderState().LineBuffer);
+  EXPECT_EQ(0, RenderState().CurrentColumn);
   EXPECT_EQ("", Records());
 }
 
 TEST_F(TableModelLimits, StoreCellClosesTheCellButKeepsItPending) {
   BeginTable();
   Cell("a");
-  EXPECT_FALSE(RenderState.InTableCell);
-  EXPECT_FALSE(RenderState.FirstCellOfRow);
-  EXPECT_TRUE(RenderState.CellPending);
-  EXPECT_EQ("", RenderState.LineBuffer);
-  EXPECT_EQ(1, RenderState.CurrentColumn);
+  EXPECT_FALSE(RenderState().InTableCell);
+  EXPECT_FALSE(RenderState().FirstCellOfRow);
+  EXPECT_TRUE(RenderState().CellPending);
+  EXPECT_EQ("", RenderState().LineBuffer);
+  EXPECT_EQ(1, RenderState().CurrentColumn);
 }
 
 TEST_F(TableModelLimits, StartRowClearsTheOpenCellState) {
   BeginTable();
-  RenderState.InTableCell = true;
-  RenderState.CellPending = true;
-  RenderState.FirstCellOfRow = false;
+  RenderState().InTableCell = true;
+  RenderState().CellPending = true;
+  RenderState().FirstCellOfRow = false;
   StartRow();
-  EXPECT_FALSE(RenderState.InTableCell);
-  EXPECT_FALSE(RenderState.CellPending);
-  EXPECT_TRUE(RenderState.FirstCellOfRow);
+  EXPECT_FALSE(RenderState().InTableCell);
+  EXPECT_FALSE(RenderState().CellPending);
+  EXPECT_TRUE(RenderState().FirstCellOfRow);
 }
 
 TEST_F(TableModelLimits, PrepareTableClearsRowSpans) {
   BeginTable();
   Cell("a", 3, 5);
-  EXPECT_EQ(5, RowSpanLeft[3]);
+  EXPECT_EQ(5, RowSpanLeft()[3]);
   PrepareTable();
-  for (int c = 1; c <= MaxTableColumns; ++c) EXPECT_EQ(0, RowSpanLeft[c]) << c;
+  for (int c = 1; c <= MaxTableColumns; ++c) EXPECT_EQ(0, RowSpanLeft()[c]) << c;
 }
 
 // What one file's tables leave behind never reaches the next file.
 TEST_F(TableModelLimits, ResetTableStateGivesTheStartOfTheRun) {
   BeginTable();
   Cell("a", 3, 5);
-  TableLayout.ColumnSpan[2] = 3;
-  TableLayout.ColumnAlign[2] = AlignRight;
-  TableLayout.CellText[4] = "left";
-  TableLayout.LastColumn = 4;
-  TableLayout.BorderStyleOffset = 11;
+  TableLayout().ColumnSpan[2] = 3;
+  TableLayout().ColumnAlign[2] = AlignRight;
+  TableLayout().CellText[4] = "left";
+  TableLayout().LastColumn = 4;
+  TableLayout().BorderStyleOffset = 11;
   ResetTableState();
   for (int c = 0; c <= MaxTableColumns; ++c) {
-    EXPECT_EQ(0, RowSpanLeft[c]) << c;
-    EXPECT_EQ(0, TableLayout.ColumnSpan[c]) << c;
-    EXPECT_EQ(0, TableLayout.ColumnAlign[c]) << c;
-    EXPECT_EQ("", TableLayout.CellText[c]) << c;
+    EXPECT_EQ(0, RowSpanLeft()[c]) << c;
+    EXPECT_EQ(0, TableLayout().ColumnSpan[c]) << c;
+    EXPECT_EQ(0, TableLayout().ColumnAlign[c]) << c;
+    EXPECT_EQ("", TableLayout().CellText[c]) << c;
   }
-  EXPECT_EQ(0, TableLayout.LastColumn);
-  EXPECT_EQ(1, TableLayout.BorderStyleOffset);
+  EXPECT_EQ(0, TableLayout().LastColumn);
+  EXPECT_EQ(1, TableLayout().BorderStyleOffset);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ class FormatLine : public TableFixture,
 
 TEST_P(FormatLine, TakesOneLineFromTheFront) {
   const FormatCase& c = GetParam();
-  Settings.RuleString = c.rule;
-  Settings.Utf8 = c.utf8;
+  Settings().RuleString = c.rule;
+  Settings().Utf8 = c.utf8;
   std::string text = c.text;
   EXPECT_EQ(c.piece, FormatCellLine(&text, c.width, c.align, c.numericAlign));
   EXPECT_EQ(c.rest, text);
@@ -193,7 +193,7 @@ class TableStyles : public TableFixture,
 // (80 - 9) / 2 = 35.5, even neighbour 36), or 4 and 4 with style N.
 TEST_P(TableStyles, DrawsEdgesAndRules) {
   const StyleCase& c = GetParam();
-  Settings.BorderCode = c.border;
+  Settings().BorderCode = c.border;
   BeginTable();
   Cell("a");
   Cell("b");
@@ -274,7 +274,7 @@ TEST_F(TableOutput, EmptyRowWritesNothingWhenSqueezed) {
 }
 
 TEST_F(TableOutput, EmptyRowKeepsItsRuleWithSpaces) {
-  Settings.SqueezeSpaces = false;
+  Settings().SqueezeSpaces = false;
   LayOut({{"a", "b"}, {"", ""}, {"c", "d"}});
   std::string pad = Blanks(36);
   EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+",
@@ -308,12 +308,12 @@ TEST_F(TableOutput, ThreeBreaksShowOneEmptyLine) {
 }
 
 TEST_F(TableOutput, CellLinesWrapWithinTheirColumn) {
-  RenderState.LineLimit = 16;
+  RenderState().LineLimit = 16;
   LayOut({{"abc def", "x"}, {"one two three", "y"}});
   // Natural widths 13 + 4 and 1 + 3 (21) exceed 16; the minimum widths
   // 5 + 4 and 4 grow, only the first column can: 10, 11, 12.
-  EXPECT_EQ(12, TableLayout.ColumnWidth[1]);
-  EXPECT_EQ(4, TableLayout.ColumnWidth[2]);
+  EXPECT_EQ(12, TableLayout().ColumnWidth[1]);
+  EXPECT_EQ(4, TableLayout().ColumnWidth[2]);
   std::string pad = Blanks(32);  // (80 - 16) / 2
   EXPECT_EQ(CrLf({pad + "+----------+---+", pad + "| abc def  | x |",
                   pad + "+----------+---+", pad + "| one two  | y |",
@@ -365,8 +365,8 @@ class RowAssembly : public TableFixture,
                     public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RowAssembly, CellsOfDifferentHeightsAndAlignments) {
-  Settings.DebugOn = GetParam();
-  if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+  Settings().DebugOn = GetParam();
+  if (Settings().DebugOn) ::testing::internal::CaptureStdout();
   BeginTable();
   Cell("a" + LB + "bb" + LB + "c", 1, 1, AlignRight);
   Cell("d" + LB + "eee", 1, 1, AlignCenter);
@@ -377,7 +377,7 @@ TEST_P(RowAssembly, CellsOfDifferentHeightsAndAlignments) {
   Cell("z");
   CloseTableFile();
   LayoutTable(TableFile);
-  if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+  if (Settings().DebugOn) ::testing::internal::GetCapturedStdout();
   // Widths 2 + 4, 3 + 3 and 1 + 3 (16), centred by (80 - 16) / 2 = 32.
   // Text areas of 2, 3 and 1 at positions 3, 8 and 14.  The first cell has
   // three lines, the second two, the third two; "d" is centred in 3 with
@@ -391,16 +391,16 @@ TEST_P(RowAssembly, CellsOfDifferentHeightsAndAlignments) {
 }
 
 TEST_P(RowAssembly, RuleAndBreaksInTheMiddleOfAWrappedRow) {
-  Settings.DebugOn = GetParam();
-  Settings.RuleString = "=";
-  if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+  Settings().DebugOn = GetParam();
+  Settings().RuleString = "=";
+  if (Settings().DebugOn) ::testing::internal::CaptureStdout();
   BeginTable();
   Cell("p" + LB + RM + LB + "q");
   Cell("rr" + LB + "s");
   StartRow();
   CloseTableFile();
   LayoutTable(TableFile);
-  if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+  if (Settings().DebugOn) ::testing::internal::GetCapturedStdout();
   // Widths 1 + 4 and 2 + 3 (10), centred by (80 - 10) / 2 = 35.  The rule
   // fills the first area (1 character) on the second line.
   std::string pad = Blanks(35);
@@ -411,8 +411,8 @@ TEST_P(RowAssembly, RuleAndBreaksInTheMiddleOfAWrappedRow) {
 }
 
 TEST_P(RowAssembly, RecordOfNoColumnAmongTheCellsIsPassedOver) {
-  Settings.DebugOn = GetParam();
-  if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+  Settings().DebugOn = GetParam();
+  if (Settings().DebugOn) ::testing::internal::CaptureStdout();
   BeginTable();
   const std::pair<int, const char*> kRecords[] = {{1, "a"}, {60, "zz"},
                                                   {2, "b"}};
@@ -425,7 +425,7 @@ TEST_P(RowAssembly, RecordOfNoColumnAmongTheCellsIsPassedOver) {
   }
   CloseTableFile();
   LayoutTable(TableFile);
-  if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+  if (Settings().DebugOn) ::testing::internal::GetCapturedStdout();
   // Widths 1 + 4 and 1 + 3 (9), centred by (80 - 9) / 2 = 35.5, even 36.
   std::string pad = Blanks(36);
   EXPECT_EQ(CrLf({pad + "+---+---+", pad + "| a | b |", pad + "+---+---+"}),
@@ -441,7 +441,7 @@ TEST_F(TableOutput, RowsComeOutAlikeLineByLineAndCellByCell) {
     state = state * 1103515245u + 12345u;
     return (state >> 16) % range;
   };
-  Settings.RuleString = "=-";
+  Settings().RuleString = "=-";
   for (int round = 0; round < 80; ++round) {
     struct Stored {
       std::string text;
@@ -465,10 +465,10 @@ TEST_F(TableOutput, RowsComeOutAlikeLineByLineAndCellByCell) {
     const int limit = 8 + static_cast<int>(next(40));
     std::string outputs[2];
     for (int path = 0; path < 2; ++path) {
-      Settings.DebugOn = path == 1;
-      TableLayout = TableLayoutRecord();
-      RenderState.LineLimit = limit;
-      if (Settings.DebugOn) ::testing::internal::CaptureStdout();
+      Settings().DebugOn = path == 1;
+      TableLayout() = TableLayoutRecord();
+      RenderState().LineLimit = limit;
+      if (Settings().DebugOn) ::testing::internal::CaptureStdout();
       BeginTable();
       for (const auto& row : rows) {
         for (const Stored& cell : row) Cell(cell.text, 1, 1, cell.align);
@@ -476,10 +476,10 @@ TEST_F(TableOutput, RowsComeOutAlikeLineByLineAndCellByCell) {
       }
       CloseTableFile();
       LayoutTable(TableFile);
-      if (Settings.DebugOn) ::testing::internal::GetCapturedStdout();
+      if (Settings().DebugOn) ::testing::internal::GetCapturedStdout();
       outputs[path] = Output();
-      OutputFile = OpenFileCreate(OutputPath, false);
-      ASSERT_NE(nullptr, OutputFile);
+      OutputFile() = OpenFileCreate(OutputPath, false);
+      ASSERT_NE(nullptr, OutputFile());
     }
     ASSERT_EQ(outputs[1], outputs[0]) << "round " << round;
   }
@@ -492,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RowAssembly, ::testing::Bool(),
                          });
 
 TEST_F(TableOutput, CellRuleIsDrawnAcrossTheCell) {
-  Settings.RuleString = "=";
+  Settings().RuleString = "=";
   LayOut({{"ab" + LB + RM + LB + "cd"}});
   // One column of width 6, centred by (80 - 6) / 2 = 37.
   std::string pad = Blanks(37);
@@ -512,8 +512,8 @@ TEST_F(TableOutput, WideTableIsWrittenWithoutCentring) {
 }
 
 TEST_F(TableOutput, DebugEchoShowsBlanksCutToEighty) {
-  Settings.DebugOn = true;
-  TableLayout.TableWidth = 100;
+  Settings().DebugOn = true;
+  TableLayout().TableWidth = 100;
   ::testing::internal::CaptureStdout();
   WriteTableLine("a b" + std::string(97, 'x'));
   ConsoleFlush();
@@ -541,9 +541,9 @@ TEST_P(TableStorage, DumpWritesEachCellOnceInRecordOrder) {
   Cell("");
   Cell("e");
   CloseTableFile();
-  RenderState.InTable = true;
+  RenderState().InTable = true;
   DumpTablePlain(TableFile);
-  EXPECT_FALSE(RenderState.InTable);
+  EXPECT_FALSE(RenderState().InTable);
   EXPECT_EQ(CrLf({"a", "", "b", "", "c", "-----", "d", "", "e", ""}), Output());
 }
 
@@ -581,7 +581,7 @@ TEST_P(TableFileNotCreated, GivesPlainText) {
   PrepareTable();
   BeginTableCells();
   StartRow();
-  RenderState.InTable = true;
+  RenderState().InTable = true;
   for (int i = 1; i <= 6; ++i) Cell("cell " + std::to_string(i) + LB + "x");
   Cell("c");
   CloseTableFile();
@@ -660,7 +660,7 @@ class TableSpill : public TableFixture {
       if (i > 0 && i % 4 == 0) StartRow();
       Cell(CellText(i));
     }
-    bool spilled = TableChannel != nullptr;
+    bool spilled = TableChannel() != nullptr;
     CloseTableFile();
     return spilled;
   }
@@ -669,8 +669,8 @@ class TableSpill : public TableFixture {
   // whether the table went to the file.
   std::string LaidOut(int count, size_t limit, bool* spilled) {
     SetTableMemoryLimit(limit);
-    if (OutputFile != nullptr) CloseFile(OutputFile);
-    OutputFile = OpenFileCreate(OutputPath, false);
+    if (OutputFile() != nullptr) CloseFile(OutputFile());
+    OutputFile() = OpenFileCreate(OutputPath, false);
     *spilled = StoreCells(count);
     LayoutTable(TableFile);
     return Output();
@@ -681,7 +681,7 @@ TEST_F(TableSpill, JustBelowAndJustAboveTheLimitWriteTheSame) {
   // The first table size that passes the default limit.
   int spillAt = 0;
   BeginTable();
-  for (int i = 0; i < 5000 && TableChannel == nullptr; ++i) {
+  for (int i = 0; i < 5000 && TableChannel() == nullptr; ++i) {
     if (i > 0 && i % 4 == 0) StartRow();
     Cell(CellText(i));
     spillAt = i + 1;
@@ -737,9 +737,9 @@ TEST_F(TableOutput, EscWhileRowsAreWrittenKeepsTheRowsBefore) {
 // columns: a change of style or of page width shows.
 TEST_F(TableOutput, EachTableDrawsItsOwnBorderLines) {
   LayOut({{"a", "b"}});
-  Settings.BorderCode = "S";
+  Settings().BorderCode = "S";
   LayOut({{"a", "b"}});
-  Settings.PageWidth = 41;  // (41 - 9) / 2 = 16 blanks
+  Settings().PageWidth = 41;  // (41 - 9) / 2 = 16 blanks
   LayOut({{"a", "b"}});
   std::string pad = Blanks(36);
   std::string top = "\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xBF";
@@ -783,15 +783,15 @@ TEST_F(TableOutput, ByteAndColumnPathsWrapCellsAlike) {
     const int limit = 12 + static_cast<int>(next(50));
     std::string outputs[2];
     for (int path = 0; path < 2; ++path) {
-      Settings.Utf8 = true;
-      Settings.RuleString = path == 0 ? "-" : "\xC3\xA9";
+      Settings().Utf8 = true;
+      Settings().RuleString = path == 0 ? "-" : "\xC3\xA9";
       // The border lines (and what they allow) are drawn afresh.
-      TableLayout = TableLayoutRecord();
-      RenderState.LineLimit = limit;
+      TableLayout() = TableLayoutRecord();
+      RenderState().LineLimit = limit;
       LayOut(rows);
       outputs[path] = Output();
-      OutputFile = OpenFileCreate(OutputPath, false);
-      ASSERT_NE(nullptr, OutputFile);
+      OutputFile() = OpenFileCreate(OutputPath, false);
+      ASSERT_NE(nullptr, OutputFile());
     }
     ASSERT_EQ(outputs[1], outputs[0]) << "round " << round;
     ASSERT_NE(std::string::npos, outputs[0].find("| ")) << "round " << round;
@@ -801,8 +801,8 @@ TEST_F(TableOutput, ByteAndColumnPathsWrapCellsAlike) {
 // Under /UTF8.
 
 TEST_F(TableOutput, Utf8SingleLinesAreBoxDrawing) {
-  Settings.Utf8 = true;
-  Settings.BorderCode = "S";
+  Settings().Utf8 = true;
+  Settings().BorderCode = "S";
   LayOut({{kZhong, "a" + kEAcute}});
   // Widths 2 + 4 = 6 and 2 + 3 = 5: a table of 11 on 80, 34 blanks
   // ((80 - 11) / 2 = 34.5, even neighbour 34).
@@ -817,7 +817,7 @@ TEST_F(TableOutput, Utf8SingleLinesAreBoxDrawing) {
 }
 
 TEST_F(TableOutput, Utf8ColumnOfCombiningMarksOnlyIsHidden) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   LayOut({{"ab", kMark + kMark}});
   // The second column takes no room and is hidden: one column of 2 + 4.
   std::string pad = Blanks(37);
@@ -825,9 +825,9 @@ TEST_F(TableOutput, Utf8ColumnOfCombiningMarksOnlyIsHidden) {
 }
 
 TEST_F(TableOutput, Utf8ForcedColumnKeepsRoomForItsWidestCharacter) {
-  Settings.Utf8 = true;
-  Settings.Force = true;
-  RenderState.LineLimit = 6;
+  Settings().Utf8 = true;
+  Settings().Force = true;
+  RenderState().LineLimit = 6;
   LayOut({{Repeat(kZhong, 3), "abc"}});
   // Minimum widths 6 + 4 and 3 + 3 (sum 16) shrink towards 6: the first
   // column stops at its floor 4 + 2, the second at 3 + 1; the table is 10
@@ -842,7 +842,7 @@ TEST_F(TableOutput, Utf8ForcedColumnKeepsRoomForItsWidestCharacter) {
 }
 
 TEST_F(TableOutput, Utf8NoBreakSpaceIsWrittenAsABlank) {
-  Settings.Utf8 = true;
+  Settings().Utf8 = true;
   LayOut({{"a" + kNbsp + "b"}});
   std::string pad = Blanks(36);
   EXPECT_EQ(CrLf({pad + "+-----+", pad + "| a b |", pad + "+-----+"}), Output());

@@ -49,60 +49,60 @@ inline std::string ReadWhole(const std::string& path) {
 class TableFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    SavedSettings = Settings;
+    SavedSettings = Settings();
     SavedTableFile = TableFile;
     char pattern[] = "/tmp/kxtablesXXXXXX";
     char* made = mkdtemp(pattern);
     ASSERT_NE(nullptr, made);
     Dir = made;
-    Settings = SettingsRecord();
-    Settings.UseColor = false;
-    Settings.RuleString = "-----";
+    Settings() = SettingsRecord();
+    Settings().UseColor = false;
+    Settings().RuleString = "-----";
     ResetRenderState();
-    TableLayout = TableLayoutRecord();
-    for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
+    TableLayout() = TableLayoutRecord();
+    for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft()[c] = 0;
     TableFile = Dir + "/T.TAB";
     DropTableCopy();
     SetTableMemoryLimit(TableMemoryBytes);
     OutputPath = Dir + "/OUT.TXT";
-    OutputFile = OpenFileCreate(OutputPath, false);
-    ASSERT_NE(nullptr, OutputFile);
+    OutputFile() = OpenFileCreate(OutputPath, false);
+    ASSERT_NE(nullptr, OutputFile());
     ClearWarnings();
   }
 
   void TearDown() override {
     CloseTableFile();
-    if (OutputFile != nullptr) CloseFile(OutputFile);
-    OutputFile = nullptr;
+    if (OutputFile() != nullptr) CloseFile(OutputFile());
+    OutputFile() = nullptr;
     ClearWarnings();
     unlink(TableFile.c_str());
     unlink(OutputPath.c_str());
     rmdir(Dir.c_str());
     // Other suites share these globals: leave them as they were found.
-    Settings = SavedSettings;
+    Settings() = SavedSettings;
     TableFile = SavedTableFile;
     DropTableCopy();
     SetTableMemoryLimit(TableMemoryBytes);
     ResetRenderState();
-    TableLayout = TableLayoutRecord();
-    for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft[c] = 0;
+    TableLayout() = TableLayoutRecord();
+    for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft()[c] = 0;
   }
 
   // Closes the output file and returns its bytes.
   std::string Output() {
-    CloseFile(OutputFile);
-    OutputFile = nullptr;
+    CloseFile(OutputFile());
+    OutputFile() = nullptr;
     return ReadWhole(OutputPath);
   }
 
   // The held messages as FlushWarnings shows them with /WARNINGS.
   std::string Warnings() {
-    Settings.Warnings = true;
+    Settings().Warnings = true;
     ::testing::internal::CaptureStdout();
     FlushWarnings();
     ConsoleFlush();
     std::string shown = ::testing::internal::GetCapturedStdout();
-    Settings.Warnings = false;
+    Settings().Warnings = false;
     return shown;
   }
 
@@ -117,12 +117,12 @@ class TableFixture : public ::testing::Test {
   // it.
   void Cell(const std::string& text, int colSpan = 1, int rowSpan = 1,
             int align = AlignLeft) {
-    RenderState.InTableCell = true;
-    RenderState.CellPending = true;
-    RenderState.LineBuffer = text;
-    RenderState.CellColSpan = colSpan;
-    RenderState.CellRowSpan = rowSpan;
-    RenderState.CellAlign = align;
+    RenderState().InTableCell = true;
+    RenderState().CellPending = true;
+    RenderState().LineBuffer = text;
+    RenderState().CellColSpan = colSpan;
+    RenderState().CellRowSpan = rowSpan;
+    RenderState().CellAlign = align;
     StoreCell();
   }
 
