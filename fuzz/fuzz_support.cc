@@ -35,7 +35,7 @@ const char* const kOptionWords[] = {
     "/IMGALT=SITE", "/IMGALT=FSITEFN", "/IMGALT=SYMBOL", "/MAP=FSITE",
     "/MAP=SITEFN", "/MAPALT=SITE", "/ALTONLY", "/HTTP=<>", "/HTTP=*",
     "/RULE==-", "/-RULE", "/ALL", "/CP2", "/CP3", "/WARNINGS",
-    "/HTML5", "/LF",
+    "/HTML5", "/LF", "/UTF8",
 };
 
 std::string g_baseDir;

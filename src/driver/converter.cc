@@ -66,8 +66,23 @@ void SetShippedInitFile(const std::string& path) {
 }
 
 std::string ShippedInitFile() {
-  std::lock_guard<std::mutex> lock(g_shippedInitMutex);
-  if (g_shippedInitSet) return g_shippedInitFile;
+  {
+    std::lock_guard<std::mutex> lock(g_shippedInitMutex);
+    if (g_shippedInitSet) return g_shippedInitFile;
+  }
+  // Where the command looks last: share/kalmotex beside the bin directory
+  // of the running program, for a program installed with the library;
+  // else the data directory of the installation the library was built for.
+  const std::string program = OwnProgramPath();
+  const size_t slash = program.rfind('\\');
+  const size_t bin = slash == std::string::npos || slash == 0
+                         ? std::string::npos
+                         : program.rfind('\\', slash - 1);
+  if (bin != std::string::npos) {
+    const std::string besideProgram =
+        program.substr(0, bin + 1) + "share\\kalmotex\\KALMOTEX.INI";
+    if (FileExists(besideProgram)) return besideProgram;
+  }
   return KALMOTEX_DATA_DIR "/KALMOTEX.INI";
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 
 // Where converters look for the shipped init file when their options name
-// none ("" for none).  Until this is called they look in the data
+// none ("" for none).  Until this is called they look in share/kalmotex
+// beside the bin directory of the running program, then in the data
 // directory of the installation the library was built for.
 void SetShippedInitFile(const std::string& path);
 

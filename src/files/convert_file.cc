@@ -74,8 +74,9 @@ bool SameFileNamed(const std::string& name, const std::string& other) {
 
 // The input is converted by nobody: the output extension, or the log file.
 bool SkipSilently(const std::string& path) {
-  if (EndsWith(path, Settings().OutputExtension)) return true;
-  return SameFileNamed(path, Settings().LogFile);
+  SettingsRecord& settings = Settings();
+  if (EndsWith(path, settings.OutputExtension)) return true;
+  return SameFileNamed(path, settings.LogFile);
 }
 
 // True when out names the file other (a file, not a device).
@@ -85,7 +86,8 @@ bool WritesOver(const std::string& out, const std::string& other) {
 
 // "hh:mm:ss: INNAME       --> OUTNAME     " and the log lines.
 void ReportPair(const std::string& path, const std::string& out) {
-  bool color = Settings().UseColor;
+  SettingsRecord& settings = Settings();
+  bool color = settings.UseColor;
   ConsoleWrite(TimeOfDayText() + ": ");
   if (color) ConsoleSetColor(15, 0);
   ConsoleWrite(NameColumn(LastComponent(path)));
@@ -95,7 +97,7 @@ void ReportPair(const std::string& path, const std::string& out) {
   ConsoleWrite(NameColumn(LastComponent(out)));
   if (color) ConsoleSetColor(7, 0);
   ConsoleWrite("\n");
-  if (!Settings().LogFile.empty()) {
+  if (!settings.LogFile.empty()) {
     LogLine("  " + path);
     LogLine("   --> " + out);
   }
@@ -181,8 +183,9 @@ OsFile* SpoolStandardInput(const std::string& spoolName) {
 }  // namespace
 
 std::string OutputNameFor(const std::string& path) {
-  const std::string& spec = Settings().OutputSpec;
-  bool beside = Settings().CopyPath == UnsetMarker;
+  SettingsRecord& settings = Settings();
+  const std::string& spec = settings.OutputSpec;
+  bool beside = settings.CopyPath == UnsetMarker;
   std::string out;
   // "-" names standard output; so does no name at all for standard input,
   // wherever /COPY= would put files.
@@ -191,18 +194,18 @@ std::string OutputNameFor(const std::string& path) {
     return kConsoleName;
   }
   if (spec.empty()) {
-    out = beside ? path : Settings().CopyPath + LastComponent(path);
+    out = beside ? path : settings.CopyPath + LastComponent(path);
     int slash = 0;
     int dot = 0;
     RINSTR(out, "\\", &slash);
     RINSTR(out, ".", &dot);
     if (slash < dot) out.resize(dot - 1);
-    return out + Settings().OutputExtension;
+    return out + settings.OutputExtension;
   }
   if (spec.find_first_of(":\\") != std::string::npos) {
     out = spec;
   } else if (!beside) {
-    out = Settings().CopyPath + spec;
+    out = settings.CopyPath + spec;
   } else {
     int slash = 0;
     RINSTR(path, "\\", &slash);
@@ -227,6 +230,7 @@ std::string FileSizeField(int64_t size) {
 }
 
 bool ConvertFile(const std::string& path) {
+  SettingsRecord& settings = Settings();
   EscAborted = false;
   const bool fromStandardInput = path == StandardStreamWord;
   if (!fromStandardInput && SkipSilently(path)) return true;
@@ -244,7 +248,7 @@ bool ConvertFile(const std::string& path) {
   // The log stays open for appending all run long, and a list file is read
   // while its entries are converted: an output written over either would
   // destroy it and get its lines mixed into the output.
-  if (WritesOver(out, Settings().LogFile)) {
+  if (WritesOver(out, settings.LogFile)) {
     GiveUp(kOutputIsLog);
     return true;
   }
@@ -252,7 +256,7 @@ bool ConvertFile(const std::string& path) {
     GiveUp(kOutputIsList);
     return true;
   }
-  const std::string spool = Settings().TempDir + kSpoolFileName;
+  const std::string spool = settings.TempDir + kSpoolFileName;
   OsFile* input =
       fromStandardInput ? SpoolStandardInput(spool) : OpenFileRead(path);
   if (input == nullptr) {
@@ -265,7 +269,7 @@ bool ConvertFile(const std::string& path) {
     GiveUp(kCannotCreateOutput);
     return true;
   }
-  SetFileLineEnd(OutputFile(), Settings().LineFeedOnly);
+  SetFileLineEnd(OutputFile(), settings.LineFeedOnly);
   if (AnyNoteMode() && !OpenNotesFile()) {
     CloseFile(input);
     CloseFile(OutputFile());
@@ -275,7 +279,7 @@ bool ConvertFile(const std::string& path) {
     return true;
   }
 
-  if (!Settings().DebugOn) {
+  if (!settings.DebugOn) {
     ConsoleWrite("  Input file size: " + FileSizeField(FileLength(input)) +
                  " bytes ");
   }

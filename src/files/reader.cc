@@ -39,22 +39,24 @@ bool FilterTableReady() { return FilterTable().size() >= 256; }
 // BytesRead as a whole percentage of FileSize, a half going to the even
 // neighbour.
 int64_t PercentRead() {
-  int64_t scaled = Reader().BytesRead * 100;
-  int64_t percent = scaled / Reader().FileSize;
-  int64_t twiceRest = 2 * (scaled % Reader().FileSize);
-  if (twiceRest > Reader().FileSize ||
-      (twiceRest == Reader().FileSize && percent % 2 == 1)) {
+  ReaderState& reader = Reader();
+  int64_t scaled = reader.BytesRead * 100;
+  int64_t percent = scaled / reader.FileSize;
+  int64_t twiceRest = 2 * (scaled % reader.FileSize);
+  if (twiceRest > reader.FileSize ||
+      (twiceRest == reader.FileSize && percent % 2 == 1)) {
     ++percent;
   }
   return percent;
 }
 
 void ShowProgress() {
-  if (Reader().ProgressColumn <= 0) return;
+  ReaderState& reader = Reader();
+  if (reader.ProgressColumn <= 0) return;
   char figure[16];
   std::snprintf(figure, sizeof figure, "(%3d%%)",
                 static_cast<int>(PercentRead()));
-  ConsoleMoveCursor(Reader().ProgressRow, Reader().ProgressColumn);
+  ConsoleMoveCursor(reader.ProgressRow, reader.ProgressColumn);
   PrintInColor(figure, 9);
 }
 
@@ -78,53 +80,54 @@ long ReadBlock(long count, bool* failed) {
 // Returns kRefilled, or the code ReadLine is to return: ReadEndOfData when
 // nothing is left, ReadLineTooLong when the unread text reaches the limit.
 int RefillBuffer() {
+  ReaderState& reader = Reader();
   ShowProgress();
-  if (Reader().BytesLeft == 0) {
+  if (reader.BytesLeft == 0) {
     ShowProgress();
     return ReadEndOfData;
   }
   long wanted = static_cast<long>(
-      Reader().BytesLeft < ReadBlockSize ? Reader().BytesLeft : ReadBlockSize);
+      reader.BytesLeft < ReadBlockSize ? reader.BytesLeft : ReadBlockSize);
   bool failed = false;
   long got = ReadBlock(wanted, &failed);
-  if (Reader().TranslateOn && FilterTableReady()) {
+  if (reader.TranslateOn && FilterTableReady()) {
     for (long i = 0; i < got; ++i) {
       ActiveFiles->BlockBytes[i] = FilterTable()[static_cast<unsigned char>(ActiveFiles->BlockBytes[i])];
     }
   }
 
-  if (Reader().BufferPos > 0) {
-    size_t handedOut = Reader().BufferPos - 1;
-    if (handedOut > Reader().ReadBuffer.size()) handedOut = Reader().ReadBuffer.size();
-    Reader().ReadBuffer.erase(0, handedOut);
+  if (reader.BufferPos > 0) {
+    size_t handedOut = reader.BufferPos - 1;
+    if (handedOut > reader.ReadBuffer.size()) handedOut = reader.ReadBuffer.size();
+    reader.ReadBuffer.erase(0, handedOut);
   } else {
-    Reader().ReadBuffer.clear();
+    reader.ReadBuffer.clear();
   }
-  if (Reader().DecodeOn) {
-    if (Reader().BytesRead == 0) {
-      StartInputDecoder(ActiveFiles->BlockBytes, static_cast<size_t>(got), &Reader().Decoder);
+  if (reader.DecodeOn) {
+    if (reader.BytesRead == 0) {
+      StartInputDecoder(ActiveFiles->BlockBytes, static_cast<size_t>(got), &reader.Decoder);
     }
     // A short read ends the data (below), so it is the last block too.
-    const bool last = got < wanted || Reader().BytesLeft == got;
+    const bool last = got < wanted || reader.BytesLeft == got;
     DecodeInputBlock(ActiveFiles->BlockBytes, static_cast<size_t>(got), last,
-                     &Reader().Decoder, &Reader().ReadBuffer);
-    if (last) EndInputDecoder(&Reader().Decoder);
+                     &reader.Decoder, &reader.ReadBuffer);
+    if (last) EndInputDecoder(&reader.Decoder);
   } else {
-    Reader().ReadBuffer.append(ActiveFiles->BlockBytes, static_cast<size_t>(got));
+    reader.ReadBuffer.append(ActiveFiles->BlockBytes, static_cast<size_t>(got));
   }
-  Reader().BufferPos = 1;
-  if (Reader().ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
+  reader.BufferPos = 1;
+  if (reader.ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
     ShowRemark(
         "  (Warning...  No EOL within first 24000 characters.  Skipping...)");
     return ReadLineTooLong;
   }
-  if (Reader().BytesRead == 0 && got > 0) ClassifyInput(Reader().ReadBuffer);
-  Reader().BytesRead += got;
-  Reader().BytesLeft -= got;
+  if (reader.BytesRead == 0 && got > 0) ClassifyInput(reader.ReadBuffer);
+  reader.BytesRead += got;
+  reader.BytesLeft -= got;
   if (got < wanted) {
     // The file ended early or failed: what was read is handed out, then the
     // data ends instead of asking the file again and again.
-    Reader().BytesLeft = 0;
+    reader.BytesLeft = 0;
     if (failed) Warn(Note("  Read error.  Output may be incomplete."));
   }
   return kRefilled;
@@ -133,21 +136,22 @@ int RefillBuffer() {
 }  // namespace
 
 void OpenReader(OsFile* file, bool translate) {
+  ReaderState& reader = Reader();
   // A file left unfinished (Esc, a line too long) may hold a converter.
-  EndInputDecoder(&Reader().Decoder);
-  Reader() = ReaderState();
-  Reader().File = file;
+  EndInputDecoder(&reader.Decoder);
+  reader = ReaderState();
+  reader.File = file;
   int64_t length = file != nullptr ? FileLength(file) : -1;
   if (length < 0) {
-    Reader().File = nullptr;
+    reader.File = nullptr;
     length = 0;
   }
-  Reader().FileSize = Reader().BytesLeft = length;
-  Reader().TranslateOn = translate;
-  Reader().DecodeOn = Settings().Utf8;
+  reader.FileSize = reader.BytesLeft = length;
+  reader.TranslateOn = translate;
+  reader.DecodeOn = Settings().Utf8;
   if (ConsoleCursorColumn() > 1) {
-    Reader().ProgressRow = ConsoleCursorRow();
-    Reader().ProgressColumn = ConsoleCursorColumn();
+    reader.ProgressRow = ConsoleCursorRow();
+    reader.ProgressColumn = ConsoleCursorColumn();
   }
 }
 
@@ -164,75 +168,76 @@ int ReadLine(std::string* line) {
 }
 
 int ReadLineInPlace(char** data, size_t* size) {
+  ReaderState& reader = Reader();
   *data = nullptr;
   *size = 0;
-  if (Reader().EmptyPending) {
+  if (reader.EmptyPending) {
     // The last line was the buffer's rest, handed out in place.
-    Reader().EmptyPending = false;
-    Reader().ReadBuffer.clear();
-    Reader().BufferPos = 0;
+    reader.EmptyPending = false;
+    reader.ReadBuffer.clear();
+    reader.BufferPos = 0;
   }
-  if (Reader().File == nullptr) {
+  if (reader.File == nullptr) {
     // An input that could not be opened or measured gives no data.
-    if (!Reader().FailureNoted) {
-      Reader().FailureNoted = true;
+    if (!reader.FailureNoted) {
+      reader.FailureNoted = true;
       Warn(Note("  Read error.  Output may be incomplete."));
     }
     return ReadEndOfData;
   }
-  if (Reader().FileSize == 0) {
+  if (reader.FileSize == 0) {
     ShowRemark("Empty file.  Skipping...");
     return ReadEmptyFile;
   }
   if (PollKey() == kEscKey) {
-    if (Reader().ProgressColumn > 0) ConsoleWrite("\n");
+    if (reader.ProgressColumn > 0) ConsoleWrite("\n");
     ConsoleWrite("Escape pressed.  Aborting...\n");
     return ReadEscape;
   }
-  Reader().LineEnd = LineEndNone;
-  if (Reader().ReadBuffer.empty()) {
+  reader.LineEnd = LineEndNone;
+  if (reader.ReadBuffer.empty()) {
     int refill = RefillBuffer();
     if (refill != kRefilled) return refill;
   }
 
-  std::string& buffer = Reader().ReadBuffer;
+  std::string& buffer = reader.ReadBuffer;
   size_t lineStart = 0;
   size_t lineLength = 0;
   for (;;) {
     const size_t length = buffer.size();
-    const size_t pos = Reader().BufferPos;
+    const size_t pos = reader.BufferPos;
     if (length > 0 && length == pos && buffer[length - 1] == kEndOfFileMark) {
       ShowProgress();
       return ReadEndOfData;
     }
-    if (length < pos && Reader().BytesLeft == 0) {
+    if (length < pos && reader.BytesLeft == 0) {
       ShowProgress();
       return ReadEndOfData;
     }
     // A line end is never judged near the end of a block while more data
     // follows, so that CR LF split by a block boundary stays one line end.
-    if (length < pos + 3 && Reader().BytesLeft > 0) {
+    if (length < pos + 3 && reader.BytesLeft > 0) {
       int refill = RefillBuffer();
       if (refill != kRefilled) return refill;
       continue;
     }
     const size_t from = pos - 1;
-    size_t end = FindLineEnd(buffer, from + Reader().Scanned);
+    size_t end = FindLineEnd(buffer, from + reader.Scanned);
     if (end == std::string::npos) {
-      if (Reader().BytesLeft > 0) {
-        Reader().Scanned = length - from;
+      if (reader.BytesLeft > 0) {
+        reader.Scanned = length - from;
         int refill = RefillBuffer();
         if (refill != kRefilled) return refill;
         continue;
       }
       lineStart = from;
       lineLength = length - from;
-      Reader().EmptyPending = true;
-      Reader().Scanned = 0;
+      reader.EmptyPending = true;
+      reader.Scanned = 0;
       break;
     }
-    if (end + 3 >= length && Reader().BytesLeft > 0) {
-      Reader().Scanned = end - from;
+    if (end + 3 >= length && reader.BytesLeft > 0) {
+      reader.Scanned = end - from;
       int refill = RefillBuffer();
       if (refill != kRefilled) return refill;
       continue;
@@ -240,27 +245,27 @@ int ReadLineInPlace(char** data, size_t* size) {
 
     size_t endLength = 1;
     if (buffer[end] == '\n') {
-      Reader().LineEnd = LineEndLf;
+      reader.LineEnd = LineEndLf;
     } else if (end + 1 == length) {
-      Reader().LineEnd = LineEndCr;
+      reader.LineEnd = LineEndCr;
     } else if (buffer[end + 1] == '\n') {
-      Reader().LineEnd = LineEndCrLf;
+      reader.LineEnd = LineEndCrLf;
       endLength = 2;
     } else if (buffer[end + 1] == '\r') {
-      Reader().LineEnd = LineEndCrCr;
+      reader.LineEnd = LineEndCrCr;
       endLength = (end + 2 < length && buffer[end + 2] == '\n') ? 3 : 2;
     } else {
-      Reader().LineEnd = LineEndCr;
+      reader.LineEnd = LineEndCr;
     }
     lineStart = from;
     lineLength = end - from;
-    Reader().BufferPos = end + 1 + endLength;
-    Reader().Scanned = 0;
+    reader.BufferPos = end + 1 + endLength;
+    reader.Scanned = 0;
     break;
   }
   char* const start = buffer.data() + lineStart;
   if (lineLength > 0 && start[lineLength - 1] == kEndOfFileMark) --lineLength;
   *data = start;
   *size = lineLength;
-  return Reader().LineEnd;
+  return reader.LineEnd;
 }

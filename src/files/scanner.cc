@@ -38,10 +38,11 @@ const size_t kMaxTagText = 1024 * 1024;
 // Appends count bytes of line from pos to the tag being gathered, as far as
 // the tag's limit allows.
 void AppendToTag(std::string_view line, size_t pos, size_t count) {
-  size_t room = Scanner().TagText.size() < kMaxTagText
-                    ? kMaxTagText - Scanner().TagText.size()
+  ScannerState& scanner = Scanner();
+  size_t room = scanner.TagText.size() < kMaxTagText
+                    ? kMaxTagText - scanner.TagText.size()
                     : 0;
-  Scanner().TagText.append(line, pos, std::min(count, room));
+  scanner.TagText.append(line, pos, std::min(count, room));
 }
 
 const char kMismatchedComment[] =
@@ -263,30 +264,31 @@ bool BeginsWithNoCase(std::string_view text, size_t pos,
 
 // Inside a tag: gathers up to its ">" and hands the tag on.
 void ContinueTag(std::string_view line, size_t* pos) {
+  ScannerState& scanner = Scanner();
   size_t close = FindByteFrom(line.data(), line.size(), *pos, '>');
   if (close == line.size()) close = std::string::npos;
   // The common tag: it opens and closes on this line.
-  if (close != std::string::npos && Scanner().TagText.empty() &&
+  if (close != std::string::npos && scanner.TagText.empty() &&
       close - *pos < kMaxTagText) {
     size_t first = *pos;
     while (line[first] == ' ') ++first;
     *pos = close + 1;
-    Scanner().InTag = false;
+    scanner.InTag = false;
     SendTag(line.substr(first, close + 1 - first));
     return;
   }
   if (close == std::string::npos) {
-    if (Scanner().TagText.size() < kMaxTagText) Scanner().TagText += ' ';
+    if (scanner.TagText.size() < kMaxTagText) scanner.TagText += ' ';
     AppendToTag(line, *pos, line.size() - *pos);
     *pos = line.size();
     return;
   }
   AppendToTag(line, *pos, close - *pos);
-  Scanner().TagText += '>';
-  TrimLeadingBlanks(&Scanner().TagText);
+  scanner.TagText += '>';
+  TrimLeadingBlanks(&scanner.TagText);
   *pos = close + 1;
-  Scanner().InTag = false;
-  SendTag(Scanner().TagText);
+  scanner.InTag = false;
+  SendTag(scanner.TagText);
 }
 
 // A tag whose "<" stands at line[open] and whose name was read: when its
@@ -298,6 +300,7 @@ void ContinueTag(std::string_view line, size_t* pos) {
                                                 size_t open,
                                                 const TagNameRead& name,
                                                 size_t* pos) {
+  ScannerState& scanner = Scanner();
   const size_t end = line.size();
   // Most tags hold no attributes: their ">" ends the name.
   size_t close = name.End;
@@ -305,8 +308,8 @@ void ContinueTag(std::string_view line, size_t* pos) {
     close = FindByteFrom(line.data(), end, name.End, '>');
   }
   if (close == end || close - open >= kMaxTagText) return false;
-  Scanner().InTag = false;
-  Scanner().TagText.clear();
+  scanner.InTag = false;
+  scanner.TagText.clear();
   *pos = close + 1;
   SendTag(std::string_view(line.data() + open, close + 1 - open), name.Key);
   return true;
@@ -331,29 +334,31 @@ bool TakeTagAtPos(std::string_view line, size_t* pos) {
 // here, as the next pass of the line scan would.
 void TakePreTag(std::string_view line, const TagNameRead& name,
                 size_t* pos) {
+  ScannerState& scanner = Scanner();
   if (TakeWholeTag(line, *pos, name, pos)) return;
-  Scanner().InTag = true;
-  Scanner().TagText.clear();
+  scanner.InTag = true;
+  scanner.TagText.clear();
   ContinueTag(line, pos);
 }
 
 // Inside a comment: gathers up to its "-->" and hands the comment on.
 void ContinueComment(std::string_view line, size_t* pos) {
+  ScannerState& scanner = Scanner();
   size_t close = line.find("-->", *pos);
   if (close == std::string::npos) {
-    if (Scanner().TagText.size() > kMaxCommentText) {
+    if (scanner.TagText.size() > kMaxCommentText) {
       Warn(kMismatchedComment);
-      Scanner().TagText.clear();
+      scanner.TagText.clear();
     }
-    Scanner().TagText += ' ';
-    Scanner().TagText.append(line, *pos, std::string::npos);
+    scanner.TagText += ' ';
+    scanner.TagText.append(line, *pos, std::string::npos);
     *pos = line.size();
     return;
   }
-  Scanner().TagText.append(line, *pos, close + 3 - *pos);
+  scanner.TagText.append(line, *pos, close + 3 - *pos);
   *pos = close + 3;
-  Scanner().InComment = false;
-  SendTag(Scanner().TagText);
+  scanner.InComment = false;
+  SendTag(scanner.TagText);
 }
 
 void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
@@ -410,9 +415,10 @@ TableTag TableTagAt(std::string_view line, size_t at, size_t* length) {
 // is collected, and the dispatcher and the line builder would do no more
 // than their handlers (no test seam, no echo, no dropped content).
 bool CellsGoDirect() {
+  SettingsRecord& settings = Settings();
   const RenderStateRecord& state = RenderState();
   return state.InTable && Hooks == nullptr && state.DroppedDepth == 0 &&
-         !Settings().Debug1 && !Settings().Debug3;
+         !settings.Debug1 && !settings.Debug3;
 }
 
 // Does what the dispatcher and the table handlers do for a table tag.
@@ -536,17 +542,18 @@ void TakeTableRun(std::string_view line, size_t* pos) {
 
 // A "<" starts a tag or comment here.
 void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank) {
+  ScannerState& scanner = Scanner();
   size_t end = line.size();
   if (*pos + 1 < end && line[*pos + 1] == '!' &&
       BeginsWithNoCase(line, *pos, "<!--")) {
-    Scanner().InComment = true;
-    Scanner().TagText.clear();
+    scanner.InComment = true;
+    scanner.TagText.clear();
     *pos = firstNonBlank;
     // A comment that ends on its own line is dropped.
     size_t close = line.find("-->", *pos);
     if (close != std::string::npos) {
       *pos = close + 3;
-      Scanner().InComment = false;
+      scanner.InComment = false;
     }
   } else if (*pos + 1 < end && line[*pos] == '<' && line[*pos + 1] == ' ') {
     SendText("< ");
@@ -563,8 +570,8 @@ void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank) {
         TakeWholeTag(line, firstNonBlank, name, pos)) {
       return;
     }
-    Scanner().InTag = true;
-    Scanner().TagText.clear();
+    scanner.InTag = true;
+    scanner.TagText.clear();
     *pos = firstNonBlank;
     ContinueTag(line, pos);
   }
@@ -579,6 +586,8 @@ void SetScannerHooks(const ScannerHooks* hooks) { Hooks = hooks; }
 void ScanHtmlLine(std::string line) { ScanHtmlLineAt(line.data(), line.size()); }
 
 void ScanHtmlLineAt(char* data, size_t size) {
+  ScannerState& scanner = Scanner();
+  const bool html5 = Settings().Html5;
   RenderStateRecord& state = RenderState();
   state.TextOnLine = false;
   // Outside preformatted text one look finds a tab or the first two blanks
@@ -592,10 +601,10 @@ void ScanHtmlLineAt(char* data, size_t size) {
   if (holdsTab) {
     // Expanded tabs make the line longer: it is worked on in a buffer of
     // the scanner's own.
-    Scanner().Expanded.assign(data, size);
-    FixTabsAndBackspaces(&Scanner().Expanded);
-    data = Scanner().Expanded.data();
-    size = Scanner().Expanded.size();
+    scanner.Expanded.assign(data, size);
+    FixTabsAndBackspaces(&scanner.Expanded);
+    data = scanner.Expanded.data();
+    size = scanner.Expanded.size();
     mark = 0;
   }
   const bool mayHoldPairs = mark < size;
@@ -615,9 +624,9 @@ void ScanHtmlLineAt(char* data, size_t size) {
     SendLineEnd(EndMode::Paragraph);
   }
   // The line break inside a tag counts as one blank.
-  if (Scanner().InTag && !Scanner().TagText.empty()) {
-    TrimTrailingBlanks(&Scanner().TagText);
-    Scanner().TagText += ' ';
+  if (scanner.InTag && !scanner.TagText.empty()) {
+    TrimTrailingBlanks(&scanner.TagText);
+    scanner.TagText += ' ';
   }
 
   size_t pos = 0;
@@ -625,7 +634,7 @@ void ScanHtmlLineAt(char* data, size_t size) {
   while (pos < end) {
     // Most of a page: a tag or text right here, in the flow of text and
     // tags.
-    if (!Scanner().InTag && !Scanner().InComment && Scanner().SeenTagStart &&
+    if (!scanner.InTag && !scanner.InComment && scanner.SeenTagStart &&
         !state.InPre) {
       const char first = line[pos];
       if (first != ' ' && CellsGoDirect()) {
@@ -644,29 +653,29 @@ void ScanHtmlLineAt(char* data, size_t size) {
     if (firstNonBlank == std::string::npos) firstNonBlank = end;
     bool restStartsTag = firstNonBlank < end && line[firstNonBlank] == '<';
     bool lineStartsTag = line[pos] == '<';
-    if (!Scanner().SeenTagStart && restStartsTag) Scanner().SeenTagStart = true;
+    if (!scanner.SeenTagStart && restStartsTag) scanner.SeenTagStart = true;
 
-    if (Scanner().InTag) {
+    if (scanner.InTag) {
       ContinueTag(line, &pos);
-    } else if (Scanner().InComment) {
+    } else if (scanner.InComment) {
       ContinueComment(line, &pos);
-    } else if (!Scanner().SeenTagStart) {
+    } else if (!scanner.SeenTagStart) {
       // Text before the first "<" of a file is dropped.
       size_t open = line.find('<', pos);
       if (open == std::string::npos) {
         pos = end;
       } else {
         pos = open;
-        Scanner().SeenTagStart = true;
+        scanner.SeenTagStart = true;
       }
     } else if (state.InPre && BeginsWithNoCase(line, firstNonBlank, "</PRE")) {
-      Scanner().InTag = true;
-      Scanner().TagText.clear();
+      scanner.InTag = true;
+      scanner.TagText.clear();
       pos = firstNonBlank;
     } else if (state.InPre && lineStartsTag) {
       // Inside preformatted text only a known tag is a tag.
       TagNameRead name;
-      if (ReadKnownTagName(line.data(), end, pos, Settings().Html5, &name)) {
+      if (ReadKnownTagName(line.data(), end, pos, html5, &name)) {
         TakePreTag(line, name, &pos);
       } else {
         SendTextPart(line, pos);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +43,14 @@ namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 
-// Files opened by this thread through this layer and not yet closed.
-thread_local std::vector<OsFile*> g_openFiles;
+// Files opened by this layer and not yet closed (files in memory apart),
+// guarded by g_openFilesMutex: converters in other threads open their init
+// and lookup files while they are made.
+std::vector<OsFile*> g_openFiles;
+std::mutex g_openFilesMutex;
 
 OsFile* Register(OsFile* file) {
+  std::lock_guard<std::mutex> lock(g_openFilesMutex);
   g_openFiles.push_back(file);
   return file;
 }
@@ -410,16 +415,22 @@ std::string_view FileLineEnd(const OsFile* file) {
 bool CloseFile(OsFile* file) {
   if (file == nullptr) return true;
   if (file->InMemory) return CloseAndFree(file);
-  // A handle that CloseAllFiles already closed is not closed twice.
-  auto listed = std::find(g_openFiles.begin(), g_openFiles.end(), file);
-  if (listed == g_openFiles.end()) return true;
-  g_openFiles.erase(listed);
+  {
+    // A handle that CloseAllFiles already closed is not closed twice.
+    std::lock_guard<std::mutex> lock(g_openFilesMutex);
+    auto listed = std::find(g_openFiles.begin(), g_openFiles.end(), file);
+    if (listed == g_openFiles.end()) return true;
+    g_openFiles.erase(listed);
+  }
   return CloseAndFree(file);
 }
 
 void CloseAllFiles() {
   std::vector<OsFile*> files;
-  files.swap(g_openFiles);
+  {
+    std::lock_guard<std::mutex> lock(g_openFilesMutex);
+    files.swap(g_openFiles);
+  }
   for (OsFile* file : files) CloseAndFree(file);
 }
 

@@ -35,8 +35,9 @@ void HandleParagraphStart(const std::string&) {
 void HandleParagraphEnd(const std::string&) { EndLine(EndMode::Plain, true); }
 
 void HandleLineBreak(const std::string&) {
-  if (RenderState().InTable) {
-    if (CellBufferTakesMarks()) RenderState().LineBuffer += CellLineBreak;
+  RenderStateRecord& renderState = RenderState();
+  if (renderState.InTable) {
+    if (CellBufferTakesMarks()) renderState.LineBuffer += CellLineBreak;
     return;
   }
   EndLine(EndMode::Break, false);
@@ -174,6 +175,7 @@ void HandleDefinition(const std::string&) {
 // Rules.
 
 void HandleRule(const std::string&) {
+  SettingsRecord& settings = Settings();
   RenderStateRecord& state = RenderState();
   EndLine(EndMode::Plain, false);
   if (state.InTable) {
@@ -187,7 +189,7 @@ void HandleRule(const std::string&) {
   if (state.IndentLeft != 0) {
     std::string line =
         std::string(static_cast<size_t>(state.IndentLeft), ' ') +
-        Settings().RuleString;
+        settings.RuleString;
     if (state.LineLimit < 0) {
       line.clear();
     } else {
@@ -196,9 +198,9 @@ void HandleRule(const std::string&) {
     WriteLine(line);
     return;
   }
-  if (Settings().RuleSpace && !state.LastLineBlank) WriteLine("");
-  WriteLine(Settings().RuleString);
-  if (Settings().RuleSpace) {
+  if (settings.RuleSpace && !state.LastLineBlank) WriteLine("");
+  WriteLine(settings.RuleString);
+  if (settings.RuleSpace) {
     WriteLine("");
     state.LastLineBlank = true;
   }
@@ -283,16 +285,18 @@ void HandleTitleEnd(const std::string&) {
 // Preformatted text and scripts.
 
 void HandlePreStart(const std::string&) {
-  if (RenderState().InPre) {
+  RenderStateRecord& renderState = RenderState();
+  if (renderState.InPre) {
     Warn("  New <PRE> before last <PRE> closed; closing for you.");
   }
   EndLine(EndMode::Paragraph, false);
-  RenderState().InPre = true;
+  renderState.InPre = true;
 }
 
 void HandlePreEnd(const std::string&) {
-  if (RenderState().InPre) {
-    RenderState().InPre = false;
+  RenderStateRecord& renderState = RenderState();
+  if (renderState.InPre) {
+    renderState.InPre = false;
   } else {
     Warn("  </PRE> without opening <PRE>; ignoring for you.");
   }
@@ -302,12 +306,13 @@ void HandlePreEnd(const std::string&) {
 void HandleScriptStart(const std::string&) { RenderState().InScript = true; }
 
 void HandleScriptEnd(const std::string&) {
-  if (!RenderState().InScript) {
+  RenderStateRecord& renderState = RenderState();
+  if (!renderState.InScript) {
     Warn("  </SCRIPT> without leading <SCRIPT> block; skipping.");
     return;
   }
   // The pending script text is flushed while the script flag still holds,
   // so WriteLine drops it.
   EndLine(EndMode::Plain, false);
-  RenderState().InScript = false;
+  renderState.InScript = false;
 }

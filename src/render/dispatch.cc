@@ -269,12 +269,13 @@ bool KeptTextIs(std::string_view tagText) {
 // true.
 [[gnu::noinline]] bool HandleTagWatched(std::string_view tagText,
                                         const TagKey& key) {
-  if (Settings().Debug1) EchoTag(tagText);
+  SettingsRecord& settings = Settings();
+  if (settings.Debug1) EchoTag(tagText);
   if (RenderState().DroppedDepth > 0) {
     FollowDroppedContent(key, tagText);
   } else if (const DispatchRow* row = FindRow(key)) {
     RunRow(*row, tagText);
-  } else if (Settings().Html5) {
+  } else if (settings.Html5) {
     HandleHtml5Tag(key, tagText);
   }
   return true;
@@ -317,11 +318,12 @@ bool HandleTag(std::string_view tagText) {
 }
 
 bool HandleTag(std::string_view tagText, const TagKey& key) {
-  if (Settings().Debug1 || RenderState().DroppedDepth > 0) {
+  SettingsRecord& settings = Settings();
+  if (settings.Debug1 || RenderState().DroppedDepth > 0) {
     return HandleTagWatched(tagText, key);
   }
   // The calls below end the routine, so that they need no frame of its own.
   if (const DispatchRow* row = FindRow(key)) return RunRow(*row, tagText);
-  if (Settings().Html5) return HandleHtml5TagOf(key, tagText);
+  if (settings.Html5) return HandleHtml5TagOf(key, tagText);
   return true;
 }

@@ -74,8 +74,9 @@ void CollectEntity(const std::string& text, size_t at, size_t limit,
 bool ReplaceEntityAt(const std::string& text, size_t at,
                      std::vector<PendingReplacement>* pending,
                      std::string* out, size_t* used) {
+  SettingsRecord& settings = Settings();
   size_t longest = std::max(EntityTable().LongestName, LongestPrefix + 1);
-  if (Settings().Utf8) longest = std::max(longest, Html5EntityNameLimit());
+  if (settings.Utf8) longest = std::max(longest, Html5EntityNameLimit());
   std::string raw;
   std::string key;
   CollectEntity(text, at, longest + 2, &raw, &key);
@@ -87,7 +88,7 @@ bool ReplaceEntityAt(const std::string& text, size_t at,
   }
   // A number the table does not name stands for its character; it is read
   // where it stands, so its digits never meet the prefix rule below.
-  if (Settings().Utf8 && DecodeNumericReference(text, at, out, used)) {
+  if (settings.Utf8 && DecodeNumericReference(text, at, out, used)) {
     return true;
   }
   // An entity written without its ";", or a numeric one written without

@@ -99,10 +99,11 @@ void HandleInput(const std::string& tag) {
 }
 
 void HandleSelect(const std::string& tag) {
-  RenderState().SelectColumn = -1;
-  RenderState().SelectKind =
+  RenderStateRecord& renderState = RenderState();
+  renderState.SelectColumn = -1;
+  renderState.SelectKind =
       UpperCase(tag).find("MULTIPLE") != std::string::npos ? 2 : 1;
-  if (RenderState().InTable) EndLine(EndMode::Plain, false);
+  if (renderState.InTable) EndLine(EndMode::Plain, false);
 }
 
 void HandleOption(const std::string&) {
@@ -129,7 +130,8 @@ void HandleOption(const std::string&) {
 }
 
 void HandleSelectEnd(const std::string&) {
+  RenderStateRecord& renderState = RenderState();
   EndLine(EndMode::Plain, false);
-  RenderState().SelectColumn = -2;
-  RenderState().OptionAlign = 0;
+  renderState.SelectColumn = -2;
+  renderState.OptionAlign = 0;
 }

@@ -73,8 +73,9 @@ void StartLine() {
 // The prefix that stands in front of the text of a continuation line.
 // Preformatted text never gets one.
 std::string ContinuationPrefix() {
-  if (RenderState().InPre) return std::string();
-  return RenderState().IndentPrefix + RenderState().BulletPrefix;
+  RenderStateRecord& renderState = RenderState();
+  if (renderState.InPre) return std::string();
+  return renderState.IndentPrefix + renderState.BulletPrefix;
 }
 
 // The longest line WrapLine lets through: LineLimit, but always at least one
@@ -247,12 +248,13 @@ void WrapLine() {
 }
 
 void PutLine(const std::string& line) {
+  SettingsRecord& settings = Settings();
   RenderStateRecord& state = RenderState();
-  if (line.empty() && state.LastLineBlank && Settings().SqueezeSpaces) return;
+  if (line.empty() && state.LastLineBlank && settings.SqueezeSpaces) return;
   state.LastLineBlank = line.empty();
   const bool placed =
       !state.InPre && !state.InTable &&
-      ((state.Centering && !Settings().NoCenter) ||
+      ((state.Centering && !settings.NoCenter) ||
        (state.OptionAlign == 2 && state.SelectColumn > 0));
   if (!placed) {
     WriteLine(line);
@@ -260,9 +262,9 @@ void PutLine(const std::string& line) {
   }
   std::string out = line;
   if (!state.InPre && !state.InTable) {
-    if (state.Centering && !Settings().NoCenter) {
+    if (state.Centering && !settings.NoCenter) {
       out = TrimLeft(out);
-      long width = state.IndentLeft == 0 ? state.LineLimit : Settings().PageWidth;
+      long width = state.IndentLeft == 0 ? state.LineLimit : settings.PageWidth;
       long gap = width - static_cast<long>(TextColumns(out));
       // A line wider than the page gets no blanks (and moves no option
       // column) instead of a negative offset.
@@ -285,6 +287,7 @@ void PutLine(const std::string& line) {
 }
 
 void WriteLine(const std::string& line) {
+  SettingsRecord& settings = Settings();
   RenderStateRecord& state = RenderState();
   if (state.InScript) return;
   // The line without its trailing blanks, written straight from line unless
@@ -296,7 +299,7 @@ void WriteLine(const std::string& line) {
   const std::string_view lineEnd = FileLineEnd(OutputFile());
   std::string replaced;
   if (std::memchr(line.data(), CellLineBreak, length) != nullptr) {
-    bool drop = !state.InCaption && Settings().SqueezeSpaces;
+    bool drop = !state.InCaption && settings.SqueezeSpaces;
     replaced.reserve(length);
     for (size_t i = 0; i < length; ++i) {
       char c = line[i];
@@ -318,7 +321,7 @@ void WriteLine(const std::string& line) {
   WriteFileLine(OutputFile(), std::string_view(shown, shownLength));
   state.BulletPending = false;
   state.LinePrefixed = false;
-  if (Settings().Debug2) {
+  if (settings.Debug2) {
     const std::string out(shown, shownLength);
     PrintInColor(out.empty() ? std::string(1, kEmptyLineMark) : ShowBlanks(out),
                  15);
@@ -327,6 +330,7 @@ void WriteLine(const std::string& line) {
 }
 
 void EndLine(EndMode mode, bool endItem) {
+  SettingsRecord& settings = Settings();
   RenderStateRecord& state = RenderState();
   if (state.InTableCell) {
     std::string& cell = state.LineBuffer;
@@ -340,7 +344,7 @@ void EndLine(EndMode mode, bool endItem) {
     return;
   }
   if (HoldsNonBlank(state.LineBuffer)) {
-    if (!state.InPre || Settings().Force) WrapLine();
+    if (!state.InPre || settings.Force) WrapLine();
     PutLine(state.LineBuffer);
   } else if (mode == EndMode::Break && !state.LastLineBlank) {
     WriteLine("");
@@ -348,7 +352,7 @@ void EndLine(EndMode mode, bool endItem) {
   }
   ClearLineBuffer();
   if (mode == EndMode::Paragraph &&
-      (!state.LastLineBlank || !Settings().SqueezeSpaces)) {
+      (!state.LastLineBlank || !settings.SqueezeSpaces)) {
     WriteLine("");
     state.LastLineBlank = true;
   }
@@ -361,6 +365,7 @@ void EndLine(EndMode mode, bool endItem) {
 }
 
 void ClearLineBuffer() {
-  RenderState().LineBuffer.clear();
-  RenderState().LineMark = ColumnMark();
+  RenderStateRecord& renderState = RenderState();
+  renderState.LineBuffer.clear();
+  renderState.LineMark = ColumnMark();
 }

@@ -16,15 +16,17 @@ ValueMode AddressMode(int kind) {
 
 // text between the site brackets.
 std::string Bracketed(const std::string& text) {
-  return Settings().SiteOpen + text + Settings().SiteClose;
+  SettingsRecord& settings = Settings();
+  return settings.SiteOpen + text + settings.SiteClose;
 }
 
 // Records shown as the next site note of kind and puts its number in the
 // text; the next link end repeats that number.
 void ShowAsNote(const std::string& shown) {
+  RenderStateRecord& renderState = RenderState();
   RecordNote(shown);
-  AddText(Bracketed(std::to_string(RenderState().NoteCount)));
-  RenderState().NotePending = true;
+  AddText(Bracketed(std::to_string(renderState.NoteCount)));
+  renderState.NotePending = true;
 }
 
 // What an image or map area shows in an address mode: the ALT text when the
@@ -32,21 +34,24 @@ void ShowAsNote(const std::string& shown) {
 // only ALT texts are wanted; otherwise the address.
 std::string AltOrAddress(const std::string& tag, int mode, int kind,
                          const std::string& addressName) {
+  SettingsRecord& settings = Settings();
   std::string alt;
   if (mode < 0) alt = AttributeValue(tag, "ALT=", "", ValueMode::Full);
   if (!alt.empty()) return alt;
-  if (mode == ModeAltSymbol) return Settings().ImageSymbol;
-  if (mode < 0 && Settings().AltOnly) return "";
+  if (mode == ModeAltSymbol) return settings.ImageSymbol;
+  if (mode < 0 && settings.AltOnly) return "";
   return AttributeValue(tag, addressName, "", AddressMode(kind));
 }
 
 }  // namespace
 
 void HandleLinkStart(const std::string& tag) {
-  RenderState().NotePending = false;
-  if (Settings().LinkMode == ModeNone) return;
-  if (Settings().LinkMode == ModeSymbol) {
-    AddText(Settings().LinkSymbol);
+  RenderStateRecord& renderState = RenderState();
+  SettingsRecord& settings = Settings();
+  renderState.NotePending = false;
+  if (settings.LinkMode == ModeNone) return;
+  if (settings.LinkMode == ModeSymbol) {
+    AddText(settings.LinkSymbol);
     return;
   }
   std::string address =
@@ -56,32 +61,34 @@ void HandleLinkStart(const std::string& tag) {
     address = AttributeValue(tag, "NAME=", "", ValueMode::Full);
   }
   if (address.empty()) {
-    AddText(Settings().LinkSymbol);
-  } else if (Settings().NoteMode[KindLink]) {
+    AddText(settings.LinkSymbol);
+  } else if (settings.NoteMode[KindLink]) {
     // The number follows the link's text, at the link end.
     RecordNote(address);
-    RenderState().NotePending = true;
+    renderState.NotePending = true;
   } else {
     AddText(Bracketed(address));
   }
 }
 
 void HandleLinkEnd(const std::string&) {
+  RenderStateRecord& renderState = RenderState();
   // NotePending stays set: every link end up to the next link start shows
   // the last note's number.
-  if (RenderState().NotePending) {
-    AddText(Bracketed(std::to_string(RenderState().NoteCount)));
+  if (renderState.NotePending) {
+    AddText(Bracketed(std::to_string(renderState.NoteCount)));
   }
 }
 
 void HandleImage(const std::string& tag) {
-  const int mode = Settings().ImageMode;
+  SettingsRecord& settings = Settings();
+  const int mode = settings.ImageMode;
   if (mode == ModeNone) return;
   const std::string shown = mode == ModeSymbol
-                                ? Settings().ImageSymbol
+                                ? settings.ImageSymbol
                                 : AltOrAddress(tag, mode, KindImage, "SRC=");
   if (shown.empty()) return;
-  if (Settings().NoteMode[KindImage]) {
+  if (settings.NoteMode[KindImage]) {
     ShowAsNote(shown);
   } else if (mode == ModeSymbol) {
     AddText(shown);
@@ -91,12 +98,13 @@ void HandleImage(const std::string& tag) {
 }
 
 void HandleMapArea(const std::string& tag) {
-  const int mode = Settings().MapMode;
+  SettingsRecord& settings = Settings();
+  const int mode = settings.MapMode;
   // Map areas have no symbol form.
   if (mode == ModeNone || mode == ModeSymbol) return;
   const std::string shown = AltOrAddress(tag, mode, KindMap, "HREF=");
   if (shown.empty()) return;
-  if (Settings().NoteMode[KindMap]) {
+  if (settings.NoteMode[KindMap]) {
     ShowAsNote(shown);
   } else {
     AddText(Bracketed(shown));

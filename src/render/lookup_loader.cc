@@ -269,6 +269,7 @@ bool LoadFilters(const std::string& fileName, const std::string& section) {
 }
 
 bool LoadLookupTable(const std::string& lookupFile) {
+  SettingsRecord& settings = Settings();
   if (lookupFile == UnsetMarker) return false;
   if (!lookupFile.empty()) {
     if (!FileExists(lookupFile)) {
@@ -276,14 +277,14 @@ bool LoadLookupTable(const std::string& lookupFile) {
                    "\n");
       return false;
     }
-    Settings().InitFile = lookupFile;
+    settings.InitFile = lookupFile;
   }
   int count = 0;
-  if (!Settings().InitFile.empty()) {
+  if (!settings.InitFile.empty()) {
     ClearEntities();
-    ConsoleWrite(TimeOfDayText() + ": Reading " + Settings().InitFile + " /CP" +
-                 std::to_string(Settings().CodePage) + "...");
-    if (!ReadLookupLines(Settings().InitFile, &count)) return false;
+    ConsoleWrite(TimeOfDayText() + ": Reading " + settings.InitFile + " /CP" +
+                 std::to_string(settings.CodePage) + "...");
+    if (!ReadLookupLines(settings.InitFile, &count)) return false;
     ConsoleWrite(ConsoleNumber(count) + "entity lookups\n");
   }
   if (count == 0) {

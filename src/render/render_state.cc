@@ -11,7 +11,9 @@ RenderRecord ProgramRender;
 constinit thread_local RenderRecord* ActiveRender = &ProgramRender;
 
 void ResetRenderState() {
-  RenderState() = RenderStateRecord();
-  RenderState().LineLimit = Settings().Width;
-  Settings().PageWidth = Settings().Width;
+  RenderStateRecord& renderState = RenderState();
+  SettingsRecord& settings = Settings();
+  renderState = RenderStateRecord();
+  renderState.LineLimit = settings.Width;
+  settings.PageWidth = settings.Width;
 }

@@ -24,9 +24,10 @@ constexpr size_t MaxNumberDigits = 9;
 // Sets text as the pending line and finishes it, so that it is prefixed,
 // wrapped and centred like any other line.
 void PutBlockLine(const std::string& text, EndMode mode) {
+  RenderStateRecord& renderState = RenderState();
   ClearLineBuffer();
-  RenderState().LineBuffer += text;
-  RenderState().LinePrefixed = false;
+  renderState.LineBuffer += text;
+  renderState.LinePrefixed = false;
   EndLine(mode, false);
 }
 
@@ -69,10 +70,11 @@ bool ParseNoteRecord(const std::string& line, int* number, std::string* text) {
 }
 
 void RecordNote(const std::string& text) {
-  RenderState().NoteCount += 1;
+  RenderStateRecord& renderState = RenderState();
+  renderState.NoteCount += 1;
   if (ActiveRender->NotesChannel != nullptr &&
       !WriteFileLine(ActiveRender->NotesChannel,
-                     FormatNoteRecord(RenderState().NoteCount, text))) {
+                     FormatNoteRecord(renderState.NoteCount, text))) {
     ActiveRender->NotesWriteFailed = true;
   }
 }
@@ -91,6 +93,7 @@ bool OpenNotesFile() {
 }
 
 void FinishSiteNotes() {
+  RenderStateRecord& renderState = RenderState();
   if (ActiveRender->NotesChannel != nullptr && !CloseFile(ActiveRender->NotesChannel)) {
     ActiveRender->NotesWriteFailed = true;
   }
@@ -103,17 +106,17 @@ void FinishSiteNotes() {
   if (!AnyNoteMode()) return;
   const bool inMemory = ActiveRender->WorkInMemory;
   OsFile* notes = nullptr;
-  if (RenderState().NoteCount > 0) {
+  if (renderState.NoteCount > 0) {
     notes = inMemory ? OpenMemoryInput(ActiveRender->NotesText)
                      : OpenFileRead(NotesFile);
   }
   if (notes != nullptr) {
     // Any table has been written out by now and a script left open must not
     // swallow the list: the block always reaches the output file.
-    RenderState().InTable = false;
-    RenderState().InTableCell = false;
-    RenderState().InCaption = false;
-    RenderState().InScript = false;
+    renderState.InTable = false;
+    renderState.InTableCell = false;
+    renderState.InCaption = false;
+    renderState.InScript = false;
     PutBlockHeading();
     std::string line;
     std::string text;

@@ -29,7 +29,8 @@ const PlainSeparator kPlainSeparators[] = {
 };
 
 std::string PlainCellSeparator() {
-  char letter = Settings().BorderCode.empty() ? 'T' : Settings().BorderCode[0];
+  SettingsRecord& settings = Settings();
+  char letter = settings.BorderCode.empty() ? 'T' : settings.BorderCode[0];
   for (const PlainSeparator& entry : kPlainSeparators) {
     if (entry.BorderLetter == letter) return entry.Text;
   }
@@ -146,8 +147,9 @@ void HandleTableStart(const std::string&) {
 }
 
 void HandleTableEnd(const std::string&) {
+  SettingsRecord& settings = Settings();
   RenderStateRecord& rs = RenderState();
-  if (!Settings().PlainTables) {
+  if (!settings.PlainTables) {
     if (!rs.InTable) {
       Warn("  </TABLE> without <TABLE>; skipping.");
     } else {
@@ -167,7 +169,7 @@ void HandleTableEnd(const std::string&) {
       }
     }
   }
-  Settings().PageWidth = Settings().Width;
+  settings.PageWidth = settings.Width;
 }
 
 void OpenBareCell(bool header) {

@@ -150,9 +150,10 @@ void AddAllowances() {
 
 // Reports a table wider than its target and widens the page when needed.
 void ReportWidth(int width) {
-  if (width > Settings().PageWidth) {
+  SettingsRecord& settings = Settings();
+  if (width > settings.PageWidth) {
     Warn("  /WIDTH= setting expanded to " + std::to_string(width) + ".");
-    Settings().PageWidth = width;
+    settings.PageWidth = width;
   } else {
     Warn("  Had to expand /WIDTH= specification to /WIDTH=" +
          std::to_string(width));
@@ -180,15 +181,17 @@ void BuildTemplate() {
 }  // namespace
 
 int TableBarPadding() {
-  return Settings().BarPadding > 0 ? Settings().BarPadding : 0;
+  SettingsRecord& settings = Settings();
+  return settings.BarPadding > 0 ? settings.BarPadding : 0;
 }
 
 bool TableBorderIsNone() { return Settings().BorderCode == "N"; }
 
 void PrepareTable() {
+  TableLayoutRecord& layout = TableLayout();
   for (int c = 0; c <= MaxTableColumns; ++c) RowSpanLeft()[c] = 0;
-  TableLayout().BorderStyleOffset = StyleOffsetOf(Settings().BorderCode);
-  TableLayout().NumericAlign = AlignLeft;
+  layout.BorderStyleOffset = StyleOffsetOf(Settings().BorderCode);
+  layout.NumericAlign = AlignLeft;
 }
 
 void FitColumnWidths(int lastColumn, int target, bool force) {
@@ -677,6 +680,7 @@ namespace {
 // Draws border row row (1..5) of the current table into *line, from
 // BorderTemplate and the style's five characters for that row.
 void DrawBorderLine(int row, std::string* line) {
+  SettingsRecord& settings = Settings();
   const TableLayoutRecord& tl = TableLayout();
   if (row < 1) row = 1;
   if (row > 5) row = 5;
@@ -688,7 +692,7 @@ void DrawBorderLine(int row, std::string* line) {
   // characters are all plain ASCII is still one byte per position.
   std::string glyphs[5];
   bool oneByteEach = true;
-  if (Settings().Utf8) {
+  if (settings.Utf8) {
     for (int code = 1; code <= 5; ++code) {
       glyphs[code - 1] = ProgramText(std::string_view(chars + code - 1, 1));
       if (glyphs[code - 1].size() != 1) oneByteEach = false;
@@ -700,7 +704,7 @@ void DrawBorderLine(int row, std::string* line) {
     // outside 1..5 are fill).
     const char* glyph[5];
     for (int code = 1; code <= 5; ++code) {
-      glyph[code - 1] = Settings().Utf8 ? glyphs[code - 1].data() : chars + code - 1;
+      glyph[code - 1] = settings.Utf8 ? glyphs[code - 1].data() : chars + code - 1;
     }
     const char byCode[6] = {*glyph[kCodeFill - 1], *glyph[0], *glyph[1],
                             *glyph[2], *glyph[3], *glyph[4]};
@@ -750,9 +754,10 @@ std::string BorderLine(int row) {
 }
 
 void BuildBorderLines() {
+  SettingsRecord& settings = Settings();
   TableLayoutRecord& tl = TableLayout();
   tl.EdgeBorders = !TableBorderIsNone();
-  const std::string& code = Settings().BorderCode;
+  const std::string& code = settings.BorderCode;
   tl.BodyBorderRow = tl.EdgeBorders && (code.empty() || code.back() != 'V')
                          ? 4
                          : 0;
@@ -760,14 +765,14 @@ void BuildBorderLines() {
   int offset = tl.BorderStyleOffset;
   if (offset < 1 || offset > 16) offset = 1;
   size_t pad = 0;
-  if (tl.TableWidth < Settings().PageWidth) {
-    pad = static_cast<size_t>(HalfToEven(Settings().PageWidth - tl.TableWidth));
+  if (tl.TableWidth < settings.PageWidth) {
+    pad = static_cast<size_t>(HalfToEven(settings.PageWidth - tl.TableWidth));
   }
   // Tables of a page are often alike: the lines of the table before serve
   // again when nothing they are made of has changed.
   BorderLinesKey& built = tl.BuiltFor;
   if (built.Valid && built.Offset == offset && built.Pad == pad &&
-      built.Utf8 == Settings().Utf8 && built.Template == codes) {
+      built.Utf8 == settings.Utf8 && built.Template == codes) {
     // The text areas of the rows stay too where what they were worked out
     // from is the same.
     if (!AreasStillHold()) tl.AreaLast = -1;
@@ -787,7 +792,7 @@ void BuildBorderLines() {
     bool oneByteEach = true;
     for (int code = 0; code <= 5; ++code) {
       int from = (code == 0 ? kCodeFill : code) - 1;
-      glyphs[code] = Settings().Utf8 ? ProgramText(std::string_view(chars + from, 1))
+      glyphs[code] = settings.Utf8 ? ProgramText(std::string_view(chars + from, 1))
                                    : std::string(1, chars[from]);
       if (glyphs[code].size() != 1) oneByteEach = false;
     }
@@ -816,10 +821,10 @@ void BuildBorderLines() {
   // A cell rule is drawn from the rule text, so a rule text beyond ASCII
   // rules the byte-per-column path out as a background beyond ASCII does.
   tl.BackgroundAscii =
-      IsAsciiText(tl.BorderLines[1]) && IsAsciiText(Settings().RuleString);
+      IsAsciiText(tl.BorderLines[1]) && IsAsciiText(settings.RuleString);
   built.Valid = true;
   built.Offset = offset;
   built.Pad = pad;
-  built.Utf8 = Settings().Utf8;
+  built.Utf8 = settings.Utf8;
   built.Template = codes;
 }

@@ -68,12 +68,13 @@ CellByteFlags FlagCellBytes(__m128i v, bool asciiOnly) {
 // stretch between blanks, as ScanCellText would find.  Returns false, with
 // nothing kept, for any other text.
 bool KeepPlainWords(std::string_view text, CellScan* scan) {
+  KeptCellStore& store = CellStore();
 #if defined(__SSE2__)
   const size_t length = text.size();
   if (length == 0 || length > 32) return false;
   const char* const from = text.data();
   if (from[0] == ' ' || from[length - 1] == ' ') return false;
-  char* const to = CellStore().Text.End();
+  char* const to = store.Text.End();
   const bool asciiOnly = Settings().Utf8;
   // One bit a byte, bit k for byte k of the text.
   unsigned low;
@@ -113,7 +114,7 @@ bool KeepPlainWords(std::string_view text, CellScan* scan) {
     blanks &= blanks - 1;
   }
   if (length - word > longest) longest = static_cast<unsigned>(length) - word;
-  CellStore().Text.Extend(length);
+  store.Text.Extend(length);
   scan->LongestLine = static_cast<int>(length);
   scan->LongestWord = static_cast<int>(longest);
   scan->WidestChar = 1;
@@ -132,19 +133,20 @@ bool KeepPlainWords(std::string_view text, CellScan* scan) {
 // breaks, and it is measured in full with its tabs expanded.  Kept apart
 // from KeepCellText, which most cells pass through without it.
 void KeepChangedText(std::string_view text, KeptCell* cell, CellScan* scan) {
-  CellStore().Changed.clear();
+  KeptCellStore& store = CellStore();
+  store.Changed.clear();
   AppendRecordText(text,
                    std::memchr(text.data(), '\r', text.size()) != nullptr,
-                   &CellStore().Changed);
-  CellStore().Text.Append(CellStore().Changed);
-  std::string_view kept(CellStore().Text.data() + cell->Offset,
-                        CellStore().Text.size() - cell->Offset);
+                   &store.Changed);
+  store.Text.Append(store.Changed);
+  std::string_view kept(store.Text.data() + cell->Offset,
+                        store.Text.size() - cell->Offset);
   cell->TabFree = std::memchr(kept.data(), '\t', kept.size()) == nullptr;
   cell->MayBreak =
       std::memchr(kept.data(), CellLineBreak, kept.size()) != nullptr;
   cell->ByteColumns = !Settings().Utf8 || IsAsciiText(kept);
   std::string_view measured =
-      cell->TabFree ? kept : ExpandedCellText(kept, &CellStore().Expanded);
+      cell->TabFree ? kept : ExpandedCellText(kept, &store.Expanded);
   MeasureCellText(measured, &scan->LongestLine, &scan->LongestWord,
                   &scan->WidestChar);
 }
@@ -155,8 +157,9 @@ constinit thread_local KeptCellStore* ActiveCellStore = &ProgramCellStore;
 
 void KeepCellText(int column, int align, int colSpan, int rowSpan,
                   bool rowStart, std::string_view text) {
+  KeptCellStore& store = CellStore();
   KeptCell cell;
-  cell.Offset = static_cast<uint32_t>(CellStore().Text.size());
+  cell.Offset = static_cast<uint32_t>(store.Text.size());
   cell.Column = static_cast<uint8_t>(column);
   cell.Align = static_cast<uint8_t>(align);
   cell.ColSpan = static_cast<uint8_t>(colSpan);
@@ -164,13 +167,13 @@ void KeepCellText(int column, int align, int colSpan, int rowSpan,
   cell.RowStart = rowStart;
   const size_t size = text.size();
   CellScan scan;
-  CellStore().Text.Reserve(size, CellStore().Limit);
+  store.Text.Reserve(size, store.Limit);
   bool asItIs = KeepPlainWords(text, &scan);
   if (!asItIs) {
     ScanCellText(text, &scan);
     if (scan.Measured) {
-      std::memcpy(CellStore().Text.End(), text.data(), size);
-      CellStore().Text.Extend(size);
+      std::memcpy(store.Text.End(), text.data(), size);
+      store.Text.Extend(size);
       asItIs = true;
     }
   }
@@ -182,19 +185,20 @@ void KeepCellText(int column, int align, int colSpan, int rowSpan,
     cell.Length = static_cast<uint32_t>(size);
   } else {
     KeepChangedText(text, &cell, &scan);
-    cell.Length = static_cast<uint32_t>(CellStore().Text.size() - cell.Offset);
+    cell.Length = static_cast<uint32_t>(store.Text.size() - cell.Offset);
   }
   if (column >= 1 && column <= MaxTableColumns) {
-    ++CellStore().Readable;
+    ++store.Readable;
     if (cell.Length > 0) AddKeptMeasures(column, scan);
   }
-  CellStore().Cells.push_back(cell);
+  store.Cells.push_back(cell);
 }
 
 bool FitsInMemory(size_t textBytes) {
-  size_t used = CellStore().Text.size() + CellStore().Cells.size() * sizeof(KeptCell);
+  KeptCellStore& store = CellStore();
+  size_t used = store.Text.size() + store.Cells.size() * sizeof(KeptCell);
   size_t extra = textBytes + sizeof(KeptCell);
-  return used <= CellStore().Limit && extra <= CellStore().Limit - used;
+  return used <= store.Limit && extra <= store.Limit - used;
 }
 
 void AppendRecordText(std::string_view text, bool holdsCr, std::string* out) {
@@ -227,10 +231,11 @@ TableRecord KeptRecord(const KeptCell& cell) {
 }
 
 void ForgetKeptCells() {
-  CellStore().Text.clear();
-  CellStore().Cells.clear();
-  CellStore().Readable = 0;
-  CellStore().Measures = KeptMeasures();
+  KeptCellStore& store = CellStore();
+  store.Text.clear();
+  store.Cells.clear();
+  store.Readable = 0;
+  store.Measures = KeptMeasures();
 }
 
 bool KeepTableCell(int column, int align, int colSpan, int rowSpan,
@@ -251,12 +256,13 @@ size_t TableMemoryLimit() { return CellStore().Limit; }
 void SetTableMemoryLimit(size_t bytes) { CellStore().Limit = bytes; }
 
 bool KeptTableCells(const std::string& name, KeptTable* table) {
-  if (!CellStore().InMemory || name != TableFile) return false;
-  table->Cells = CellStore().Cells.data();
-  table->Count = CellStore().Cells.size();
-  table->Readable = CellStore().Readable;
-  table->Text = CellStore().Text.data();
-  table->Measures = &CellStore().Measures;
+  KeptCellStore& store = CellStore();
+  if (!store.InMemory || name != TableFile) return false;
+  table->Cells = store.Cells.data();
+  table->Count = store.Cells.size();
+  table->Readable = store.Readable;
+  table->Text = store.Text.data();
+  table->Measures = &store.Measures;
   return true;
 }
 

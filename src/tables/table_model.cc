@@ -79,10 +79,11 @@ std::string_view BulletedCellText(std::string_view text, std::string* scratch) {
 }
 
 [[gnu::noinline, gnu::cold]] void WarnColumnLimit() {
-  if (RenderState().ColumnLimitWarned) return;
+  RenderStateRecord& renderState = RenderState();
+  if (renderState.ColumnLimitWarned) return;
   Warn("Program limited to " + std::to_string(MaxTableColumns) +
        " columns in tables.  Skipping extras.");
-  RenderState().ColumnLimitWarned = true;
+  renderState.ColumnLimitWarned = true;
 }
 
 }  // namespace
@@ -160,8 +161,9 @@ namespace {
 }  // namespace
 
 void StoreCell() {
-  if (!RenderState().InTableCell) return;
-  StoreOpenCell(RenderState().LineBuffer);
+  RenderStateRecord& renderState = RenderState();
+  if (!renderState.InTableCell) return;
+  StoreOpenCell(renderState.LineBuffer);
 }
 
 void StoreCellText(std::string_view text) {

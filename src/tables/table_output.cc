@@ -338,11 +338,12 @@ void PlacePiece(const CellPiece& piece, long pos, int width,
 // Starts a table line in TableLayout().PendingLines with the blanks that
 // centre it on the page.  Returns where the line (its blanks) begins.
 size_t BeginTableLine() {
+  SettingsRecord& settings = Settings();
   TableLayoutRecord& tl = TableLayout();
   const size_t at = tl.PendingLines.size();
-  if (tl.TableWidth < Settings().PageWidth) {
+  if (tl.TableWidth < settings.PageWidth) {
     tl.PendingLines.append(
-        static_cast<size_t>(HalfToEven(Settings().PageWidth - tl.TableWidth)),
+        static_cast<size_t>(HalfToEven(settings.PageWidth - tl.TableWidth)),
         ' ');
   }
   return at;
@@ -1093,12 +1094,14 @@ void EmitKeptRow(const KeptTable& kept, size_t begin, size_t end) {
 // row is written when the next one starts (after that cell's Esc poll), and
 // the last one at the end, as with the table file.
 void WriteKeptRows(const KeptTable& kept, int last) {
-  TableLayoutRecord& tl = TableLayout();
-  const bool straight = tl.EndedLinesReady && !Settings().DebugOn &&
+  TableLayoutRecord& layout = TableLayout();
+  SettingsRecord& settings = Settings();
+  TableLayoutRecord& tl = layout;
+  const bool straight = tl.EndedLinesReady && !settings.DebugOn &&
                         tl.BorderTemplate.size() > 1 &&
-                        (!Settings().Utf8 || tl.BackgroundAscii);
+                        (!settings.Utf8 || tl.BackgroundAscii);
   // The row being gathered: straight from kept cells rowBegin..(the cell
-  // read last), or in TableLayout().
+  // read last), or in layout.
   bool rowStraight = false;
   size_t rowBegin = 0;
   int previous = 0;  // highest column of the straight row so far
@@ -1153,6 +1156,7 @@ void WriteKeptRows(const KeptTable& kept, int last) {
 }  // namespace
 
 void EmitTableRow() {
+  SettingsRecord& settings = Settings();
   TableLayoutRecord& tl = TableLayout();
   int last = tl.LastColumn;
   if (last > MaxTableColumns) last = MaxTableColumns;
@@ -1161,7 +1165,7 @@ void EmitTableRow() {
   // a row whose background and cell texts are all plain ASCII), a content
   // line is put together where it is to be written.
   bool byteColumns = true;
-  const bool squeeze = Settings().SqueezeSpaces;
+  const bool squeeze = settings.SqueezeSpaces;
   bool rest = false;
   if (squeeze) {
     for (int c = 1; c <= last; ++c) {
@@ -1176,7 +1180,7 @@ void EmitTableRow() {
       if (!tl.CellText[c].empty()) rest = true;
     }
   }
-  if (Settings().Utf8) {
+  if (settings.Utf8) {
     for (int c = 1; c <= last; ++c) {
       byteColumns = byteColumns && tl.CellByteColumns[c];
     }

@@ -223,4 +223,73 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.label);
     });
 
+// The installed library, its header and its CMake package, used by another
+// project: a program built against the prefix converts with the options it
+// gives, and, installed beside the library's data, reads the shipped init
+// file by default.
+TEST(Installation, LibraryServesAnotherProject) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string prefix = tree.Path("prefix");
+  CommandRun install = RunCommand(
+      ToolCommand("cmake", {"--install", KALMOTEX_BUILD_DIR, "--prefix", prefix}),
+      {kToolPath}, tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(install, 0)) << install.Out << install.Err;
+  tree.MakeDir("app");
+  tree.Write("app/CMakeLists.txt",
+             "cmake_minimum_required(VERSION 3.20)\n"
+             "project(app CXX)\n"
+             "set(CMAKE_CXX_STANDARD 20)\n"
+             "find_package(kalmotex REQUIRED)\n"
+             "add_executable(app main.cc)\n"
+             "target_link_libraries(app PRIVATE kalmotex::kalmotex)\n");
+  tree.Write("app/main.cc",
+             "#include <cstdio>\n"
+             "#include <kalmotex/kalmotex.h>\n"
+             "int main(int argc, char** argv) {\n"
+             "  kalmotex::Converter converter(argc > 1 ? argv[1] : \"\");\n"
+             "  kalmotex::Result result = converter.Convert(\n"
+             "      \"<p>one two three four &eacute;</p>\");\n"
+             "  std::fwrite(result.text.data(), 1, result.text.size(), stdout);\n"
+             "  try {\n"
+             "    kalmotex::Converter refused(\"/BORDER=X\");\n"
+             "  } catch (const kalmotex::OptionsError& e) {\n"
+             "    std::printf(\"[%s]\", e.what());\n"
+             "  }\n"
+             "}\n");
+  CommandRun configure = RunCommand(
+      ToolCommand("cmake", {"-S", tree.Path("app"), "-B", tree.Path("app/build"),
+                            "-DCMAKE_PREFIX_PATH=" + prefix}),
+      {kToolPath}, tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(configure, 0)) << configure.Out << configure.Err;
+  CommandRun build = RunCommand(
+      ToolCommand("cmake", {"--build", tree.Path("app/build")}), {kToolPath},
+      tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(build, 0)) << build.Out << build.Err;
+  const std::string refused =
+      "[Invalid /BORDER=c specification.  Must be D, S, T, B, N, DV, SV, or "
+      "TV.]";
+
+  // Its own options, no init file: width 10 (each cut looks at the first
+  // ten characters only, so "three four" parts at its blank), CR LF, the
+  // entity unknown.
+  CommandRun own = RunCommand({tree.Path("app/build/app"), "/-I /WIDTH=10"},
+                              {"PATH=/usr/bin:/bin"}, tree.Path(),
+                              CommandInput());
+  ASSERT_TRUE(ExitedWith(own, 0)) << own.Err;
+  EXPECT_EQ("\r\none two\r\nthree\r\nfour\r\n&eacute;\r\n\r\n" + refused,
+            own.Out);
+
+  // Placed in the prefix's bin directory, a default converter reads the
+  // shipped init file: /UTF8 /HTML5 /LF and every HTML5 entity.
+  CommandRun copy = RunCommand(
+      {"/bin/cp", tree.Path("app/build/app"), prefix + "/bin/app"},
+      {kToolPath}, tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(copy, 0));
+  CommandRun shipped = RunCommand({prefix + "/bin/app"}, {"PATH=/usr/bin:/bin"},
+                                  tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(shipped, 0)) << shipped.Err;
+  EXPECT_EQ("\none two three four \xC3\xA9\n\n" + refused, shipped.Out);
+}
+
 }  // namespace
