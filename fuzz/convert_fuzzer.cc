@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string options = ChooseOptionWords(words, chosen) + " /-I";
   auto found = converters->find(options);
   if (found == converters->end()) {
+    // Each converter keeps the memory its conversions grew; a few dozen
+    // kept are enough to convert many documents with one converter.
+    if (converters->size() >= 64) converters->clear();
     try {
       found = converters->emplace(options, kalmotex::Converter(options)).first;
     } catch (const kalmotex::OptionsError&) {

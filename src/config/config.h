@@ -149,6 +149,11 @@ bool ApplyConverterOptionText(const std::string& text, std::string* error);
 // program's directory and the PATH entries; "" when there is none.
 std::string FindOnPath(const std::string& name);
 
+// The data directory of the installation the running program belongs to:
+// share\kalmotex beside the program's own directory, in DOS form
+// ("C:\usr\share\kalmotex"); "" when the program's path cannot be told.
+std::string InstalledDataDirectory();
+
 // Full name of the first file called name in the places of an installed
 // program, after FindOnPath: $XDG_CONFIG_HOME/kalmotex (~/.config/kalmotex
 // when that is unset, empty or relative), then share\kalmotex beside the

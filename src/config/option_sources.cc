@@ -245,6 +245,18 @@ std::string FindOnPath(const std::string& name) {
   return std::string();
 }
 
+std::string InstalledDataDirectory() {
+  // The program's own directory is bin/ of an installation: its data lies
+  // in share/kalmotex beside it.
+  const std::string program = OwnProgramPath();
+  const size_t programSlash = program.rfind('\\');
+  const size_t binSlash = programSlash == std::string::npos || programSlash == 0
+                              ? std::string::npos
+                              : program.rfind('\\', programSlash - 1);
+  if (binSlash == std::string::npos) return std::string();
+  return program.substr(0, binSlash + 1) + "share\\kalmotex";
+}
+
 std::string FindInDataPlaces(const std::string& name) {
   std::vector<std::string> places;
   // A relative XDG_CONFIG_HOME is no place at all, as for every program
@@ -256,16 +268,8 @@ std::string FindInDataPlaces(const std::string& name) {
   } else if (!home.empty() && home[0] == '/') {
     places.push_back(home + "/.config/kalmotex");
   }
-  // The program's own directory is bin/ of an installation: its data lies
-  // in share/kalmotex beside it.
-  const std::string program = OwnProgramPath();
-  const size_t programSlash = program.rfind('\\');
-  const size_t binSlash = programSlash == std::string::npos || programSlash == 0
-                              ? std::string::npos
-                              : program.rfind('\\', programSlash - 1);
-  if (binSlash != std::string::npos) {
-    places.push_back(program.substr(0, binSlash + 1) + "share\\kalmotex");
-  }
+  const std::string installed = InstalledDataDirectory();
+  if (!installed.empty()) places.push_back(installed);
   for (const std::string& place : places) {
     std::string candidate = place + "/" + name;
     std::replace(candidate.begin(), candidate.end(), '/', '\\');

@@ -73,15 +73,9 @@ std::string ShippedInitFile() {
   // Where the command looks last: share/kalmotex beside the bin directory
   // of the running program, for a program installed with the library;
   // else the data directory of the installation the library was built for.
-  const std::string program = OwnProgramPath();
-  const size_t slash = program.rfind('\\');
-  const size_t bin = slash == std::string::npos || slash == 0
-                         ? std::string::npos
-                         : program.rfind('\\', slash - 1);
-  if (bin != std::string::npos) {
-    const std::string besideProgram =
-        program.substr(0, bin + 1) + "share\\kalmotex\\KALMOTEX.INI";
-    if (FileExists(besideProgram)) return besideProgram;
+  const std::string installed = InstalledDataDirectory();
+  if (!installed.empty() && FileExists(installed + "\\KALMOTEX.INI")) {
+    return installed + "\\KALMOTEX.INI";
   }
   return KALMOTEX_DATA_DIR "/KALMOTEX.INI";
 }
@@ -123,6 +117,8 @@ Result Converter::Convert(std::string_view html) {
   ClearWarnings();
   ConversionFiles files;
   ActiveDiag->WarningSink = &result.warnings;
+  // The text of a page is mostly shorter than its markup.
+  result.text.reserve(html.size() / 2 + 64);
   files.Input = OpenMemoryInput(html);
   OutputFile() = OpenMemoryOutput(&result.text);
   SetFileLineEnd(OutputFile(), Settings().LineFeedOnly);

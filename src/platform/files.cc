@@ -289,6 +289,8 @@ int64_t FileLength(OsFile* file) {
 long ReadFileBytes(OsFile* file, char* buffer, long count) {
   if (file == nullptr || buffer == nullptr || file->Writable) return -1;
   if (count <= 0) return 0;
+  // A file in memory is its own read-ahead.
+  if (file->InMemory) return static_cast<long>(ReadSome(file, buffer, count));
   const size_t wanted = static_cast<size_t>(count);
   size_t done = 0;
   while (done < wanted) {

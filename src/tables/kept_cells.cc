@@ -26,7 +26,8 @@ namespace {
 KeptCellStore ProgramCellStore;
 
 // Adds a kept cell's measures to the column measures.
-void AddKeptMeasures(int column, const CellScan& scan) {
+[[gnu::always_inline]] inline void AddKeptMeasures(int column,
+                                                   const CellScan& scan) {
   KeptMeasures& m = CellStore().Measures;
   if (column > m.LastColumn) m.LastColumn = column;
   if (m.FirstColumn == 0 || column < m.FirstColumn) m.FirstColumn = column;
@@ -50,7 +51,8 @@ struct CellByteFlags {
   unsigned Blanks;
 };
 
-CellByteFlags FlagCellBytes(__m128i v, bool asciiOnly) {
+[[gnu::always_inline]] inline CellByteFlags FlagCellBytes(__m128i v,
+                                                        bool asciiOnly) {
   CellByteFlags flags;
   flags.Low = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v)));
@@ -67,7 +69,8 @@ CellByteFlags FlagCellBytes(__m128i v, bool asciiOnly) {
 // kept: its line is the whole text and its longest word the longest
 // stretch between blanks, as ScanCellText would find.  Returns false, with
 // nothing kept, for any other text.
-bool KeepPlainWords(std::string_view text, CellScan* scan) {
+[[gnu::always_inline]] inline bool KeepPlainWords(std::string_view text,
+                                                  CellScan* scan) {
   KeptCellStore& store = CellStore();
 #if defined(__SSE2__)
   const size_t length = text.size();
@@ -151,12 +154,10 @@ void KeepChangedText(std::string_view text, KeptCell* cell, CellScan* scan) {
                   &scan->WidestChar);
 }
 
-}  // namespace
-
-constinit thread_local KeptCellStore* ActiveCellStore = &ProgramCellStore;
-
-void KeepCellText(int column, int align, int colSpan, int rowSpan,
-                  bool rowStart, std::string_view text) {
+// KeepCellText, in line where the table model keeps its cells.
+[[gnu::always_inline]] inline void KeepCellTextInLine(
+    int column, int align, int colSpan, int rowSpan, bool rowStart,
+    std::string_view text) {
   KeptCellStore& store = CellStore();
   KeptCell cell;
   cell.Offset = static_cast<uint32_t>(store.Text.size());
@@ -192,6 +193,15 @@ void KeepCellText(int column, int align, int colSpan, int rowSpan,
     if (cell.Length > 0) AddKeptMeasures(column, scan);
   }
   store.Cells.push_back(cell);
+}
+
+}  // namespace
+
+constinit thread_local KeptCellStore* ActiveCellStore = &ProgramCellStore;
+
+void KeepCellText(int column, int align, int colSpan, int rowSpan,
+                  bool rowStart, std::string_view text) {
+  KeepCellTextInLine(column, align, colSpan, rowSpan, rowStart, text);
 }
 
 bool FitsInMemory(size_t textBytes) {
@@ -241,8 +251,8 @@ void ForgetKeptCells() {
 bool KeepTableCell(int column, int align, int colSpan, int rowSpan,
                    bool rowStart, std::string_view text) {
   if (!CellStore().InMemory || !FitsInMemory(text.size())) return false;
-  KeepCellText(column, static_cast<uint8_t>(align), colSpan, rowSpan, rowStart,
-               text);
+  KeepCellTextInLine(column, static_cast<uint8_t>(align), colSpan, rowSpan,
+                     rowStart, text);
   return true;
 }
 

@@ -96,6 +96,7 @@ void ResetTableState() {
 
 void StartRow() {
   RenderStateRecord& rs = RenderState();
+  TablesRecord& tables = *ActiveTables;
   rs.CurrentColumn = ClampInt(rs.ColumnBase, 0, kColumnCap);
   rs.FirstCellOfRow = true;
   rs.InTableCell = false;
@@ -103,14 +104,14 @@ void StartRow() {
   // Every held column counts down; the row then starts past the columns
   // still held right after its base column.
   int held = 0;
-  for (int c = 1; c <= ActiveTables->HeldColumnsEnd; ++c) {
-    const int left = RowSpanLeft()[c] > 1 ? RowSpanLeft()[c] - 1 : 0;
-    RowSpanLeft()[c] = left;
+  for (int c = 1; c <= tables.HeldColumnsEnd; ++c) {
+    const int left = tables.RowSpanLeft[c] > 1 ? tables.RowSpanLeft[c] - 1 : 0;
+    tables.RowSpanLeft[c] = left;
     if (left > 0) held = c;
   }
-  ActiveTables->HeldColumnsEnd = held;
+  tables.HeldColumnsEnd = held;
   while (rs.CurrentColumn < MaxTableColumns &&
-         RowSpanLeft()[rs.CurrentColumn + 1] > 0) {
+         tables.RowSpanLeft[rs.CurrentColumn + 1] > 0) {
     ++rs.CurrentColumn;
   }
 }
@@ -121,8 +122,9 @@ namespace {
 // is emptied.
 [[gnu::always_inline]] inline void StoreOpenCell(std::string_view cell) {
   RenderStateRecord& rs = RenderState();
+  TablesRecord& tables = *ActiveTables;
   int column = ClampInt(rs.CurrentColumn, 0, kColumnCap) + 1;
-  while (column <= MaxTableColumns && RowSpanLeft()[column] > 0) {
+  while (column <= MaxTableColumns && tables.RowSpanLeft[column] > 0) {
     ++column;
     if (column == MaxTableColumns) break;
   }
@@ -146,8 +148,8 @@ namespace {
     }
     const int last = column + colSpan - 1;
     const int held = last < MaxTableColumns ? last : MaxTableColumns;
-    for (int c = column; c <= held; ++c) RowSpanLeft()[c] = rowSpan;
-    if (held > ActiveTables->HeldColumnsEnd) ActiveTables->HeldColumnsEnd = held;
+    for (int c = column; c <= held; ++c) tables.RowSpanLeft[c] = rowSpan;
+    if (held > tables.HeldColumnsEnd) tables.HeldColumnsEnd = held;
     rs.CurrentColumn = ClampInt(last, 0, kColumnCap);
   } else {
     WarnColumnLimit();

@@ -142,14 +142,19 @@ TEST(ShippedManPage, FormatsWithoutWarnings) {
   EXPECT_EQ("", run.Err);
 }
 
-TEST(Installation, ProgramFindsItsOwnInitFile) {
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  const std::string prefix = tree.Path("prefix");
+// Installs the build into prefix with cmake --install.
+void InstallInto(const TempTree& tree, const std::string& prefix) {
   CommandRun install = RunCommand(
       ToolCommand("cmake", {"--install", KALMOTEX_BUILD_DIR, "--prefix", prefix}),
       {kToolPath}, tree.Path(), CommandInput());
   ASSERT_TRUE(ExitedWith(install, 0)) << install.Out << install.Err;
+}
+
+TEST(Installation, ProgramFindsItsOwnInitFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string prefix = tree.Path("prefix");
+  ASSERT_NO_FATAL_FAILURE(InstallInto(tree, prefix));
   EXPECT_EQ(FileBytes(kManPage), tree.Read("prefix/share/man/man1/kalmotex.1"));
   EXPECT_EQ(FileBytes(kShippedInit),
             tree.Read("prefix/share/kalmotex/KALMOTEX.INI"));
@@ -231,10 +236,7 @@ TEST(Installation, LibraryServesAnotherProject) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string prefix = tree.Path("prefix");
-  CommandRun install = RunCommand(
-      ToolCommand("cmake", {"--install", KALMOTEX_BUILD_DIR, "--prefix", prefix}),
-      {kToolPath}, tree.Path(), CommandInput());
-  ASSERT_TRUE(ExitedWith(install, 0)) << install.Out << install.Err;
+  ASSERT_NO_FATAL_FAILURE(InstallInto(tree, prefix));
   tree.MakeDir("app");
   tree.Write("app/CMakeLists.txt",
              "cmake_minimum_required(VERSION 3.20)\n"
