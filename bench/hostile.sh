@@ -22,9 +22,9 @@ if [ $# -gt 0 ] && [ -x "$1" ]; then
   kx=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   shift
 else
-  cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DKALMOTEX_PYTHON=OFF >/dev/null
   cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null 2>&1
-  kx="$top/build-bench/kalmotex"
+  kx="$top/build-bench/no-init/bin/kalmotex"
 fi
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (apt-get install time)"; exit 1; }
 

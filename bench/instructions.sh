@@ -18,9 +18,9 @@ if [ $# -gt 0 ]; then
   kx=$(realpath "$1")
   shift
 else
-  cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DKALMOTEX_PYTHON=OFF >/dev/null
   cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null 2>&1
-  kx="$top/build-bench/kalmotex"
+  kx="$top/build-bench/no-init/bin/kalmotex"
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -12,9 +12,9 @@ work=${BENCH_DIR:-/tmp/kalmotex-bench}
 runs=${BENCH_RUNS:-3}
 [ -d "$work/pages" ] || BENCH_ONLY_CORPORA=1 "$here/run.sh"
 command -v hyperfine >/dev/null || { apt-get update -qq && apt-get install -y -qq hyperfine >/dev/null; }
-cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DKALMOTEX_PYTHON=OFF >/dev/null
 cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null 2>&1
-kx="$top/build-bench/kalmotex"
+kx="$top/build-bench/no-init/bin/kalmotex"
 lin="$work/linearity"
 mkdir -p "$lin"
 

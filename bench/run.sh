@@ -22,9 +22,9 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DKALMOTEX_PYTHON=OFF >/dev/null
 cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null 2>&1
-kx="$top/build-bench/kalmotex"
+kx="$top/build-bench/no-init/bin/kalmotex"
 g++ -O2 -o "$work/bytepass" "$here/bytepass.cc"
 
 # Corpora, rebuilt only when missing.

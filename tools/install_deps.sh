@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian machine:
-# the compiler, CMake, pkg-config, GoogleTest and utf8proc (and groff and
-# Python for two of the tests).  Does nothing
-# when everything is there already; uses sudo when not run as root.
+# the compiler, CMake, pkg-config, GoogleTest and utf8proc, groff and
+# Python for two of the tests, and for the Python module Debian's own
+# interpreter with its headers, pybind11, Dask and Dask's distributed
+# scheduler (plus python html2text, BeautifulSoup and lxml, the peers of
+# bench/python_bench.py).  Does nothing when everything is there already;
+# uses sudo when not run as root.
 set -euo pipefail
 need=()
 command -v g++ >/dev/null || need+=(g++)
@@ -13,7 +16,14 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 # The tests check the manual page with groff and the shipped init file with
 # the script that makes it.
 command -v groff >/dev/null || need+=(groff-base)
-command -v python3 >/dev/null || need+=(python3)
+# The Python packages belong to /usr/bin/python3, whatever python3 comes
+# first on PATH; the build and the tests use that interpreter.
+for package in python3 python3-dev pybind11-dev python3-dask \
+               python3-distributed python3-fsspec python3-html2text \
+               python3-bs4 python3-lxml; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
+    grep -q 'install ok installed' || need+=("$package")
+done
 [ ${#need[@]} -gt 0 ] || exit 0
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)

@@ -45,10 +45,6 @@ std::vector<std::string> ToolCommand(
 
 const char kToolPath[] = "PATH=/usr/local/bin:/usr/bin:/bin";
 
-std::string Directory(const std::string& path) {
-  return path.substr(0, path.rfind('/'));
-}
-
 // The DOS form of an absolute Linux path.
 std::string DosForm(const std::string& path) {
   std::string dos = "C:";
@@ -149,8 +145,7 @@ TEST(ShippedManPage, FormatsWithoutWarnings) {
 // Installs the build into prefix with cmake --install.
 void InstallInto(const TempTree& tree, const std::string& prefix) {
   CommandRun install = RunCommand(
-      ToolCommand("cmake", {"--install", Directory(KALMOTEX_BINARY),
-                            "--prefix", prefix}),
+      ToolCommand("cmake", {"--install", KALMOTEX_BUILD_DIR, "--prefix", prefix}),
       {kToolPath}, tree.Path(), CommandInput());
   ASSERT_TRUE(ExitedWith(install, 0)) << install.Out << install.Err;
 }
@@ -182,6 +177,56 @@ TEST(Installation, ProgramFindsItsOwnInitFile) {
   EXPECT_EQ("\r\na\xE9" "b \x97 ? <= \xA9 \x80 \xE9 _ &lt;\r\n\r\n",
             tree.Read("work/T.OUT"));
 }
+
+// The build tree is laid out as an installation: its program reads the init
+// file in the build tree's share/kalmotex, from anywhere, as an installed one
+// reads its own.  The tests' copy of the program has none beside it.
+struct BuildTreeCase {
+  const char* label;
+  const char* program;
+  std::string reading;  // what the console says of an init file
+  std::string text;     // the output file the sample page gives
+};
+
+class BuildTree : public testing::TestWithParam<BuildTreeCase> {};
+
+TEST_P(BuildTree, ProgramFindsTheShippedInitFileOnlyBesideItsBin) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.MakeDir("work");
+  tree.MakeDir("home");
+  tree.Write("work/T.HTM", kSamplePage);
+  CommandRun run = RunCommand({GetParam().program, "/CP3", "T.HTM"},
+                              {"PATH=/usr/bin:/bin", "HOME=" + tree.Path("home")},
+                              tree.Path("work"), CommandInput());
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.Out << run.Err;
+  if (GetParam().reading.empty()) {
+    EXPECT_EQ(std::string::npos, run.Out.find("KALMOTEX.INI")) << run.Out;
+  } else {
+    EXPECT_NE(std::string::npos, run.Out.find(GetParam().reading)) << run.Out;
+  }
+  EXPECT_EQ(GetParam().text, tree.Read("work/T.OUT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, BuildTree,
+    testing::Values(
+        // The shipped option line turns on /UTF8 /HTML5 /LF: UTF-8 text,
+        // LF line ends.
+        BuildTreeCase{"BuildProgram", KALMOTEX_BUILD_PROGRAM,
+                      ": Reading " + DosForm(KALMOTEX_BUILD_DIR) +
+                          "\\share\\kalmotex\\KALMOTEX.INI /CP3..." +
+                          kEntityCount + "\n",
+                      "\na\xC3\xA9" "b \xE2\x80\x94 \xCE\xB1 \xE2\x89\xA4 "
+                      "\xC2\xA9 \xE2\x82\xAC \xC3\xA9 _ &lt;\n\n"},
+        // No init file: the program's own defaults, whose built-in entity
+        // table knows &copy; and &amp; of these and nothing else.
+        BuildTreeCase{"TestsCopy", KALMOTEX_BINARY, "",
+                      "\r\na&eacute;b &mdash; &alpha; &le; (c) &#8364; "
+                      "&#xE9; &lowbar; &lt;\r\n\r\n"}),
+    [](const testing::TestParamInfo<BuildTreeCase>& info) {
+      return std::string(info.param.label);
+    });
 
 // The installed library, its header and its CMake package, used by another
 // project: a program built against the prefix converts with the options it

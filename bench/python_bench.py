@@ -1,0 +1,103 @@
+"""Pages per second and MB/s of kalmotex.convert and of the Python libraries
+people convert HTML with today, on the benchmark's 300 real pages, all in
+one process and in memory; then kalmotex.convert in one thread against two.
+
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [PAGES_DIR]
+
+PAGES_DIR defaults to $BENCH_DIR/pages (/tmp/kalmotex-bench/pages), which
+`BENCH_ONLY_CORPORA=1 bench/run.sh` makes.  The peers are python html2text
+(python3-html2text, given the page decoded as UTF-8 beforehand, as it takes
+str) and BeautifulSoup with lxml, get_text() (python3-bs4, python3-lxml,
+given the bytes).  kalmotex.convert gets the bytes, with its default options
+/UTF8 /HTML5 /LF.  Never run by the test command.
+"""
+import concurrent.futures
+import glob
+import os
+import sys
+import time
+
+import kalmotex
+
+KALMOTEX_RUNS = 7
+PEER_RUNS = 2
+THREAD_RUNS = 7
+
+
+def load_pages(directory):
+    pages = []
+    for path in sorted(glob.glob(os.path.join(directory, "*.HTM"))):
+        with open(path, "rb") as page:
+            pages.append(page.read())
+    if not pages:
+        sys.exit("no pages in %s: run BENCH_ONLY_CORPORA=1 bench/run.sh" % directory)
+    return pages
+
+
+def best_seconds(convert_all, runs):
+    """The shortest of runs timed passes (after one untimed pass): the pass
+    least disturbed by the rest of a shared machine."""
+    convert_all()
+    times = []
+    for _ in range(runs):
+        started = time.perf_counter()
+        convert_all()
+        times.append(time.perf_counter() - started)
+    return min(times)
+
+
+def peers(pages):
+    """(name, function converting every page) of each converter here."""
+    import html2text
+    from bs4 import BeautifulSoup
+
+    texts = [page.decode("utf-8", "replace") for page in pages]
+    return [
+        ("kalmotex.convert", KALMOTEX_RUNS,
+         lambda: [kalmotex.convert(page) for page in pages]),
+        ("python html2text", PEER_RUNS,
+         lambda: [html2text.html2text(text) for text in texts]),
+        ("BeautifulSoup(lxml).get_text()", PEER_RUNS,
+         lambda: [BeautifulSoup(page, "lxml").get_text() for page in pages]),
+    ]
+
+
+def threads_rate(pages, threads):
+    """Pages per second of kalmotex.convert spread over a pool of threads,
+    the best of THREAD_RUNS passes over every page four times."""
+    work = pages * 4
+    with concurrent.futures.ThreadPoolExecutor(threads) as pool:
+        list(pool.map(kalmotex.convert, work))
+        rates = []
+        for _ in range(THREAD_RUNS):
+            started = time.perf_counter()
+            list(pool.map(kalmotex.convert, work, chunksize=16))
+            rates.append(len(work) / (time.perf_counter() - started))
+    return max(rates)
+
+
+def main():
+    directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.environ.get("BENCH_DIR", "/tmp/kalmotex-bench"), "pages")
+    pages = load_pages(directory)
+    megabytes = sum(map(len, pages)) / 1e6
+    print("%d pages, %.1f MB, %s" % (len(pages), megabytes, sys.executable))
+    print()
+    print("| converter | pages/s | MB/s | kalmotex.convert / this |")
+    print("|---|---|---|---|")
+    rates = []
+    for name, runs, convert_all in peers(pages):
+        seconds = best_seconds(convert_all, runs)
+        rates.append(megabytes / seconds)
+        print("| %s | %.0f | %.1f | %.1fx |" % (
+            name, len(pages) / seconds, rates[-1], rates[0] / rates[-1]),
+            flush=True)
+    one = threads_rate(pages, 1)
+    two = threads_rate(pages, 2)
+    print()
+    print("ThreadPoolExecutor: 1 thread %.0f pages/s, 2 threads %.0f pages/s: "
+          "%.2fx" % (one, two, two / one))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,87 @@
+"""KALMOTEX: HTML to clean, wrapped plain text, from Python.
+
+    import kalmotex
+    text = kalmotex.convert("<h1>Title</h1><p>Some <b>text</b>.</p>")
+    data = kalmotex.convert_bytes(page_bytes, "/WIDTH=72")
+
+convert() gives text (a str), convert_bytes() exactly the bytes the kalmotex
+command writes to its output file.  Options are the command's option words.
+Both keep one Converter per thread and per options string, so threads
+convert side by side (the conversion runs without the GIL).  A Converter
+of your own also tells the warnings of its last conversion.
+
+kalmotex.dask spreads conversions over a Dask cluster.
+"""
+import os
+import threading
+from typing import Union
+
+from . import _shipped
+from ._kalmotex import Converter, OptionsError, _set_shipped_init_file
+
+__all__ = ["Converter", "OptionsError", "convert", "convert_bytes",
+           "DEFAULT_OPTIONS"]
+
+# The options of convert() and of a Converter made without any: text as
+# today's pages want it, whatever the init file says.
+DEFAULT_OPTIONS = "/UTF8 /HTML5 /LF"
+
+Converter.__module__ = __name__
+OptionsError.__module__ = __name__
+
+
+def _find_shipped_init_file():
+    path = os.path.normpath(
+        os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                     _shipped.INIT_FILE))
+    return path if os.path.isfile(path) else ""
+
+
+_set_shipped_init_file(_find_shipped_init_file())
+
+# Converters of this thread by options string.  A program that tries many
+# different options strings drops them now and then instead of piling up.
+_local = threading.local()
+_MOST_CONVERTERS = 16
+
+
+Html = Union[str, bytes, bytearray, memoryview]
+HtmlBytes = Union[bytes, bytearray, memoryview]
+
+
+def _converter(options: str) -> Converter:
+    """The calling thread's converter for these options, made on first use."""
+    if not isinstance(options, str):
+        raise TypeError("options must be str, not %s" % type(options).__name__)
+    converters = getattr(_local, "converters", None)
+    if converters is None:
+        converters = _local.converters = {}
+    converter = converters.get(options)
+    if converter is None:
+        if len(converters) >= _MOST_CONVERTERS:
+            converters.clear()
+        converter = converters[options] = Converter(options)
+    return converter
+
+
+def convert(html: Html, options: str = DEFAULT_OPTIONS) -> str:
+    """Converts one HTML document (str or bytes) and returns its text.
+
+    The output is decoded as UTF-8 under /UTF8, as code page 437 otherwise.
+    A str is converted as the text it holds, whatever charset the page
+    declares.  Raises OptionsError (a ValueError) for options the command
+    would refuse and TypeError for an html that is neither str nor bytes.
+    """
+    return _converter(options).convert(html)
+
+
+def convert_bytes(html: HtmlBytes, options: str = "") -> bytes:
+    """Converts one HTML document given as bytes and returns bytes.
+
+    The result is exactly what the kalmotex command writes to its output
+    file for that input and those options; with no options, as with no
+    option words on the command line, the shipped init file's apply.
+    Raises OptionsError (a ValueError) for options the command would refuse
+    and TypeError for an html that is not bytes.
+    """
+    return _converter(options).convert_bytes(html)

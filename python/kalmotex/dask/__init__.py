@@ -1,0 +1,28 @@
+"""KALMOTEX on a Dask cluster.
+
+convert_bag(bag) turns a Dask bag of HTML documents into a bag of their
+texts.  The command
+
+    python3 -m kalmotex.dask [--scheduler ADDRESS | --workers N]
+                             [--options "..."] INPUT... OUTDIR
+
+converts files, directories and globs (local paths or fsspec URLs) into
+OUTDIR on a local cluster of N worker processes, or on the running Dask
+scheduler at ADDRESS; `python3 -m kalmotex.dask --help` tells more.
+"""
+import kalmotex
+
+from . import _tasks
+
+__all__ = ["convert_bag"]
+
+
+def convert_bag(bag, options: str = kalmotex.DEFAULT_OPTIONS):
+    """Converts a Dask bag of HTML documents (str or bytes) into a bag of
+    their texts (str), as kalmotex.convert does with these options.
+
+    The options are checked at once: OptionsError (a ValueError) when the
+    command would refuse them.  Each worker thread keeps one converter.
+    """
+    kalmotex.Converter(options)
+    return bag.map_partitions(_tasks.convert_partition, options)

@@ -1,0 +1,200 @@
+// The extension module kalmotex._kalmotex: the library's Converter as a
+// Python class.  A conversion runs without the GIL, so that threads convert
+// side by side; each Python Converter serialises its own calls, as one
+// library Converter must not be used by two threads at a time.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/library.h"
+#include "kalmotex/kalmotex.h"
+
+namespace py = pybind11;
+
+namespace {
+
+const char kDefaultOptions[] = "/UTF8 /HTML5 /LF";
+// A page whose text is e acute: two bytes under /UTF8, one byte or the
+// reference itself in a code page.
+const char kProbePage[] = "<html><body><p>&#233;</p></body></html>\n";
+
+// The bytes of one input, held while the GIL is released: a bytes object is
+// immutable and is read in place; a bytearray or memoryview may change under
+// another thread, so its bytes are copied first.
+struct InputBytes {
+  std::string copy;
+  std::string_view view;
+};
+
+// Fills *input from a bytes-like object and returns true; returns false for
+// any other type.
+bool TakeBytes(py::handle html, InputBytes* input) {
+  if (PyBytes_Check(html.ptr())) {
+    input->view = std::string_view(PyBytes_AS_STRING(html.ptr()),
+                                   PyBytes_GET_SIZE(html.ptr()));
+    return true;
+  }
+  if (!PyByteArray_Check(html.ptr()) && !PyMemoryView_Check(html.ptr())) {
+    return false;
+  }
+  py::buffer_info buffer = py::reinterpret_borrow<py::buffer>(html).request();
+  if (buffer.itemsize != 1 || buffer.ndim != 1 ||
+      buffer.strides[0] != 1) {
+    throw py::type_error("html must be a contiguous buffer of bytes");
+  }
+  input->copy.assign(static_cast<const char*>(buffer.ptr),
+                     static_cast<size_t>(buffer.size));
+  input->view = input->copy;
+  return true;
+}
+
+[[noreturn]] void RefuseType(py::handle html, const char* wanted) {
+  throw py::type_error(std::string("html must be ") + wanted + ", not " +
+                       std::string(py::str(html.get_type().attr("__name__"))));
+}
+
+// Text in the output's character set: UTF-8 when the converter writes
+// UTF-8 (bytes it should never write become U+FFFD), code page 437 else.
+py::str DecodeOutput(const std::string& bytes, bool utf8) {
+  PyObject* text =
+      utf8 ? PyUnicode_DecodeUTF8(bytes.data(), bytes.size(), "replace")
+           : PyUnicode_Decode(bytes.data(), bytes.size(), "cp437", "strict");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
+class PyConverter {
+ public:
+  explicit PyConverter(const std::string& options)
+      : options_(options), converter_(options) {
+    // Whether /UTF8 is in force may come from an init file as well as from
+    // the words: the converter's own answer for a numeric reference tells.
+    utf8_ = converter_.Convert(kProbePage).text.find("\xC3\xA9") !=
+            std::string::npos;
+  }
+
+  py::bytes ConvertBytes(py::handle html) {
+    InputBytes input;
+    if (!TakeBytes(html, &input)) RefuseType(html, "bytes");
+    std::string text = Run(input.view);
+    return py::bytes(text);
+  }
+
+  py::str Convert(py::handle html) {
+    if (!PyUnicode_Check(html.ptr())) {
+      InputBytes input;
+      if (!TakeBytes(html, &input)) RefuseType(html, "str or bytes");
+      return DecodeOutput(Run(input.view), utf8_);
+    }
+    // A str is text already: under /UTF8 a byte-order mark makes the
+    // converter read it as the UTF-8 it is encoded in, whatever charset the
+    // page declares; in a code page the characters 437 lacks become numeric
+    // references that the converter resolves.
+    py::bytes encoded =
+        utf8_ ? py::bytes(std::string("\xEF\xBB\xBF") +
+                          std::string(py::reinterpret_borrow<py::str>(html)))
+              : py::bytes(html.attr("encode")("cp437", "xmlcharrefreplace"));
+    return DecodeOutput(Run(std::string_view(encoded)), utf8_);
+  }
+
+  std::vector<py::str> LastWarnings() {
+    std::vector<std::string> lines;
+    {
+      py::gil_scoped_release release;
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines = warnings_;
+    }
+    std::vector<py::str> texts;
+    for (const std::string& line : lines) {
+      texts.push_back(DecodeOutput(line, utf8_));
+    }
+    return texts;
+  }
+
+  const std::string& Options() const { return options_; }
+
+ private:
+  // Converts with the GIL released; the result's warnings become the last
+  // warnings of this converter.
+  std::string Run(std::string_view html) {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(mutex_);
+    kalmotex::Result result = converter_.Convert(html);
+    warnings_ = std::move(result.warnings);
+    return std::move(result.text);
+  }
+
+  std::string options_;
+  kalmotex::Converter converter_;
+  bool utf8_ = false;
+  std::mutex mutex_;                    // held while converter_ converts
+  std::vector<std::string> warnings_;   // of the last conversion
+};
+
+const char kConverterDoc[] = R"doc(Converter(options="/UTF8 /HTML5 /LF")
+
+A converter reads its option words once, as the kalmotex command reads its
+command line (/WIDTH=72, /BORDER=S, /I<file>, /-I ...), and converts any
+number of documents with them.  With neither /I<file> nor /-I it reads the
+init file shipped with KALMOTEX.  Words that only make sense for a run of
+the command (file names, wildcards, lists, /COPY=, /LOG=) are refused.
+
+Raises OptionsError (a ValueError) with the command's message when the
+words cannot make a converter.  A converter may be shared between threads;
+its conversions then take turns.  Different converters convert at once.)doc";
+
+const char kConvertDoc[] = R"doc(convert(html) -> str
+
+Converts one document and returns its text: the output decoded as UTF-8
+under /UTF8, as code page 437 otherwise.  html is str or bytes (bytearray
+and memoryview too); a str is converted as the text it holds, whatever
+charset the page declares.  Raises TypeError for other types.)doc";
+
+const char kConvertBytesDoc[] = R"doc(convert_bytes(html) -> bytes
+
+Converts one document given as bytes (bytearray and memoryview too) and
+returns exactly the bytes the kalmotex command writes to its output file
+for that input and these options.  Raises TypeError for other types.)doc";
+
+}  // namespace
+
+PYBIND11_MODULE(_kalmotex, module) {
+  // The docstrings open with the Python signatures.
+  py::options docstrings;
+  docstrings.disable_function_signatures();
+  module.doc() = "The conversion library of KALMOTEX; use the package kalmotex.";
+
+  py::register_exception<kalmotex::OptionsError>(module, "OptionsError",
+                                                 PyExc_ValueError);
+  module.attr("OptionsError").attr("__doc__") =
+      "Option words that cannot make a converter; the message is the "
+      "kalmotex command's own.";
+
+  py::class_<PyConverter>(module, "Converter", kConverterDoc)
+      .def(py::init<const std::string&>(), py::arg("options") = kDefaultOptions)
+      .def("convert", &PyConverter::Convert, py::arg("html"), kConvertDoc)
+      .def("convert_bytes", &PyConverter::ConvertBytes, py::arg("html"),
+           kConvertBytesDoc)
+      .def_property_readonly(
+          "last_warnings", &PyConverter::LastWarnings,
+          "The warning lines the console shows for the last document "
+          "converted (a list of str; empty before the first).")
+      .def_property_readonly("options", &PyConverter::Options,
+                             "The option words the converter was made with.")
+      .def("__repr__", [](const PyConverter& self) {
+        return "kalmotex.Converter(" +
+               std::string(py::repr(py::str(self.Options()))) + ")";
+      });
+
+  module.def(
+      "_set_shipped_init_file",
+      [](const std::string& path) { SetShippedInitFile(path); },
+      py::arg("path"),
+      "_set_shipped_init_file(path)\n\nNames the init file that converters read when their options name "
+      "none (\"\" for none).");
+}
