@@ -65,7 +65,7 @@ def attribute_table(f, number, rows, attributes):
     for r in range(rows):
         row = b'<tr class="%s">' % (b"odd" if r % 2 else b"even") if attributes else b"<tr>"
         number_cell = b'<td class="num" align="right">' if attributes else b"<td>"
-        cells = b"".join(b"<td>cell %d.%d.%d text</td>" % (number, r, c) for c in range(4))
+        cells = b"".join(b"<td>cell %d.%d.%d text here</td>" % (number, r, c) for c in range(4))
         for c in range(4, 6):
             value = (number * 7919 + r * 104729 + c * 1299709) % 1000000
             cells += number_cell + b"%d.%02d</td>" % (value // 100, value % 100)

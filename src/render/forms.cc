@@ -100,8 +100,7 @@ void HandleInput(const std::string& tag) {
 
 void HandleSelect(const std::string& tag) {
   RenderState.SelectColumn = -1;
-  RenderState.SelectKind =
-      UpperCase(tag).find("MULTIPLE") != std::string::npos ? 2 : 1;
+  RenderState.SelectKind = HoldsUpperCased(tag, "MULTIPLE") ? 2 : 1;
   if (RenderState.InTable) EndLine(EndMode::Plain, false);
 }
 
