@@ -396,9 +396,8 @@ inline uint32_t FoldMiddleBytes(uint32_t word) {
 // bytes (the middle two folded) being word: the tag, and the bytes it takes
 // up to its ">" in *length, when that ">" is on this line, the tag is not
 // too long, and under /HTML5 it has no self-closing mark.  None otherwise.
-[[gnu::noinline]] TableTag TableTagWithAttributesAt(std::string_view line,
-                                                    size_t at, uint32_t word,
-                                                    size_t* length) {
+[[gnu::always_inline]] inline TableTag TableTagWithAttributesAt(
+    std::string_view line, size_t at, uint32_t word, size_t* length) {
   TableTag tag;
   if (word == WordAt("<td ")) {
     tag = TableTag::CellStart;
@@ -411,7 +410,7 @@ inline uint32_t FoldMiddleBytes(uint32_t word) {
   }
   const size_t close = FindByteFrom(line.data(), line.size(), at + 4, '>');
   if (close == line.size() || close - at >= kMaxTagText) return TableTag::None;
-  const std::string_view text = line.substr(at, close + 1 - at);
+  const std::string_view text(line.data() + at, close + 1 - at);
   if (Settings.Html5 && HasSelfClosingMark(text)) return TableTag::None;
   *length = text.size();
   return tag;
@@ -456,7 +455,8 @@ bool CellsGoDirect() {
 
 // Does what the dispatcher and the table handlers do for a table tag, its
 // text being tagText.
-void RunTableTag(TableTag tag, std::string_view tagText) {
+[[gnu::always_inline]] inline void RunTableTag(TableTag tag,
+                                               std::string_view tagText) {
   switch (tag) {
     case TableTag::CellStart:
     case TableTag::HeaderStart: {
@@ -493,7 +493,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       const TableTag tag = TableTagAt(line, at, &length);
       if (tag == TableTag::None) break;
       at += length;
-      RunTableTag(tag, line.substr(at - length, length));
+      RunTableTag(tag, std::string_view(s + at - length, length));
       continue;
     }
     if (s[at] == ' ') break;
@@ -519,7 +519,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       // would have stored it finds the cell closed.
       StoreWholeCellText(text);
       at = storing + storingLength;
-      RunTableTag(next, line.substr(storing, storingLength));
+      RunTableTag(next, std::string_view(s + storing, storingLength));
       continue;
     }
     EmitCellTextRun(text);
@@ -528,7 +528,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       break;
     }
     at = open + length;
-    RunTableTag(tag, line.substr(open, length));
+    RunTableTag(tag, std::string_view(s + open, length));
   }
   *pos = at;
 }

@@ -42,6 +42,8 @@ struct WordPattern {
   uint64_t Bytes[2] = {};
   uint64_t Mask[2] = {};
   uint64_t Fold[2] = {};
+  unsigned char Lead = 0;      // the first byte, as in Bytes
+  unsigned char LeadFold = 0;  // and its bit 0x20, as in Fold
 };
 
 // The pattern of text (upper case, at most sixteen bytes) placed from byte
@@ -64,6 +66,8 @@ constexpr WordPattern PatternOf(std::string_view text, size_t first) {
     }
   }
   WordPattern pattern;
+  pattern.Lead = parts[0][first];
+  pattern.LeadFold = parts[2][first];
   for (int w = 0; w < 2; ++w) {
     pattern.Bytes[w] = words[0][w];
     pattern.Mask[w] = words[1][w];
@@ -199,14 +203,20 @@ bool IsAddressAttribute(const std::string& name) {
 }
 
 // The index of the first alignment form that text, upper-cased, holds at
-// at, or kNoAlignmentForm.  A form reaching past the text's end meets its
-// 0 bytes, which no form holds.
+// at, or kNoAlignmentForm.  The first byte alone passes over most forms; a
+// form reaching past the text's end meets the block's 0 bytes, which no
+// form holds.
 [[gnu::always_inline]] inline int AlignmentFormAt(std::string_view text,
                                                   size_t at) {
+  if (at >= text.size()) return kNoAlignmentForm;
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
   uint64_t block[2];
   ReadBlockFrom(text, at, block);
   for (int form = 0; form < kNoAlignmentForm; ++form) {
-    if (BlockHolds(block, kAlignmentForms[form].value)) return form;
+    const WordPattern& value = kAlignmentForms[form].value;
+    if ((lead | value.LeadFold) == value.Lead && BlockHolds(block, value)) {
+      return form;
+    }
   }
   return kNoAlignmentForm;
 }
