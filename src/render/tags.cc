@@ -18,6 +18,7 @@
 #include "files/files.h"
 #include "files/name_table.h"
 #include "files/short_runs.h"
+#include "files/tag_name_reader.h"
 #include "render/handlers.h"
 #include "render/render.h"
 
@@ -249,6 +250,35 @@ bool IsAddressAttribute(const std::string& name) {
   return hits;
 }
 
+// Where text, upper-cased as UpperCase does, first holds word (upper
+// case), or npos; no copy of text is made.
+size_t FindUpperCased(std::string_view text, std::string_view word) {
+  if (word.empty()) return 0;
+  if (word.size() > text.size()) return std::string_view::npos;
+  const size_t lastStart = text.size() - word.size();
+  for (size_t i = 0; i <= lastStart; ++i) {
+    size_t k = 0;
+    while (k < word.size() && AsciiUpper(text[i + k]) == word[k]) ++k;
+    if (k == word.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+// True when a blank stands right before or after an "=" of text, so that
+// CloseUpEqualsSigns would change it.
+bool HoldsBlankBesideEquals(std::string_view text) {
+  const char* const s = text.data();
+  const size_t size = text.size();
+  for (size_t equals = FindByteFrom(s, size, 0, '='); equals < size;
+       equals = FindByteFrom(s, size, equals + 1, '=')) {
+    if ((equals > 0 && s[equals - 1] == ' ') ||
+        (equals + 1 < size && s[equals + 1] == ' ')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string TagName(const std::string& tagText) {
@@ -269,15 +299,22 @@ std::string TagName(const std::string& tagText) {
 
 std::string AttributeValue(const std::string& tagText, const std::string& name,
                            const std::string& defaultValue, ValueMode mode) {
-  std::string copy = CloseUpEqualsSigns(tagText);
-  size_t at = UpperCase(copy).find(name);
-  if (name.empty() || at == std::string::npos) return defaultValue;
+  // Most tags have no blank beside an "=": they are read as they stand.
+  std::string closedUp;
+  std::string_view copy = tagText;
+  if (HoldsBlankBesideEquals(tagText)) {
+    closedUp = CloseUpEqualsSigns(tagText);
+    copy = closedUp;
+  }
+  size_t at = FindUpperCased(copy, name);
+  if (name.empty() || at == std::string_view::npos) return defaultValue;
   size_t valueStart = at + name.size();
 
   std::string result;
   if (mode == ValueMode::Token || valueStart >= copy.size() ||
       copy[valueStart] != '"') {
-    std::string value = TrimRight(copy.substr(valueStart));
+    // A blank ends the value, so the blanks at the tag's end never reach it.
+    const std::string_view value = copy.substr(valueStart);
     for (size_t i = 0; i < value.size(); ++i) {
       if (EndsUnquotedValue(value[i])) {
         if (i == 0) continue;
@@ -287,10 +324,12 @@ std::string AttributeValue(const std::string& tagText, const std::string& name,
     }
   } else {
     size_t close = copy.find('"', valueStart + 1);
-    if (close == std::string::npos) return defaultValue;
-    std::string value = copy.substr(valueStart + 1, close - valueStart - 1);
-    if (value.find(':') == std::string::npos && IsAddressAttribute(name)) {
-      result = RenderState.BaseHref + value;
+    if (close == std::string_view::npos) return defaultValue;
+    const std::string_view value =
+        copy.substr(valueStart + 1, close - valueStart - 1);
+    if (value.find(':') == std::string_view::npos && IsAddressAttribute(name)) {
+      result = RenderState.BaseHref;
+      result += value;
     } else {
       result = value;
     }
@@ -300,15 +339,7 @@ std::string AttributeValue(const std::string& tagText, const std::string& name,
 }
 
 bool HoldsUpperCased(std::string_view text, std::string_view word) {
-  if (word.empty()) return true;
-  if (word.size() > text.size()) return false;
-  const size_t lastStart = text.size() - word.size();
-  for (size_t i = 0; i <= lastStart; ++i) {
-    size_t k = 0;
-    while (k < word.size() && AsciiUpper(text[i + k]) == word[k]) ++k;
-    if (k == word.size()) return true;
-  }
-  return false;
+  return FindUpperCased(text, word) != std::string_view::npos;
 }
 
 CellTagReading ReadCellTagAttributes(std::string_view tagText,
@@ -319,8 +350,8 @@ CellTagReading ReadCellTagAttributes(std::string_view tagText,
   const char* const text = tagText.data();
   const size_t size = tagText.size();
   // Every attribute read here stands before an "=", and most cell tags
-  // hold no more than two of them.  The names read end with "N", and the
-  // spans' also where blanks stand before the "=".
+  // hold no more than two of them.  The three names all end with "N"; a
+  // span's name may also stand before blanks that precede its "=".
   for (size_t block = 0; block < size; block += 16) {
     for (unsigned hits = EqualsSignsFrom(tagText, block); hits != 0;
          hits &= hits - 1) {
