@@ -411,7 +411,10 @@ inline uint32_t FoldMiddleBytes(uint32_t word) {
   const size_t close = FindByteFrom(line.data(), line.size(), at + 4, '>');
   if (close == line.size() || close - at >= kMaxTagText) return TableTag::None;
   const std::string_view text(line.data() + at, close + 1 - at);
-  if (Settings.Html5 && HasSelfClosingMark(text)) return TableTag::None;
+  // Only a "/" right before the ">" may be a self-closing mark.
+  if (Settings.Html5 && line[close - 1] == '/' && HasSelfClosingMark(text)) {
+    return TableTag::None;
+  }
   *length = text.size();
   return tag;
 }
