@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"BlankBesideAnotherEqualsSign",
                   "<A TITLE= \"a = b\" HREF=\"x y\">", "TITLE=", "", kFull,
                   "", "a=b"},
+        ValueCase{"BlankOnlyAfterEquals", "<A HREF= \"x.htm\">", "HREF=", "",
+                  kFull, "", "x.htm"},
         ValueCase{"BlankAfterTheLastEqualsSign", "<X SIZE=3 VALUE= ", "SIZE=",
                   "0", kFull, "", "3"},
         ValueCase{"EqualsSignFirst", "= HREF=\"p\"", "HREF=", "", kFull, "",
