@@ -2,6 +2,9 @@
 
   make_corpora.py big PAGES_DIR OUT      about 20 MB: the bodies of the pages, repeated
   make_corpora.py tables OUT             2000 tables of 10 rows by 6 columns
+  make_corpora.py attrs OUT              the same shape with the attributes of real
+                                         pages on tables, rows and number cells
+  make_corpora.py attrs-bare OUT         the attrs set with every attribute left out
   make_corpora.py rows N OUT             one table of N rows (for the linearity check)
   make_corpora.py long MB PAGES_DIR OUT  one page of about MB megabytes
   make_corpora.py small N PAGES_DIR DIR  N small files (the first 2 KB of each page's body)
@@ -53,6 +56,23 @@ def table(f, number, rows):
     f.write(b"</table>\n<p>Paragraph after table %d with a few words.</p>\n" % number)
 
 
+def attribute_table(f, number, rows, attributes):
+    """A table as real pages write them: border and padding on the table, a
+    class on every row, and number cells right-aligned with a class of their
+    own; without attributes the same cells and texts in bare tags."""
+    f.write(b'<table border="1" cellpadding="2">\n' if attributes else b"<table>\n")
+    f.write(b"<caption>Table %d</caption>\n" % number)
+    for r in range(rows):
+        row = b'<tr class="%s">' % (b"odd" if r % 2 else b"even") if attributes else b"<tr>"
+        number_cell = b'<td class="num" align="right">' if attributes else b"<td>"
+        cells = b"".join(b"<td>cell %d.%d.%d text here</td>" % (number, r, c) for c in range(4))
+        for c in range(4, 6):
+            value = (number * 7919 + r * 104729 + c * 1299709) % 1000000
+            cells += number_cell + b"%d.%02d</td>" % (value // 100, value % 100)
+        f.write(row + cells + b"</tr>\n")
+    f.write(b"</table>\n<p>Paragraph after table %d with a few words.</p>\n" % number)
+
+
 def main():
     kind = sys.argv[1]
     if kind == "big":
@@ -62,6 +82,12 @@ def main():
             f.write(b"<html><body>\n")
             for n in range(2000):
                 table(f, n, 10)
+            f.write(b"</body></html>\n")
+    elif kind in ("attrs", "attrs-bare"):
+        with open(sys.argv[2], "wb") as f:
+            f.write(b"<html><body>\n")
+            for n in range(2000):
+                attribute_table(f, n, 10, kind == "attrs")
             f.write(b"</body></html>\n")
     elif kind == "long":
         big(sys.argv[3], sys.argv[4], target=int(sys.argv[2]) * 1000 * 1000)

@@ -3,7 +3,12 @@
 # converters and a minimal byte pass.  Builds its corpora reproducibly:
 #   pages/   about 300 real HTML pages from Debian's python3 documentation
 #   big/     one page of about 20 MB made of those pages' bodies
-#   tables/  one file of 2000 tables, 10 rows by 6 columns (about 5 MB)
+#   tables/  one file of 2000 tables, 10 rows by 6 columns (about 3.6 MB)
+#   attrs/   2000 such tables with the attributes of real pages: border and
+#            padding on each table, a class on each row, number cells
+#            right-aligned with a class (about 4.5 MB); attrs-bare/ holds the
+#            same tables without attributes (for bench/instructions.sh, not
+#            timed here)
 # Needs root for apt-get the first time.  Never run by the test command.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,6 +50,14 @@ if [ ! -d "$work/tables" ]; then
   mkdir -p "$work/tables"
   python3 "$here/make_corpora.py" tables "$work/tables/TABLES.HTM"
 fi
+for set in attrs attrs-bare; do
+  if [ ! -d "$work/$set" ]; then
+    mkdir -p "$work/$set"
+    name=ATTRS
+    [ "$set" = attrs ] || name=BARE
+    python3 "$here/make_corpora.py" "$set" "$work/$set/$name.HTM"
+  fi
+done
 [ -z "${BENCH_ONLY_CORPORA:-}" ] || exit 0
 
 # One command line per tool and corpus; every tool writes its text somewhere
@@ -53,11 +66,12 @@ fi
 peer_pages() { echo "for f in *.HTM; do $1 \"\$f\" >/dev/null; done"; }
 peer_all() { echo "$1 *.HTM >/dev/null"; }
 declare -A cmds
-for corpus in pages big tables; do
+for corpus in pages big tables attrs; do
   case $corpus in
     pages) cmds[$corpus,kalmotex]="$kx \"*.HTM\" /EXT=.TXT >/dev/null" ;;
     big) cmds[$corpus,kalmotex]="$kx BIG.HTM /EXT=.TXT >/dev/null" ;;
     tables) cmds[$corpus,kalmotex]="$kx TABLES.HTM /EXT=.TXT >/dev/null" ;;
+    attrs) cmds[$corpus,kalmotex]="$kx ATTRS.HTM /EXT=.TXT >/dev/null" ;;
   esac
   # The same run reading today's pages: UTF-8 decoding, display widths,
   # the HTML5 elements.
@@ -70,7 +84,7 @@ for corpus in pages big tables; do
 done
 
 printf '%-8s %-10s %10s %10s %12s\n' corpus tool "median s" "MB/s" "peak MiB"
-for corpus in pages big tables; do
+for corpus in pages big tables attrs; do
   cd "$work/$corpus"
   bytes=$(cat ./*.HTM | wc -c)
   for tool in kalmotex today bytepass w3m lynx elinks links; do
@@ -128,7 +142,7 @@ def size(corpus):
     return sum(os.path.getsize(f"{d}/{f}") for f in os.listdir(d) if f.endswith(".HTM"))
 print(f"{'set':<8} {'kalmotex':>10} {'fastest peer':>20} {'x peer':>7} "
       f"{'byte pass':>10} {'of byte pass':>13} {'/UTF8 /HTML5':>13}")
-for corpus in ("pages", "big", "tables"):
+for corpus in ("pages", "big", "tables", "attrs"):
     kx, bp = median(corpus, "kalmotex"), median(corpus, "bytepass")
     peers = {p: median(corpus, p) for p in ("w3m", "lynx", "elinks", "links")}
     peers = {p: t for p, t in peers.items() if t}

@@ -6,16 +6,16 @@
 #   tools/guard.sh BINARY OUTDIR        writes OUTDIR/<option set>/<file>.OUT
 #   diff -r OLDDIR NEWDIR               no output: the builds agree
 #
-# The set is the benchmark's 300 real pages and its tables file (built by
-# BENCH_ONLY_CORPORA=1 bench/run.sh) and every .HTM input of the end-to-end
-# cases.  Each option set runs in a scratch copy, so nothing in the
+# The set is the benchmark's 300 real pages, its tables file and its
+# attribute tables file (built by BENCH_ONLY_CORPORA=1 bench/run.sh) and
+# every .HTM input of the end-to-end cases.  Each option set runs in a scratch copy, so nothing in the
 # repository or the corpora changes.
 set -euo pipefail
 bin=$(realpath "$1")
 out=$(realpath -m "$2")
 top=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${BENCH_DIR:-/tmp/kalmotex-bench}
-[ -d "$corpus/pages" ] || BENCH_ONLY_CORPORA=1 "$top/bench/run.sh" >/dev/null
+[ -d "$corpus/attrs" ] || BENCH_ONLY_CORPORA=1 "$top/bench/run.sh" >/dev/null
 
 optionSets=(
   "DEFAULT:"
@@ -23,13 +23,14 @@ optionSets=(
   "PLAIN:/-TABLE /A=SITEFN /IMG=SITE /MAP=SITE"
   "WIDE:/SPACES /-INDENT /-CENTER /BORDER=S /WIDTH=120"
   "FORCED:/FORCE /WIDTH=20 /A=FSITE /BORDER=DV /BUFF=0"
+  "TODAY:/UTF8 /HTML5 /LF"
 )
 [ -n "${GUARD_EXTRA:-}" ] && optionSets+=("EXTRA:$GUARD_EXTRA")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/in"
-cp "$corpus"/pages/*.HTM "$corpus"/tables/TABLES.HTM "$scratch/in/"
+cp "$corpus"/pages/*.HTM "$corpus"/tables/TABLES.HTM "$corpus"/attrs/ATTRS.HTM "$scratch/in/"
 n=0
 while IFS= read -r f; do
   n=$((n + 1))

@@ -366,10 +366,10 @@ void StartTag(std::string_view line, size_t* pos, size_t firstNonBlank);
 // The table tags that the direct path takes itself.
 enum class TableTag : unsigned char {
   None,        // none of those below
-  CellStart,   // "<TD>"
-  HeaderStart, // "<TH>"
+  CellStart,   // "<TD>", or "<TD " with attributes
+  HeaderStart, // "<TH>", or "<TH " with attributes
   CellEnd,     // "</TD>" or "</TH>": nothing to do
-  Row,         // "<TR>" or "</TR>"
+  Row,         // "<TR>" or "</TR>", or "<TR " with attributes
 };
 
 // The four bytes at p as one word.
@@ -387,11 +387,41 @@ inline uint32_t FoldMiddleBytes(uint32_t word) {
   return word | WordAt(reinterpret_cast<const char*>(bits));
 }
 
+// A cell start or row tag with attributes at line[at], its first four
+// bytes (the middle two folded) being word: the tag, and the bytes it takes
+// up to its ">" in *length, when that ">" is on this line, the tag is not
+// too long, and under /HTML5 it has no self-closing mark.  None otherwise.
+[[gnu::always_inline]] inline TableTag TableTagWithAttributesAt(
+    std::string_view line, size_t at, uint32_t word, size_t* length) {
+  TableTag tag;
+  if (word == WordAt("<td ")) {
+    tag = TableTag::CellStart;
+  } else if (word == WordAt("<th ")) {
+    tag = TableTag::HeaderStart;
+  } else if (word == WordAt("<tr ")) {
+    tag = TableTag::Row;
+  } else {
+    return TableTag::None;
+  }
+  const size_t close = FindByteFrom(line.data(), line.size(), at + 4, '>');
+  if (close == line.size() || close - at >= kMaxTagText) return TableTag::None;
+  const std::string_view text(line.data() + at, close + 1 - at);
+  // Only a "/" right before the ">" may be a self-closing mark.
+  if (Settings().Html5 && line[close - 1] == '/' && HasSelfClosingMark(text)) {
+    return TableTag::None;
+  }
+  *length = text.size();
+  return tag;
+}
+
 // The table tag at line[at] (a "<") when it is one of the bare forms
 // "<TD>", "<TH>", "<TR>", "</TD>", "</TH>", "</TR>", letters in either
-// case, and the bytes it takes in *length.  Any other tag, and a bare cell
-// start under /HTML5 written "<TD/>", is None: it goes the general way.
-TableTag TableTagAt(std::string_view line, size_t at, size_t* length) {
+// case, or a cell start or row tag with attributes that
+// TableTagWithAttributesAt takes, and the bytes it takes in *length.  Any
+// other tag, and a bare cell start under /HTML5 written "<TD/>", is None:
+// it goes the general way.
+[[gnu::always_inline]] inline TableTag TableTagAt(std::string_view line,
+                                                  size_t at, size_t* length) {
   const size_t left = line.size() - at;
   if (left < 4) return TableTag::None;
   const char* const p = line.data() + at;
@@ -401,7 +431,8 @@ TableTag TableTagAt(std::string_view line, size_t at, size_t* length) {
     if (word == WordAt("<td>")) return TableTag::CellStart;
     if (word == WordAt("<th>")) return TableTag::HeaderStart;
     if (word == WordAt("<tr>")) return TableTag::Row;
-    return TableTag::None;
+    if (p[3] != ' ') return TableTag::None;
+    return TableTagWithAttributesAt(line, at, word, length);
   }
   if (left < 5) return TableTag::None;
   const uint32_t word = FoldMiddleBytes(WordAt(p + 1));
@@ -421,15 +452,21 @@ bool CellsGoDirect() {
          !settings.Debug1 && !settings.Debug3;
 }
 
-// Does what the dispatcher and the table handlers do for a table tag.
-void RunTableTag(TableTag tag) {
+// Does what the dispatcher and the table handlers do for a table tag, its
+// text being tagText.
+[[gnu::always_inline]] inline void RunTableTag(TableTag tag,
+                                               std::string_view tagText) {
   switch (tag) {
     case TableTag::CellStart:
-      OpenBareCell(false);
+    case TableTag::HeaderStart: {
+      const bool header = tag == TableTag::HeaderStart;
+      if (tagText.size() == 4) {
+        OpenBareCell(header);
+      } else {
+        OpenCellOfTag(tagText, header);
+      }
       break;
-    case TableTag::HeaderStart:
-      OpenBareCell(true);
-      break;
+    }
     case TableTag::Row:
       TakeBareRowTag();
       break;
@@ -455,7 +492,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       const TableTag tag = TableTagAt(line, at, &length);
       if (tag == TableTag::None) break;
       at += length;
-      RunTableTag(tag);
+      RunTableTag(tag, std::string_view(s + at - length, length));
       continue;
     }
     if (s[at] == ' ') break;
@@ -481,7 +518,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       // would have stored it finds the cell closed.
       StoreWholeCellText(text);
       at = storing + storingLength;
-      RunTableTag(next);
+      RunTableTag(next, std::string_view(s + storing, storingLength));
       continue;
     }
     EmitCellTextRun(text);
@@ -490,7 +527,7 @@ void TakeTableRun(std::string_view line, size_t* pos) {
       break;
     }
     at = open + length;
-    RunTableTag(tag);
+    RunTableTag(tag, std::string_view(s + open, length));
   }
   *pos = at;
 }

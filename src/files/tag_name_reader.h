@@ -146,8 +146,10 @@ inline bool ReadKnownTagName(const char* s, size_t size, size_t start,
 // The first byte a or b in s[from..size), or size when there is none.
 // Looks at sixteen bytes at once: most searches end within a few dozen
 // bytes, where a library call would cost more than the search.
-inline size_t FindEitherByteFrom(const char* s, size_t size, size_t from,
-                                 char a, char b) {
+[[gnu::always_inline]] inline size_t FindEitherByteFrom(const char* s,
+                                                         size_t size,
+                                                         size_t from, char a,
+                                                         char b) {
   size_t i = from;
 #if defined(__SSE2__)
   const __m128i first = _mm_set1_epi8(a);

@@ -1,13 +1,19 @@
-// The local date and time, with a fixed clock that tests can set.
+// The local date and time and the monotonic clock, each with a fixed
+// reading that tests can set.
 #include <time.h>
 
 #include "platform/platform.h"
+#include "platform/platform_internal.h"
 
 namespace {
 
 // The fixed test clock and whether it is in use.
 ClockReading g_testClock;
 bool g_testClockSet = false;
+
+// The fixed monotonic reading and whether it is in use.
+MonotonicReading g_testMonotonic;
+bool g_testMonotonicSet = false;
 
 }  // namespace
 
@@ -32,4 +38,21 @@ ClockReading ReadClock() {
 void SetTestClock(const ClockReading* fixed) {
   g_testClockSet = fixed != nullptr;
   if (fixed != nullptr) g_testClock = *fixed;
+}
+
+MonotonicReading ReadMonotonicClock() {
+  if (g_testMonotonicSet) return g_testMonotonic;
+  MonotonicReading reading;
+  struct timespec now;
+  // The coarse clock costs no system call; a rest of ten milliseconds needs
+  // no finer one.
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return reading;
+  reading.Seconds = now.tv_sec;
+  reading.Nanoseconds = now.tv_nsec;
+  return reading;
+}
+
+void SetTestMonotonicClock(const MonotonicReading* fixed) {
+  g_testMonotonicSet = fixed != nullptr;
+  if (fixed != nullptr) g_testMonotonic = *fixed;
 }

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,29 +39,7 @@ volatile sig_atomic_t g_keyModeActive = 0;
 // that found nothing starts a rest.
 constexpr long kRestNanoseconds = 10L * 1000 * 1000;
 bool g_resting = false;
-struct timespec g_restEnds = {0, 0};
-
-void StartResting() {
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &g_restEnds);
-  g_restEnds.tv_nsec += kRestNanoseconds;
-  if (g_restEnds.tv_nsec >= 1000L * 1000 * 1000) {
-    g_restEnds.tv_nsec -= 1000L * 1000 * 1000;
-    g_restEnds.tv_sec += 1;
-  }
-  g_resting = true;
-}
-
-bool StillResting() {
-  if (!g_resting) return false;
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  if (now.tv_sec < g_restEnds.tv_sec ||
-      (now.tv_sec == g_restEnds.tv_sec && now.tv_nsec < g_restEnds.tv_nsec)) {
-    return true;
-  }
-  g_resting = false;
-  return false;
-}
+MonotonicReading g_restEnds;
 
 KeySource* StandardInput() {
   if (!g_standardInputDecided) {
@@ -152,6 +129,28 @@ bool TakeEscapeSequence(KeySource* source) {
 
 }  // namespace
 
+void StartKeyboardRest() {
+  g_restEnds = ReadMonotonicClock();
+  g_restEnds.Nanoseconds += kRestNanoseconds;
+  if (g_restEnds.Nanoseconds >= 1000L * 1000 * 1000) {
+    g_restEnds.Nanoseconds -= 1000L * 1000 * 1000;
+    g_restEnds.Seconds += 1;
+  }
+  g_resting = true;
+}
+
+bool KeyboardResting() {
+  if (!g_resting) return false;
+  const MonotonicReading now = ReadMonotonicClock();
+  if (now.Seconds < g_restEnds.Seconds ||
+      (now.Seconds == g_restEnds.Seconds &&
+       now.Nanoseconds < g_restEnds.Nanoseconds)) {
+    return true;
+  }
+  g_resting = false;
+  return false;
+}
+
 int TakeKey(KeySource* source, bool wait) {
   if (source->Ended) return -1;
   if (source->Terminal) {
@@ -202,13 +201,13 @@ int PollKeyNow() {
   int key;
   if (TakeQueuedKey(&key)) return key;
   KeySource* source = StandardInput();
-  if (!source->Ended && StillResting()) return -1;
+  if (!source->Ended && KeyboardResting()) return -1;
   // Whatever was printed (a progress figure, a prompt) shows before the
   // keyboard is looked at.
   const bool screen = OutputIsScreen();
   if (screen) ConsoleFlush();
   key = TakeKey(source, false);
-  if (key < 0 && !source->Ended) StartResting();
+  if (key < 0 && !source->Ended) StartKeyboardRest();
   // An ended input stays ended; a queued key or a new console clears this.
   if (source->Ended && !screen && g_testKeys.empty()) KeyboardSilent = true;
   return key;

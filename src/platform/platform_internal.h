@@ -177,7 +177,31 @@ bool ConsoleOnErrorStream();
 void ForgetConsoleState();
 
 // ---------------------------------------------------------------------------
+// Monotonic clock (clock.cc).
+
+// A reading of a clock that never goes back.
+struct MonotonicReading {
+  long long Seconds = 0;
+  long Nanoseconds = 0;  // 0 to 999,999,999
+};
+
+// The monotonic clock, or the fixed test reading when one is set.
+MonotonicReading ReadMonotonicClock();
+
+// Test hook: a fixed monotonic reading (nullptr goes back to the real clock).
+void SetTestMonotonicClock(const MonotonicReading* fixed);
+
+// ---------------------------------------------------------------------------
 // Keyboard (keyboard.cc).
+
+// The keyboard's rest: a poll of standard input that found no key starts
+// one, and until it has lasted ten milliseconds by ReadMonotonicClock the
+// keyboard is not asked again.
+void StartKeyboardRest();
+
+// True while the last rest started has not lasted its time; the first call
+// that finds it over ends it.
+bool KeyboardResting();
 
 // A source of key presses: standard input, or a pipe in tests.
 struct KeySource {

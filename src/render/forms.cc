@@ -101,8 +101,7 @@ void HandleInput(const std::string& tag) {
 void HandleSelect(const std::string& tag) {
   RenderStateRecord& renderState = RenderState();
   renderState.SelectColumn = -1;
-  renderState.SelectKind =
-      UpperCase(tag).find("MULTIPLE") != std::string::npos ? 2 : 1;
+  renderState.SelectKind = HoldsUpperCased(tag, "MULTIPLE") ? 2 : 1;
   if (renderState.InTable) EndLine(EndMode::Plain, false);
 }
 

@@ -177,6 +177,10 @@ void ClearLineBuffer();
 // A cell start without attributes: "<TD>" (header false) or "<TH>".
 void OpenBareCell(bool header);
 
+// A cell start with attributes, tag being its whole text from "<TD " (header
+// false) or "<TH " to its ">", without a self-closing mark under /HTML5.
+void OpenCellOfTag(std::string_view tag, bool header);
+
 // A row tag, "<TR>" or "</TR>", with or without attributes.
 void TakeBareRowTag();
 
@@ -203,6 +207,19 @@ std::string AttributeValue(const std::string& tagText, const std::string& name,
 
 // Alignment code from an ALIGN= attribute, or defaultAlign.
 int CellAlignment(const std::string& tagText, int defaultAlign);
+
+// What a table cell's handler reads of its tag, found in one pass over it.
+struct CellTagReading {
+  int Align = 0;              // as CellAlignment gives it
+  bool ColSpanGiven = false;  // "COLSPAN=" stands in the tag once the
+                              // blanks before its "=" are closed up
+  bool RowSpanGiven = false;  // the same for "ROWSPAN="
+};
+
+// Reads the alignment (defaultAlign when the tag names none) and which
+// spans a cell tag gives a value for.
+CellTagReading ReadCellTagAttributes(std::string_view tagText,
+                                     int defaultAlign);
 
 // Appends the tag text defined for one of the 22 names (<B> ... </H6>).
 void AppendTagText(std::string_view tagName);

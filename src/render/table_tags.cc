@@ -3,7 +3,6 @@
 // of the outermost table lays the table out.  With /-TABLE rows become lines
 // and cells are separated by a bar.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,7 +10,6 @@
 #include "diag/diag.h"
 #include "driver/driver.h"
 #include "files/files.h"
-#include "files/short_runs.h"
 #include "render/handlers.h"
 #include "render/render.h"
 #include "tables/tables.h"
@@ -37,10 +35,11 @@ std::string PlainCellSeparator() {
   return "|";
 }
 
-// A COLSPAN or ROWSPAN value of a tag that mentions the attribute: the
+// A COLSPAN or ROWSPAN value of a tag that gives the attribute: the
 // number of the value of name, clamped to 1..250.
-int CellSpan(const std::string& tag, const char* name) {
-  int span = NumberOfText(AttributeValue(tag, name, "1", ValueMode::Token));
+int CellSpan(std::string_view tag, const char* name) {
+  int span = NumberOfText(
+      AttributeValue(std::string(tag), name, "1", ValueMode::Token));
   if (span < 1) return 1;
   if (span > MaxSpan) return MaxSpan;
   return span;
@@ -48,15 +47,6 @@ int CellSpan(const std::string& tag, const char* name) {
 
 char UpperByte(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// True when text, upper-cased, holds word (upper case) at at.
-bool HoldsAt(std::string_view text, size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (size_t k = 0; k < word.size(); ++k) {
-    if (UpperByte(text[at + k]) != word[k]) return false;
-  }
-  return true;
 }
 
 // True for a TH tag: its name (the text before its first blank, upper-cased,
@@ -69,48 +59,21 @@ bool IsHeaderCellTag(std::string_view tag) {
   return tag[3] == ' ' || (tag[3] == '>' && tag.size() == 4);
 }
 
-// True when the tag holds an "=" (most cell tags are short and hold none).
-bool HoldsEqualsSign(std::string_view tag) {
-  return ShortRunHoldsByte(tag.data(), tag.size(), '=');
-}
-
 // What a cell tag says: its alignment (defaultAlign unless it names one)
 // and its column and row spans (1 unless it gives them, or with /-SPAN).
-// The tag is looked through once for the three attribute names; a tag
-// without "=" gives no value at all.
 struct CellTagValues {
   int Align;
   int ColSpan = 1;
   int RowSpan = 1;
 };
 
-CellTagValues ReadCellTag(const std::string& tag, int defaultAlign) {
+CellTagValues ReadCellTag(std::string_view tag, int defaultAlign) {
+  const CellTagReading reading = ReadCellTagAttributes(tag, defaultAlign);
   CellTagValues values;
-  values.Align = defaultAlign;
-  if (!HoldsEqualsSign(tag)) return values;
-  bool namesAlign = false;
-  bool namesColSpan = false;
-  bool namesRowSpan = false;
-  const std::string_view text = tag;
-  for (size_t i = 0; i < text.size(); ++i) {
-    switch (UpperByte(text[i])) {
-      case 'A':
-        namesAlign = namesAlign || HoldsAt(text, i, "ALIGN=");
-        break;
-      case 'C':
-        namesColSpan = namesColSpan || HoldsAt(text, i, "COLSPAN");
-        break;
-      case 'R':
-        namesRowSpan = namesRowSpan || HoldsAt(text, i, "ROWSPAN");
-        break;
-      default:
-        break;
-    }
-  }
-  if (namesAlign) values.Align = CellAlignment(tag, defaultAlign);
+  values.Align = reading.Align;
   if (!Settings().NoSpan) {
-    if (namesColSpan) values.ColSpan = CellSpan(tag, "COLSPAN=");
-    if (namesRowSpan) values.RowSpan = CellSpan(tag, "ROWSPAN=");
+    if (reading.ColSpanGiven) values.ColSpan = CellSpan(tag, "COLSPAN=");
+    if (reading.RowSpanGiven) values.RowSpan = CellSpan(tag, "ROWSPAN=");
   }
   return values;
 }
@@ -176,6 +139,10 @@ void OpenBareCell(bool header) {
   CellTagValues values;
   values.Align = header ? AlignCenter : AlignLeft;
   OpenCell(values);
+}
+
+void OpenCellOfTag(std::string_view tag, bool header) {
+  OpenCell(ReadCellTag(tag, header ? AlignCenter : AlignLeft));
 }
 
 void TakeBareRowTag() {

@@ -164,6 +164,53 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.label);
     });
 
+// The rest after an empty poll, timed by a fixed monotonic clock: it starts
+// at Start and lasts ten milliseconds, seconds and nanoseconds read together.
+struct RestCase {
+  const char* label;
+  MonotonicReading start;
+  MonotonicReading now;
+  bool resting;
+};
+
+class PlatformKeyboardRest : public testing::TestWithParam<RestCase> {
+ protected:
+  void TearDown() override {
+    // Whatever rest is left ends here, and the real clock comes back.
+    const MonotonicReading farLater = {1LL << 40, 0};
+    SetTestMonotonicClock(&farLater);
+    KeyboardResting();
+    SetTestMonotonicClock(nullptr);
+  }
+};
+
+TEST_P(PlatformKeyboardRest, RestEndsWhenItsTimeHasPassed) {
+  SetTestMonotonicClock(&GetParam().start);
+  StartKeyboardRest();
+  SetTestMonotonicClock(&GetParam().now);
+  EXPECT_EQ(GetParam().resting, KeyboardResting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PlatformKeyboardRest,
+    testing::Values(
+        // Within one second: the rest ends at 8 s 110 ms.
+        RestCase{"StartMoment", {8, 100000000}, {8, 100000000}, true},
+        RestCase{"JustBeforeItsEnd", {8, 100000000}, {8, 109999999}, true},
+        RestCase{"AtItsEnd", {8, 100000000}, {8, 110000000}, false},
+        RestCase{"NextSecondFewerNanoseconds", {8, 100000000}, {9, 0}, false},
+        // Across a second: the rest ends at 6 s 5 ms.
+        RestCase{"SameSecondMoreNanoseconds", {5, 995000000}, {5, 999999999},
+                 true},
+        RestCase{"NextSecondBeforeItsEnd", {5, 995000000}, {6, 4999999},
+                 true},
+        RestCase{"NextSecondAtItsEnd", {5, 995000000}, {6, 5000000}, false},
+        RestCase{"SecondsLaterFewerNanoseconds", {5, 995000000},
+                 {7, 1000000}, false}),
+    [](const testing::TestParamInfo<RestCase>& info) {
+      return std::string(info.param.label);
+    });
+
 TEST(PlatformTestKeys, QueuedKeysComeFirst) {
   QueueTestKeys("ab\r\nc\x1b");
   std::string line;

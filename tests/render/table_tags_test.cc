@@ -381,7 +381,39 @@ INSTANTIATE_TEST_SUITE_P(
         ScannedCase{"SelfClosedCellTagWithoutHtml5",
                     {"<table><tr><td/>x</td></tr>"},
                     false,
-                    ""}),
+                    ""},
+        // Rows and cells with attributes, as pages write them.
+        ScannedCase{"AttributesOnRowsAndCells",
+                    {"<table border=\"1\"><tr class=\"odd\"><td class=\"num\" "
+                     "align=\"right\">12</td><th class=h>h</th></tr>",
+                     "<tr class=even><TD ALIGN=center>c</TD>"
+                     "<td valign=center align=left>l</td></tr>"},
+                    false,
+                    "1Y5:12 2N4:h 1Y4:c 2N2:l"},
+        // Columns 1 and 2 stay held in the second row, whose cell goes to
+        // column 3.
+        ScannedCase{"SpansWithBlanksBeforeTheEqualsSign",
+                    {"<table><tr><td colspan = 2 rowspan=2>a</td><td>b</td>"
+                     "</tr><tr><td>c</td></tr>"},
+                    false,
+                    "1Y2:a 3N2:b 3Y2:c"},
+        ScannedCase{"AttributedCellTagOverTwoLines",
+                    {"<table><tr><td>a</td><td align=right", ">b</td></tr>"},
+                    false,
+                    "1Y2:a 2N5:b"},
+        // The first ">" ends the tag, inside quotes too.
+        ScannedCase{"GreaterThanInAQuotedValue",
+                    {"<table><tr><td title=\"a>b\" align=right>x</td></tr>"},
+                    false,
+                    "1Y2:b\" align=right>x"},
+        ScannedCase{"SelfClosedAttributedCellUnderHtml5",
+                    {"<table><tr><td align=\"right\" />x</td></tr>"},
+                    true,
+                    "1Y5:x"},
+        ScannedCase{"SlashAtTheEndOfAnAttributedCellWithoutHtml5",
+                    {"<table><tr><td align=\"right\" />x</td></tr>"},
+                    false,
+                    "1Y5:x"}),
     [](const ::testing::TestParamInfo<ScannedCase>& info) {
       return info.param.name;
     });

@@ -81,6 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "HREF=", "", kFull, "", "page.htm"},
         ValueCase{"BlanksAroundEqualsInsideQuotes",
                   "<INPUT VALUE=\"a = b\">", "VALUE=", "", kFull, "", "a=b"},
+        // One blank beside any "=" closes up the whole tag.
+        ValueCase{"BlankBesideAnotherEqualsSign",
+                  "<A TITLE= \"a = b\" HREF=\"x y\">", "TITLE=", "", kFull,
+                  "", "a=b"},
+        ValueCase{"BlankOnlyAfterEquals", "<A HREF= \"x.htm\">", "HREF=", "",
+                  kFull, "", "x.htm"},
+        ValueCase{"BlankAfterTheLastEqualsSign", "<X SIZE=3 VALUE= ", "SIZE=",
+                  "0", kFull, "", "3"},
+        ValueCase{"EqualsSignFirst", "= HREF=\"p\"", "HREF=", "", kFull, "",
+                  "p"},
+        ValueCase{"BlanksAtTheEndOfAnUnquotedValue", "<X SIZE= ", "SIZE=",
+                  "0", kFull, "", ""},
         ValueCase{"LowerCaseNameKeepsValueCase", "<a href=\"Page.HTM\">",
                   "HREF=", "", kFull, "", "Page.HTM"},
         ValueCase{"UnquotedEndsAtBracket", "<IMG SRC=a.gif>", "SRC=", "",
@@ -196,6 +208,66 @@ INSTANTIATE_TEST_SUITE_P(
         AlignCase{"NonAsciiIsNoLetter", "<TD ALIGN=\xC9ight>", AlignLeft,
                   AlignLeft}),
     [](const ::testing::TestParamInfo<AlignCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// ---------------------------------------------------------------------------
+// ReadCellTagAttributes: the alignment and the spans a cell's handler reads,
+// in one pass.
+
+struct CellReadingCase {
+  const char* name;
+  std::string tagText;
+  // Alignment code, then "C" when a column span is given and "R" when a
+  // row span is.
+  const char* reading;
+};
+
+class TagPartsCellReading : public ::testing::TestWithParam<CellReadingCase> {};
+
+TEST_P(TagPartsCellReading, FindsAlignmentAndSpans) {
+  const CellTagReading reading =
+      ReadCellTagAttributes(GetParam().tagText, AlignLeft);
+  std::string shown = std::to_string(reading.Align);
+  if (reading.ColSpanGiven) shown += "C";
+  if (reading.RowSpanGiven) shown += "R";
+  EXPECT_EQ(GetParam().reading, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagPartsCellReading,
+    ::testing::Values(
+        CellReadingCase{"NoAttributes", "<TD>", "2"},
+        CellReadingCase{"ClassOnly", "<td class=\"num\">", "2"},
+        CellReadingCase{"ClassAndAlign", "<td class=\"num\" align=\"right\">",
+                        "5"},
+        CellReadingCase{"ColSpan", "<TD COLSPAN=2>", "2C"},
+        CellReadingCase{"BlanksBeforeTheSpanEqualsSign", "<TD COLSPAN  =2>",
+                        "2C"},
+        CellReadingCase{"BlanksAfterTheSpanEqualsSign", "<td rowspan= 3>",
+                        "2R"},
+        CellReadingCase{"SpanWithoutEqualsSign", "<TD COLSPAN ROWSPAN>", "2"},
+        CellReadingCase{"SpanNameInsideALongerName", "<TD XCOLSPAN=2>", "2C"},
+        CellReadingCase{"AllThree", "<TD COLSPAN=2 ALIGN=Right ROWSPAN=3>",
+                        "5CR"},
+        CellReadingCase{"BlankBeforeTheAlignEqualsSign",
+                        "<TD ALIGN =RIGHT COLSPAN=2>", "2C"},
+        // Names and values near the ends of the text.
+        CellReadingCase{"NameAtTheVeryStart", "COLSPAN=1", "2C"},
+        CellReadingCase{"AlignAtTheVeryStart", "align=center", "4"},
+        CellReadingCase{"ValueCutShortByTheEnd", "<TD ALIGN=RIGH", "2"},
+        CellReadingCase{"LongestValueAtTheEnd", "<TD ALIGN=bleedright", "5"},
+        CellReadingCase{"EqualsSignFirst", "=ALIGN=RIGHT", "5"},
+        CellReadingCase{"EqualsSignsInALongTag",
+                        "<TD TITLE=\"a=b=c=d\" STYLE=\"x:y\" DATA-A=1 "
+                        "DATA-B=2 ALIGN=\"CENTER\">",
+                        "4"},
+        // Only ASCII letters fold: a byte that differs from a letter by
+        // 0x20 alone is no letter.
+        CellReadingCase{"ControlByteIsNoLetter", "<TD ALIGN=\x12IGHT>", "2"},
+        CellReadingCase{"HighByteIsNoLetter", "<TD \xC1LIGN=RIGHT>", "2"},
+        CellReadingCase{"ByteBelowTheQuoteIsNoQuote", "<TD ALIGN=\x02RIGHT>", "2"}),
+    [](const ::testing::TestParamInfo<CellReadingCase>& info) {
       return std::string(info.param.name);
     });
 
