@@ -31,7 +31,8 @@ struct OsFile {
   bool AtEnd = false;        // a read met the end of the file or an error
   std::string_view LineEnd = "\r\n";  // what WriteFileLine ends a line with
   // A file in memory: read from the bytes at MemoryData, or written to
-  // *MemorySink.  Such a file has no descriptor and is never listed.
+  // *MemorySink.  Such a file has no descriptor and is listed by the
+  // thread that opened it.
   bool InMemory = false;
   const char* MemoryData = nullptr;  // the bytes read (InMemory, reading)
   size_t MemorySize = 0;             // their number
@@ -48,6 +49,38 @@ constexpr size_t kBufferSize = 64 * 1024;
 // and lookup files while they are made.
 std::vector<OsFile*> g_openFiles;
 std::mutex g_openFilesMutex;
+
+// The files in memory this thread has open.  Kept apart from the list
+// above, so that converters in different threads share no list; a handle
+// is looked up here before it is ever read, as CloseAllFiles may have
+// freed a listed one.
+constexpr int kMemoryFileSlots = 8;
+constinit thread_local OsFile* g_memoryFiles[kMemoryFileSlots] = {};
+
+// Lists a new file in memory: in this thread's slots, or in the shared
+// list when they are all taken.
+OsFile* RegisterMemoryFile(OsFile* file) {
+  for (OsFile*& slot : g_memoryFiles) {
+    if (slot == nullptr) {
+      slot = file;
+      return file;
+    }
+  }
+  std::lock_guard<std::mutex> lock(g_openFilesMutex);
+  g_openFiles.push_back(file);
+  return file;
+}
+
+// Takes file out of this thread's slots; false when it is not there.
+bool UnlistMemoryFile(const OsFile* file) {
+  for (OsFile*& slot : g_memoryFiles) {
+    if (slot == file) {
+      slot = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
 
 OsFile* Register(OsFile* file) {
   std::lock_guard<std::mutex> lock(g_openFilesMutex);
@@ -248,7 +281,7 @@ OsFile* OpenMemoryInput(std::string_view bytes) {
   file->InMemory = true;
   file->MemoryData = bytes.data();
   file->MemorySize = bytes.size();
-  return file;
+  return RegisterMemoryFile(file);
 }
 
 OsFile* OpenMemoryOutput(std::string* sink) {
@@ -256,7 +289,7 @@ OsFile* OpenMemoryOutput(std::string* sink) {
   file->InMemory = true;
   file->Writable = true;
   file->MemorySink = sink;
-  return file;
+  return RegisterMemoryFile(file);
 }
 
 OsFile* OpenStandardInput() {
@@ -416,7 +449,7 @@ std::string_view FileLineEnd(const OsFile* file) {
 
 bool CloseFile(OsFile* file) {
   if (file == nullptr) return true;
-  if (file->InMemory) return CloseAndFree(file);
+  if (UnlistMemoryFile(file)) return CloseAndFree(file);
   {
     // A handle that CloseAllFiles already closed is not closed twice.
     std::lock_guard<std::mutex> lock(g_openFilesMutex);

@@ -261,7 +261,8 @@ TEST(Installation, LibraryServesAnotherProject) {
              "}\n");
   CommandRun configure = RunCommand(
       ToolCommand("cmake", {"-S", tree.Path("app"), "-B", tree.Path("app/build"),
-                            "-DCMAKE_PREFIX_PATH=" + prefix}),
+                            "-DCMAKE_PREFIX_PATH=" + prefix,
+                            std::string("-DCMAKE_CXX_FLAGS=") + KALMOTEX_APP_FLAGS}),
       {kToolPath}, tree.Path(), CommandInput());
   ASSERT_TRUE(ExitedWith(configure, 0)) << configure.Out << configure.Err;
   CommandRun build = RunCommand(
