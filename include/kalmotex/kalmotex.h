@@ -4,6 +4,9 @@
 // conversion writes to; converters share nothing mutable, so any number of
 // them may convert at once in different threads.  One Converter must not be
 // used by two threads at the same time.
+//
+// The option words, their values and their defaults are those of the
+// command; kalmotex(1) lists them.
 #ifndef KALMOTEX_KALMOTEX_H_
 #define KALMOTEX_KALMOTEX_H_
 
@@ -41,9 +44,11 @@ struct Result {
 class Converter {
  public:
   // Reads option words as the command line does ("/WIDTH=72 /UTF8"): an
-  // init file named by /I<file> is read, /-I reads none, and with neither
-  // the init file shipped with the library is read when it is installed.
-  // The KALMOTEX environment variable is not read.  Throws OptionsError.
+  // init file named by /I<file> is read (/I/dir/file.ini with an absolute
+  // path), /-I reads none, and with neither the settings of the init file
+  // shipped with KALMOTEX apply, built into the library, so that they are
+  // the same wherever it is installed.  The KALMOTEX environment variable is
+  // not read.  Throws OptionsError.
   explicit Converter(std::string_view options = "");
   ~Converter();
   Converter(Converter&&) noexcept;
@@ -53,8 +58,9 @@ class Converter {
 
   // Converts one HTML (or plain text) document.  Any bytes give a result;
   // each conversion starts afresh, so earlier documents never change it.
-  // Throws std::bad_alloc when memory runs out and std::runtime_error when
-  // a table too large for memory cannot be spilled to a temporary file.
+  // Throws std::bad_alloc when memory runs out, std::runtime_error when
+  // a table too large for memory cannot be spilled to a temporary file, and
+  // std::logic_error when this converter was moved from.
   Result Convert(std::string_view html);
 
  private:

@@ -109,7 +109,7 @@ void ResolveInitFile(const std::string& defaultInitName, bool showMessages) {
 // by one blank.
 std::string ReadInitOptions(const std::string& section) {
   std::string options;
-  OsFile* file = OpenFileRead(Settings().InitFile);
+  OsFile* file = OpenInitFileRead(Settings().InitFile);
   if (file == nullptr) return options;
   bool inSection = true;
   std::string line;
@@ -293,7 +293,7 @@ std::string GatherOptionText(const std::string& defaultInitName) {
       defaultInitName.substr(0, defaultInitName.find('.'));
   std::string variable = EnvironmentValue(programName);
   if (!variable.empty()) {
-    variable = DosOptionWords(VariableOptionText(variable));
+    variable = DosOptionWords(VariableOptionText(variable), false);
     scan += variable + " ";
   }
   const std::string upperScan = Upper(scan);
@@ -322,7 +322,7 @@ bool GatherConverterOptionText(const std::string& words,
                                std::string (*defaultInitFile)(),
                                std::string* text, std::string* error) {
   const std::string command =
-      TrimRightBlanks(TrimLeftBlanks(DosOptionWords(Upper(words))));
+      TrimRightBlanks(TrimLeftBlanks(Upper(DosOptionWords(words, true))));
   if (!HelpRequest(command).empty() || Holds(command, "/?")) {
     *error = "The help screens belong to the command line (kalmotex /?).";
     return false;
@@ -333,7 +333,7 @@ bool GatherConverterOptionText(const std::string& words,
     initFile.clear();
   } else if (initFile.empty()) {
     initFile = defaultInitFile();
-    if (!initFile.empty()) {
+    if (!initFile.empty() && initFile != BuiltInInitName) {
       std::replace(initFile.begin(), initFile.end(), '/', '\\');
       if (initFile.compare(0, 2, "C:") != 0) initFile.insert(0, "C:");
       if (!FileExists(initFile)) initFile.clear();

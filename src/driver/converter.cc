@@ -4,9 +4,11 @@
 // captured and its keyboard silent.
 #include <cstdint>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "config/config.h"
 #include "driver/library.h"
 #include "driver/records.h"
 #include "kalmotex/kalmotex.h"
@@ -66,18 +68,8 @@ void SetShippedInitFile(const std::string& path) {
 }
 
 std::string ShippedInitFile() {
-  {
-    std::lock_guard<std::mutex> lock(g_shippedInitMutex);
-    if (g_shippedInitSet) return g_shippedInitFile;
-  }
-  // Where the command looks last: share/kalmotex beside the bin directory
-  // of the running program, for a program installed with the library;
-  // else the data directory of the installation the library was built for.
-  const std::string installed = InstalledDataDirectory();
-  if (!installed.empty() && FileExists(installed + "\\KALMOTEX.INI")) {
-    return installed + "\\KALMOTEX.INI";
-  }
-  return KALMOTEX_DATA_DIR "/KALMOTEX.INI";
+  std::lock_guard<std::mutex> lock(g_shippedInitMutex);
+  return g_shippedInitSet ? g_shippedInitFile : BuiltInInitName;
 }
 
 namespace kalmotex {
@@ -109,6 +101,9 @@ Converter::Converter(Converter&&) noexcept = default;
 Converter& Converter::operator=(Converter&&) noexcept = default;
 
 Result Converter::Convert(std::string_view html) {
+  if (state_ == nullptr) {
+    throw std::logic_error("kalmotex::Converter::Convert on a moved-from converter");
+  }
   Result result;
   State& state = *state_;
   RecordsBinding binding(&state.Records);

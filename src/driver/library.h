@@ -5,13 +5,13 @@
 
 #include <string>
 
-// Where converters look for the shipped init file when their options name
-// none ("" for none).  Until this is called they look in share/kalmotex
-// beside the bin directory of the running program, then in the data
-// directory of the installation the library was built for.
+// Names the init file that converters read when their options name none
+// ("" for none).  Until this is called they read the init file built into
+// the library.
 void SetShippedInitFile(const std::string& path);
 
-// The shipped init file that converters read by default ("" for none).
+// The init file that converters read by default: BuiltInInitName, or the
+// name SetShippedInitFile gave ("" for none).
 std::string ShippedInitFile();
 
 #endif  // KALMOTEX_DRIVER_LIBRARY_H_

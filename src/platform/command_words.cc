@@ -49,6 +49,11 @@ std::string DosCommandWord(const std::string& word, bool absolutePaths) {
   } else if (absolutePaths && IsAbsolutePathWord(body)) {
     TurnSlashes(&body, 0);
     body.insert(0, "C:");
+  } else if (absolutePaths && BeginsWithIgnoringCase(body, "/I/") &&
+             IsAbsolutePathWord(body.substr(2))) {
+    // An init file named by its absolute path.
+    TurnSlashes(&body, 2);
+    body.insert(2, "C:");
   } else {
     for (const char* option : kPathValueOptions) {
       if (BeginsWithIgnoringCase(body, option)) {
@@ -60,7 +65,7 @@ std::string DosCommandWord(const std::string& word, bool absolutePaths) {
   return converted + body;
 }
 
-std::string DosOptionWords(const std::string& text) {
+std::string DosOptionWords(const std::string& text, bool absolutePaths) {
   std::string converted;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -76,7 +81,7 @@ std::string DosOptionWords(const std::string& text) {
       if (text[end] == '"') inQuotes = !inQuotes;
       ++end;
     }
-    converted += DosCommandWord(text.substr(pos, end - pos), false);
+    converted += DosCommandWord(text.substr(pos, end - pos), absolutePaths);
     pos = end;
   }
   return converted;

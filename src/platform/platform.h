@@ -231,14 +231,17 @@ std::string CommandTail();
 // /COPY=, /LOG=, /T= and /FILTER= (any case).  With absolutePaths, a word
 // beginning with "/" whose part before its last "/" is not empty and names
 // an existing directory is a path: it becomes "C:" and the word with "\"
-// separators ("/srv/web/a.htm" gives "C:\srv\web\a.htm").  Every other
-// word keeps its "/".  A leading double quote or apostrophe is passed over.
+// separators ("/srv/web/a.htm" gives "C:\srv\web\a.htm"); so does the
+// path of an /I word written "/I" and such a path ("/I/srv/kx/a.ini" gives
+// "/IC:\srv\kx\a.ini").  Every other word keeps its "/".  A leading
+// double quote or apostrophe is passed over.
 std::string DosCommandWord(const std::string& word, bool absolutePaths);
 
 // The blank-separated words of text (a blank inside double quotes does not
-// separate) each through DosCommandWord without absolute paths; the blanks
-// stay as they are.  For the words of the environment variable.
-std::string DosOptionWords(const std::string& text);
+// separate) each through DosCommandWord; the blanks stay as they are.  For
+// the words of the environment variable (without absolute paths) and of a
+// converter of the library (with them, as on the command line).
+std::string DosOptionWords(const std::string& text, bool absolutePaths);
 
 // Value of an environment variable, "" when unset.  When no variable has
 // exactly that name, the first one whose name equals it ignoring ASCII case

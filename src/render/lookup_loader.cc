@@ -196,7 +196,7 @@ bool ApplyLookupLine(const std::string& line) {
 // lines taken in *count.  Returns false after an error message.
 bool ReadLookupLines(const std::string& name, int* count) {
   LookupReader reader;
-  reader.File = OpenFileRead(name);
+  reader.File = OpenInitFileRead(name);
   reader.Section = ProgramSection;
   reader.Owner = LineOwner::Lookups;
   bool ok = true;
@@ -221,24 +221,26 @@ std::string IdentityFilter() {
 }
 
 bool LoadFilters(const std::string& fileName, const std::string& section) {
-  std::string name;
-  int16_t status = 0;
-  EXTFSPEC(fileName, "", &name, &status);
-  // A full name found with its long components (the init file in a data
-  // place) stays as it is: cut to eight-plus-three it may name nothing, or
-  // another file, when two long names there share a short alias.
-  if (!FileExists(name) && fileName.compare(0, 3, "C:\\") == 0 &&
-      FileExists(fileName)) {
-    name = fileName;
-  }
-  if (!FileExists(name)) {
-    ConsoleWrite("Could not find filter file: " + name + "\n");
-    return false;
+  std::string name = fileName;
+  if (fileName != BuiltInInitName) {
+    int16_t status = 0;
+    EXTFSPEC(fileName, "", &name, &status);
+    // A full name found with its long components (the init file in a data
+    // place) stays as it is: cut to eight-plus-three it may name nothing, or
+    // another file, when two long names there share a short alias.
+    if (!FileExists(name) && fileName.compare(0, 3, "C:\\") == 0 &&
+        FileExists(fileName)) {
+      name = fileName;
+    }
+    if (!FileExists(name)) {
+      ConsoleWrite("Could not find filter file: " + name + "\n");
+      return false;
+    }
   }
   ConsoleWrite(TimeOfDayText() + ": Reading " + name + "...");
   FilterTable() = IdentityFilter();
   LookupReader reader;
-  reader.File = OpenFileRead(name);
+  reader.File = OpenInitFileRead(name);
   reader.Section = UpperCase(section);
   reader.Owner = LineOwner::Filters;
   int count = 0;

@@ -51,6 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"InputPathOptionWhereNoDirectory", "/C/tmp/web", true,
                  "/C/tmp/web"},
         WordCase{"NoPartBeforeTheSlash", "/tmp", true, "/tmp"},
+        WordCase{"InitFileByAbsolutePath", "/I/tmp/kx.ini", true,
+                 "/IC:\\tmp\\kx.ini"},
+        WordCase{"InitFileAnyCase", "/i/TMP/Kx.Ini", true,
+                 "/iC:\\TMP\\Kx.Ini"},
+        WordCase{"InitFileOnlyOnTheCommandLine", "/I/tmp/kx.ini", false,
+                 "/I/tmp/kx.ini"},
+        WordCase{"InitFileWhereNoDirectory", "/I/kx-no-such-dir/kx.ini", true,
+                 "/I/kx-no-such-dir/kx.ini"},
+        WordCase{"InitFileWithNoPartBeforeTheSlash", "/I/kx.ini", true,
+                 "/I/kx.ini"},
+        WordCase{"OtherOptionBeforeAPath", "/X/tmp/kx.ini", true,
+                 "/X/tmp/kx.ini"},
         WordCase{"SlashAlone", "/", true, "/"},
         WordCase{"StandardStream", "-", true, "-"},
         WordCase{"QuotedVariableWord", "\"/COPY=my dir/x\"", false,
@@ -71,9 +83,15 @@ TEST(DosWords, AbsolutePathNeedsAnExistingDirectory) {
   EXPECT_EQ(missing, DosCommandWord(missing, true));
 }
 
+TEST(DosWords, ConverterWordsAsOnTheCommandLine) {
+  EXPECT_EQ("/WIDTH=60 /IC:\\tmp\\a.ini C:\\tmp\\b.htm",
+            DosOptionWords("/WIDTH=60 /I/tmp/a.ini /tmp/b.htm", true));
+}
+
 TEST(DosWords, VariableWordsOneByOne) {
   EXPECT_EQ("/COPY=out\\a  web\\b.htm \"my dir\\c.htm\" /RULE=/",
-            DosOptionWords("/COPY=out/a  web/b.htm \"my dir/c.htm\" /RULE=/"));
+            DosOptionWords("/COPY=out/a  web/b.htm \"my dir/c.htm\" /RULE=/",
+                           false));
 }
 
 }  // namespace
