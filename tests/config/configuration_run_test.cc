@@ -163,6 +163,45 @@ TEST(GatherOptionTextDebug, EchoesTheText) {
   EXPECT_EQ("/DEBUG:   /DEBUG A.HTM\n", printed);
 }
 
+// An /I word with an absolute path reads that file, whatever its
+// directories are called: a directory named "idata" is no /I word of its own.
+TEST(GatherOptionTextInitPath, AbsolutePathReadsThatFile) {
+  WorkDir work;
+  ASSERT_TRUE(work.Ready());
+  ASSERT_EQ(0, MakeDirectory("idata"));
+  WriteFile("idata/settings.ini", "[KALMOTEX]\n/FORCE\n");
+  // The file that the word read as "/I" and "/IDATA/SETTINGS.INI" would
+  // name.
+  ASSERT_EQ(0, MakeDirectory("DATA"));
+  WriteFile("DATA/SETTINGS.INI", "/WIDTH=20\n");
+  ClearVariables();
+  SetArguments({"/I" + work.Path() + "/idata/settings.ini", "A.HTM"});
+  SetDefaultSettings();
+  ConsoleText console;
+  const std::string text = GatherOptionText("KALMOTEX.INI");
+  console.Take();
+  SetArguments({});
+  EXPECT_EQ("/FORCE   /I" + work.DosName() + "\\IDATA\\SETTINGS.INI A.HTM",
+            text);
+  EXPECT_EQ(work.DosName() + "\\IDATA\\SETTINGS.INI", Settings().InitFile);
+}
+
+TEST(GatherOptionTextInitPath, MissingFileReadsNone) {
+  WorkDir work;
+  ASSERT_TRUE(work.Ready());
+  ASSERT_EQ(0, MakeDirectory("idata"));
+  WriteFile("KALMOTEX.INI", "/WIDTH=20\n");
+  ClearVariables();
+  SetArguments({"/I" + work.Path() + "/idata/none.ini", "A.HTM"});
+  SetDefaultSettings();
+  ConsoleText console;
+  const std::string text = GatherOptionText("KALMOTEX.INI");
+  console.Take();
+  SetArguments({});
+  EXPECT_EQ("  /I" + work.DosName() + "\\IDATA\\NONE.INI A.HTM", text);
+  EXPECT_EQ("", Settings().InitFile);
+}
+
 TEST(GatherOptionTextDeathTest, HexTableEndsTheRun) {
   WorkDir work;
   ASSERT_TRUE(work.Ready());

@@ -1,12 +1,21 @@
 // The public C++ interface: options as the command reads them, the run-only
 // words refused, conversions equal to the command's output files, each
 // conversion independent of the ones before, and bad input.
+#include <malloc.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#include <cctype>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +83,15 @@ bool MakeConverterIn(const std::string& dir, const std::string& options,
   }
   if (chdir(previous) != 0) return false;
   return made;
+}
+
+// The bytes the allocator has handed out and not had back.
+long long AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  return static_cast<long long>(mallinfo2().uordblks);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -179,7 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Log", "/-I /LOG", "Not for a converter: /LOG"},
         RefusedCase{"Help", "/?", "help screens"},
         RefusedCase{"CodeTable", "/?&H", "help screens"},
-        RefusedCase{"MissingInit", "/Ino-such-file.ini", "could not be found"}),
+        RefusedCase{"MissingInit", "/Ino-such-file.ini", "could not be found"},
+        RefusedCase{"WorkingDirectory", "/-I /CC:\\TMP",
+                    "Not for a converter: /CC:\\TMP"},
+        RefusedCase{"InputByAbsolutePath", "/-I /tmp/page.htm",
+                    "Not for a converter: C:\\TMP\\PAGE.HTM"}),
     [](const testing::TestParamInfo<RefusedCase>& info) {
       return std::string(info.param.name);
     });
@@ -197,6 +219,84 @@ TEST(ConverterOptions, ReadTheInitFileNamedByI) {
   kalmotex::Converter none("/-I");
   EXPECT_EQ("\r\naaaa bbbb cccc dddd eeee ffff gggg &zz;\r\n\r\n",
             none.Convert(page).text);
+}
+
+// The word is read as on the command line: "/I", then an absolute path,
+// whatever its directories are called ("idata" is no /I word of its own).
+TEST(ConverterOptions, ReadTheInitFileNamedByAnAbsolutePath) {
+  ScratchDir dir;
+  ASSERT_EQ(0, mkdir((dir.path() + "/idata").c_str(), 0755));
+  WriteFileBytes(dir.path() + "/idata/settings.ini",
+                 "[KALMOTEX]\r\n/WIDTH=20 /LF\r\n&zz;=Z\r\n");
+  const std::string page = "<p>aaaa bbbb cccc dddd eeee ffff gggg &zz;</p>";
+  kalmotex::Converter converter("/I" + dir.path() + "/idata/settings.ini");
+  EXPECT_EQ("\naaaa bbbb cccc dddd\neeee ffff gggg Z\n\n",
+            converter.Convert(page).text);
+  unlink((dir.path() + "/idata/settings.ini").c_str());
+  rmdir((dir.path() + "/idata").c_str());
+}
+
+TEST(ConverterOptions, MissingInitFileByAbsolutePathIsNamed) {
+  ScratchDir dir;
+  std::string dos = "C:";
+  for (char c : dir.path()) dos += c == '/' ? '\\' : static_cast<char>(toupper(c));
+  try {
+    kalmotex::Converter converter("/I" + dir.path() + "/NONE.INI");
+    FAIL() << "no OptionsError";
+  } catch (const kalmotex::OptionsError& e) {
+    EXPECT_EQ("Init file " + dos + "\\NONE.INI could not be found.",
+              std::string(e.what()));
+  }
+}
+
+// Without /I or /-I a converter has the settings of the shipped init file,
+// built into the library: no file is looked for, not even one in the
+// current directory.
+TEST(ConverterOptions, DefaultsAreTheShippedInitFileBuiltIn) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() + "/KALMOTEX.INI", "[KALMOTEX]\r\n/WIDTH=20\r\n");
+  kalmotex::Converter builtIn("/-I");
+  std::string error;
+  ASSERT_TRUE(MakeConverterIn(dir.path(), "", &builtIn, &error)) << error;
+  // /UTF8 /HTML5 /LF: LF line ends, every HTML5 entity in UTF-8, <br/> a
+  // line break; the program's own defaults leave both as text.
+  const std::string page = "<p>a&hellip;b<br/>c</p>";
+  EXPECT_EQ("\na\xE2\x80\xA6" "b\nc\n\n", builtIn.Convert(page).text);
+  kalmotex::Converter none("/-I");
+  EXPECT_EQ("\r\na&hellip;b<br/>c\r\n\r\n", none.Convert(page).text);
+}
+
+// The built-in settings are the shipped file's, every line of it: entities
+// of each kind, the option line, the image words.
+TEST(ConverterOptions, BuiltInSettingsEqualTheShippedFile) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() + "/SHIPPED.INI",
+                 ReadE2eFile(KALMOTEX_TEST_DATA "/../data/KALMOTEX.INI"));
+  kalmotex::Converter fromFile("/I" + dir.path() + "/SHIPPED.INI");
+  kalmotex::Converter builtIn("");
+  const std::string page =
+      "<html><body><section><h1>T&eacute;st &mdash; &alpha;</h1>"
+      "<p>&le; &copy; &#8364; &#xE9; &lowbar; &amp;lt; &NotEqualTilde; "
+      "&frac12;<br/><img src=\"x.png\" alt=\"pic\"> &nbsp;&hellip;</p>"
+      "</section><table border=1><tr><td>&rarr;</td><td>&yuml;</td></tr>"
+      "</table></body></html>\n";
+  const kalmotex::Result expected = fromFile.Convert(page);
+  const kalmotex::Result result = builtIn.Convert(page);
+  EXPECT_EQ(expected.text, result.text);
+  EXPECT_EQ(expected.warnings, result.warnings);
+  EXPECT_NE(std::string::npos, result.text.find("\xE2\x80\x94"));
+}
+
+// A converter moved from has nothing to convert with: it says so.
+TEST(ConverterOptions, MovedFromConverterThrowsLogicError) {
+  kalmotex::Converter first("/-I /LF");
+  kalmotex::Converter second(std::move(first));
+  EXPECT_THROW(first.Convert("<p>x</p>"), std::logic_error);
+  EXPECT_EQ("\nx\n\n", second.Convert("<p>x</p>").text);
+  kalmotex::Converter third("/-I");
+  third = std::move(second);
+  EXPECT_THROW(second.Convert("<p>x</p>"), std::logic_error);
+  EXPECT_EQ("\nx\n\n", third.Convert("<p>x</p>").text);
 }
 
 // ---------------------------------------------------------------------------
@@ -254,6 +354,18 @@ TEST(ConverterConversions, SkippedInputGivesNoText) {
   const kalmotex::Result result =
       converter.Convert(std::string("GIF89a\x01\x00\x01\x00", 10));
   EXPECT_EQ("", result.text);
+}
+
+// Every conversion frees the files in memory it opened: many conversions
+// leave the allocator's figures as they were, give or take a generous
+// bound (each file left behind would keep well over 100 bytes).
+TEST(ConverterConversions, LeaveNoMemoryBehind) {
+  kalmotex::Converter converter("/-I");
+  for (int i = 0; i < 100; ++i) converter.Convert("<p>x</p>");
+  const long long before = AllocatedBytes();
+  for (int i = 0; i < 20000; ++i) converter.Convert("<p>x</p>");
+  const long long grown = AllocatedBytes() - before;
+  EXPECT_LT(grown, 1024 * 1024) << grown << " bytes more in use";
 }
 
 // Inputs are made when the test runs, not when the tests are listed.

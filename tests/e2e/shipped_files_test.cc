@@ -1,9 +1,11 @@
 // The shipped files: the init file made from the HTML5 entity list (loaded
 // whole, and its code page alternatives), the manual page (no formatter
 // warnings) and an installation under a prefix of its own, whose program
-// finds its init file with no path compiled in.
+// finds its init file with no path compiled in, and whose libraries serve
+// a C++ project, a C program and Python's ctypes.
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -228,21 +230,41 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.label);
     });
 
+// The compiler of a program built against the installed library: clang,
+// whose default standard is older than the header's, so that the package
+// must ask for it; the default compiler when the library carries a
+// sanitizer runtime, which only the compiler that built it provides.
+std::string AppCompiler() {
+  return std::string(KALMOTEX_APP_FLAGS).empty() ? "-DCMAKE_CXX_COMPILER=clang++"
+                                                 : "-DCMAKE_CXX_COMPILER=c++";
+}
+
+// Configures the project in dir against prefix; builds it when asked.
+CommandRun ConfigureAgainst(const TempTree& tree, const std::string& dir,
+                            const std::string& prefix) {
+  return RunCommand(
+      ToolCommand("cmake", {"-S", tree.Path(dir), "-B", tree.Path(dir + "/build"),
+                            "-DCMAKE_PREFIX_PATH=" + prefix, AppCompiler(),
+                            std::string("-DCMAKE_CXX_FLAGS=") + KALMOTEX_APP_FLAGS}),
+      {kToolPath}, tree.Path(), CommandInput());
+}
+
 // The installed library, its header and its CMake package, used by another
-// project: a program built against the prefix converts with the options it
-// gives, and, installed beside the library's data, reads the shipped init
-// file by default.
+// project after the installation has moved: find_package(kalmotex 1.0)
+// finds it, a program built against it converts with the options it gives,
+// and with none it has the shipped init file's settings, built in, wherever
+// it runs.
 TEST(Installation, LibraryServesAnotherProject) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
-  const std::string prefix = tree.Path("prefix");
-  ASSERT_NO_FATAL_FAILURE(InstallInto(tree, prefix));
+  ASSERT_NO_FATAL_FAILURE(InstallInto(tree, tree.Path("prefix")));
+  const std::string prefix = tree.Path("moved");
+  ASSERT_EQ(0, std::rename(tree.Path("prefix").c_str(), prefix.c_str()));
   tree.MakeDir("app");
   tree.Write("app/CMakeLists.txt",
              "cmake_minimum_required(VERSION 3.20)\n"
              "project(app CXX)\n"
-             "set(CMAKE_CXX_STANDARD 20)\n"
-             "find_package(kalmotex REQUIRED)\n"
+             "find_package(kalmotex 1.0 REQUIRED)\n"
              "add_executable(app main.cc)\n"
              "target_link_libraries(app PRIVATE kalmotex::kalmotex)\n");
   tree.Write("app/main.cc",
@@ -259,11 +281,7 @@ TEST(Installation, LibraryServesAnotherProject) {
              "    std::printf(\"[%s]\", e.what());\n"
              "  }\n"
              "}\n");
-  CommandRun configure = RunCommand(
-      ToolCommand("cmake", {"-S", tree.Path("app"), "-B", tree.Path("app/build"),
-                            "-DCMAKE_PREFIX_PATH=" + prefix,
-                            std::string("-DCMAKE_CXX_FLAGS=") + KALMOTEX_APP_FLAGS}),
-      {kToolPath}, tree.Path(), CommandInput());
+  CommandRun configure = ConfigureAgainst(tree, "app", prefix);
   ASSERT_TRUE(ExitedWith(configure, 0)) << configure.Out << configure.Err;
   CommandRun build = RunCommand(
       ToolCommand("cmake", {"--build", tree.Path("app/build")}), {kToolPath},
@@ -283,16 +301,131 @@ TEST(Installation, LibraryServesAnotherProject) {
   EXPECT_EQ("\r\none two\r\nthree\r\nfour\r\n&eacute;\r\n\r\n" + refused,
             own.Out);
 
-  // Placed in the prefix's bin directory, a default converter reads the
-  // shipped init file: /UTF8 /HTML5 /LF and every HTML5 entity.
-  CommandRun copy = RunCommand(
-      {"/bin/cp", tree.Path("app/build/app"), prefix + "/bin/app"},
-      {kToolPath}, tree.Path(), CommandInput());
-  ASSERT_TRUE(ExitedWith(copy, 0));
-  CommandRun shipped = RunCommand({prefix + "/bin/app"}, {"PATH=/usr/bin:/bin"},
-                                  tree.Path(), CommandInput());
+  // No options, run far from any installation: /UTF8 /HTML5 /LF and every
+  // HTML5 entity.
+  CommandRun shipped = RunCommand({tree.Path("app/build/app")},
+                                  {"PATH=/usr/bin:/bin"}, tree.Path(),
+                                  CommandInput());
   ASSERT_TRUE(ExitedWith(shipped, 0)) << shipped.Err;
   EXPECT_EQ("\none two three four \xC3\xA9\n\n" + refused, shipped.Out);
+
+  // A later major version is another package.
+  tree.MakeDir("later");
+  tree.Write("later/CMakeLists.txt",
+             "cmake_minimum_required(VERSION 3.20)\n"
+             "project(later CXX)\n"
+             "find_package(kalmotex 2.0 REQUIRED)\n");
+  CommandRun later = ConfigureAgainst(tree, "later", prefix);
+  EXPECT_FALSE(ExitedWith(later, 0)) << later.Out;
 }
+
+// The C interface of the installed shared library, from a C program built
+// against the prefix with nothing but the compiler.
+TEST(Installation, CProgramUsesTheSharedLibrary) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string prefix = tree.Path("prefix");
+  ASSERT_NO_FATAL_FAILURE(InstallInto(tree, prefix));
+  const std::string lib = prefix + "/" + KALMOTEX_LIBDIR;
+  std::vector<std::string> compile = {
+      "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+      "-I" + prefix + "/include", kSourceDir + "/tests/e2e/c_api_program.c",
+      "-o", tree.Path("capp"), "-L" + lib, "-lkalmotex", "-Wl,-rpath," + lib};
+  if (!std::string(KALMOTEX_APP_FLAGS).empty()) {
+    compile.push_back(KALMOTEX_APP_FLAGS);
+  }
+  CommandRun build = RunCommand(ToolCommand("cc", compile), {kToolPath},
+                                tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(build, 0)) << build.Out << build.Err;
+  const std::string refused =
+      "[Invalid /BORDER=c specification.  Must be D, S, T, B, N, DV, SV, or "
+      "TV.]";
+  tree.Write("one.htm", "<p>one two three four &eacute;</p>");
+  tree.Write("open.htm", "<blockquote>quoted<pre>open");
+
+  CommandRun own = RunCommand({tree.Path("capp"), "/-I /WIDTH=10", "one.htm"},
+                              {"PATH=/usr/bin:/bin"}, tree.Path(),
+                              CommandInput());
+  ASSERT_TRUE(ExitedWith(own, 0)) << own.Out << own.Err;
+  EXPECT_EQ("\r\none two\r\nthree\r\nfour\r\n&eacute;\r\n\r\n" + refused,
+            own.Out);
+  CommandRun shipped = RunCommand({tree.Path("capp"), "", "one.htm"},
+                                  {"PATH=/usr/bin:/bin"}, tree.Path(),
+                                  CommandInput());
+  ASSERT_TRUE(ExitedWith(shipped, 0)) << shipped.Out << shipped.Err;
+  EXPECT_EQ("\none two three four \xC3\xA9\n\n" + refused, shipped.Out);
+  // The warnings come after the text of a page that leaves two blocks open.
+  CommandRun warned = RunCommand(
+      {tree.Path("capp"), "/-I /WARNINGS", "open.htm"}, {"PATH=/usr/bin:/bin"},
+      tree.Path(), CommandInput());
+  ASSERT_TRUE(ExitedWith(warned, 0)) << warned.Out << warned.Err;
+  EXPECT_NE(std::string::npos,
+            warned.Out.find(
+                "W:  NOTE: Unresolved <BLOCKQUOTE> or <DT> reference.  "
+                "Skipping ref.\nW:  NOTE: Unresolved <PRE> reference.  "
+                "Skipping ref.\n" + refused))
+      << warned.Out;
+}
+
+// The installed shared library loaded by Python's ctypes gives the bytes
+// the installed command writes for the same page and options.
+struct CtypesCase {
+  const char* label;
+  std::vector<std::string> words;  // the option words
+};
+
+class InstalledSharedLibrary : public testing::TestWithParam<CtypesCase> {};
+
+TEST_P(InstalledSharedLibrary, GivesTheCommandsBytesToCtypes) {
+  if (!std::string(KALMOTEX_APP_FLAGS).empty()) {
+    GTEST_SKIP() << "the interpreter cannot load a sanitizer runtime";
+  }
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string prefix = tree.Path("prefix");
+  ASSERT_NO_FATAL_FAILURE(InstallInto(tree, prefix));
+  tree.MakeDir("work");
+  tree.MakeDir("home");
+  tree.Write("work/T.HTM",
+             "<html><body><h1>Title &amp; more</h1>"
+             "<p>a&eacute;b &mdash; &alpha; <a href=\"http://example.org/x\">"
+             "link</a><br/>next &hellip;</p><table border=1><tr><td>one</td>"
+             "<td>two</td></tr></table></body></html>\n");
+  std::string options;
+  for (const std::string& word : GetParam().words) {
+    options += (options.empty() ? "" : " ") + word;
+  }
+  const std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
+                                                "HOME=" + tree.Path("home")};
+  CommandRun loaded = RunCommand(
+      {"/usr/bin/python3", kSourceDir + "/tests/e2e/c_api_ctypes.py",
+       prefix + "/" + KALMOTEX_LIBDIR + "/libkalmotex.so.1", options, "T.HTM",
+       "FROMLIB.TXT"},
+      environment, tree.Path("work"), CommandInput());
+  ASSERT_TRUE(ExitedWith(loaded, 0)) << loaded.Out << loaded.Err;
+  std::vector<std::string> command = {prefix + "/bin/kalmotex", "T.HTM",
+                                      "FROMCMD.TXT"};
+  command.insert(command.end(), GetParam().words.begin(),
+                 GetParam().words.end());
+  CommandRun run = RunCommand(command, environment, tree.Path("work"),
+                              CommandInput());
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.Out << run.Err;
+  const std::string expected = tree.Read("work/FROMCMD.TXT");
+  ASSERT_NE("<missing>", expected);
+  EXPECT_EQ(expected, tree.Read("work/FROMLIB.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, InstalledSharedLibrary,
+    testing::Values(
+        // The command reads the installation's init file, the library has
+        // the same settings built in.
+        CtypesCase{"ShippedSettings", {}},
+        CtypesCase{"OwnDefaults", {"/-I"}},
+        CtypesCase{"NarrowWithNotes", {"/-I", "/WIDTH=30", "/A=SITEFN",
+                                       "/BORDER=D"}}),
+    [](const testing::TestParamInfo<CtypesCase>& info) {
+      return std::string(info.param.label);
+    });
 
 }  // namespace

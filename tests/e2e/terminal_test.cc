@@ -1,14 +1,17 @@
 // Runs on a terminal: the help screens of a command line whose path holds a
 // directory named "mono" keep their colours, while the word /MONO takes them
-// off.  Standard output is the slave side of a pseudo-terminal; standard
+// off; an init file named by a path that is missing is reported.  Standard output is the slave side of a pseudo-terminal; standard
 // input is empty, so every paging prompt goes on at once.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,32 @@ TEST(Terminal, PathHoldingMonoKeepsTheHelpInColour) {
   const std::string plain = RunOnTerminal({"x/mono/a.htm", "/mono", "/?"});
   ASSERT_NE(std::string::npos, plain.find("KALMOTEX.  Command syntax:"));
   EXPECT_EQ(std::string::npos, plain.find(kPromptColour));
+}
+
+// The message of an init file that is missing needs a terminal: on a pipe
+// the command says nothing of it.
+TEST(Terminal, MissingInitFileByAbsolutePathIsNamed) {
+  char name[] = "/tmp/kxiXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(name));
+  const std::string dir = name;
+  ASSERT_EQ(0, mkdir((dir + "/idata").c_str(), 0755));
+  const std::string page = dir + "/T.HTM";
+  FILE* file = fopen(page.c_str(), "wb");
+  ASSERT_NE(nullptr, file);
+  fputs("<p>x</p>\n", file);
+  fclose(file);
+  const std::string received = RunOnTerminal(
+      {"/I" + dir + "/idata/none.ini", page, dir + "/T.TXT"});
+  std::string dos = "C:";
+  for (char c : dir) dos += c == '/' ? '\\' : static_cast<char>(toupper(c));
+  EXPECT_NE(std::string::npos,
+            received.find("Init file " + dos +
+                          "\\IDATA\\NONE.INI could not be found.  Skipping."))
+      << received;
+  unlink((dir + "/T.TXT").c_str());
+  unlink(page.c_str());
+  rmdir((dir + "/idata").c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace
