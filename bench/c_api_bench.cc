@@ -67,6 +67,11 @@ CallCosts MeasureCalls(const CFunctions& c, const std::string& page,
   kalmotex_converter_t* converter = c.Create(options.c_str(), nullptr);
   CallCosts costs;
   size_t sink = 0;
+  // Both sides once before the clock runs: the first calls fill caches.
+  for (int i = 0; i < calls; ++i) {
+    sink += cpp.Convert(page).text.size();
+    c.DestroyResult(c.Convert(converter, page.data(), page.size(), nullptr));
+  }
   for (int block = 0; block < blocks; ++block) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < calls; ++i) sink += cpp.Convert(page).text.size();
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
       "<html><head><title>T</title></head><body><p>Hello, <b>world</b>."
       "</p></body></html>\n";
   std::printf("options \"%s\"\n", options.c_str());
-  const CallCosts smallCosts = MeasureCalls(c, small, options, 20000, 15);
+  const CallCosts smallCosts = MeasureCalls(c, small, options, 2000, 60);
   std::printf("%-32s C++ %8.3f us   C %8.3f us   C/C++ %.3f\n",
               "one call, 100-byte page", smallCosts.Cpp, smallCosts.C,
               smallCosts.C / smallCosts.Cpp);
@@ -113,7 +118,7 @@ int main(int argc, char** argv) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string page = bytes.str();
-    const CallCosts pageCosts = MeasureCalls(c, page, options, 200, 15);
+    const CallCosts pageCosts = MeasureCalls(c, page, options, 200, 60);
     std::printf("%-32s C++ %8.3f us   C %8.3f us   C/C++ %.3f\n",
                 ("one call, " + std::to_string(page.size()) + "-byte page").c_str(),
                 pageCosts.Cpp, pageCosts.C, pageCosts.C / pageCosts.Cpp);

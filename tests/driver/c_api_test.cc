@@ -46,7 +46,9 @@ TEST_P(CInterface, GivesWhatTheCppInterfaceGives) {
   kalmotex_result_t* result =
       kalmotex_convert(converter, page.data(), page.size(), &error);
   ASSERT_NE(nullptr, result) << error;
-  kalmotex::Converter cpp(GetParam().options);
+  // NULL options are no options.
+  const char* options = GetParam().options;
+  kalmotex::Converter cpp(options == nullptr ? "" : options);
   const kalmotex::Result expected = cpp.Convert(page);
   EXPECT_EQ(expected.text, TextOf(result));
   EXPECT_EQ(expected.warnings, WarningsOf(result));
@@ -158,10 +160,10 @@ TEST(CInterface, NullHandlesAndBytes) {
 TEST(CInterface, ResultOutlivesItsConverter) {
   kalmotex_converter_t* converter = kalmotex_converter_create("/-I /LF", nullptr);
   ASSERT_NE(nullptr, converter);
-  kalmotex_result_t* result = kalmotex_convert(converter, "<p>x</p>", 8, nullptr);
+  kalmotex_result_t* result = kalmotex_convert(converter, "<p>x y</p>", 10, nullptr);
   kalmotex_converter_destroy(converter);
   ASSERT_NE(nullptr, result);
-  EXPECT_EQ("\nx\n\n", TextOf(result));
+  EXPECT_EQ("\nx y\n\n", TextOf(result));
   kalmotex_result_destroy(result);
 }
 

@@ -236,14 +236,20 @@ TEST(ConverterOptions, ReadTheInitFileNamedByAnAbsolutePath) {
   rmdir((dir.path() + "/idata").c_str());
 }
 
+// Named in the program's form of names (an eight-plus-three name shows as
+// it is).
 TEST(ConverterOptions, MissingInitFileByAbsolutePathIsNamed) {
-  ScratchDir dir;
+  char name[] = "/tmp/kxXXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(name));
+  const std::string path = name;
   std::string dos = "C:";
-  for (char c : dir.path()) dos += c == '/' ? '\\' : static_cast<char>(toupper(c));
+  for (char c : path) dos += c == '/' ? '\\' : static_cast<char>(toupper(c));
   try {
-    kalmotex::Converter converter("/I" + dir.path() + "/NONE.INI");
+    kalmotex::Converter converter("/I" + path + "/NONE.INI");
+    rmdir(name);
     FAIL() << "no OptionsError";
   } catch (const kalmotex::OptionsError& e) {
+    rmdir(name);
     EXPECT_EQ("Init file " + dos + "\\NONE.INI could not be found.",
               std::string(e.what()));
   }
@@ -291,12 +297,12 @@ TEST(ConverterOptions, BuiltInSettingsEqualTheShippedFile) {
 TEST(ConverterOptions, MovedFromConverterThrowsLogicError) {
   kalmotex::Converter first("/-I /LF");
   kalmotex::Converter second(std::move(first));
-  EXPECT_THROW(first.Convert("<p>x</p>"), std::logic_error);
-  EXPECT_EQ("\nx\n\n", second.Convert("<p>x</p>").text);
+  EXPECT_THROW(first.Convert("<p>x y</p>"), std::logic_error);
+  EXPECT_EQ("\nx y\n\n", second.Convert("<p>x y</p>").text);
   kalmotex::Converter third("/-I");
   third = std::move(second);
-  EXPECT_THROW(second.Convert("<p>x</p>"), std::logic_error);
-  EXPECT_EQ("\nx\n\n", third.Convert("<p>x</p>").text);
+  EXPECT_THROW(second.Convert("<p>x y</p>"), std::logic_error);
+  EXPECT_EQ("\nx y\n\n", third.Convert("<p>x y</p>").text);
 }
 
 // ---------------------------------------------------------------------------

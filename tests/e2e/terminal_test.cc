@@ -83,7 +83,7 @@ TEST(Terminal, PathHoldingMonoKeepsTheHelpInColour) {
 // The message of an init file that is missing needs a terminal: on a pipe
 // the command says nothing of it.
 TEST(Terminal, MissingInitFileByAbsolutePathIsNamed) {
-  char name[] = "/tmp/kxiXXXXX";
+  char name[] = "/tmp/kxXXXXXX";
   ASSERT_NE(nullptr, mkdtemp(name));
   const std::string dir = name;
   ASSERT_EQ(0, mkdir((dir + "/idata").c_str(), 0755));
