@@ -194,12 +194,23 @@ bool Settle(const std::string& name) {
   return !mayFind || EmitAll();
 }
 
+// True when the input path may be the output of a queued file: by name,
+// or as another name (a link) of an output that exists already.
+bool ReadsQueuedOutput(const std::string& path) {
+  for (const std::unique_ptr<QueuedFile>& queued : g_run->Queue) {
+    if (MayFind(path, queued->Output) || SameFile(path, queued->Output)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A file found by the walk joins the queue.  An input that a queued file
 // may write is converted only after that file is written.
 bool HandFile(const std::string& path) {
   SideBySide& run = *g_run;
   if (PassedOverSilently(path)) return true;
-  if (!Settle(path)) return false;
+  if (ReadsQueuedOutput(path) && !EmitAll()) return false;
   while (run.Queue.size() >= kFilesPerWorker * static_cast<size_t>(run.Threads)) {
     if (!EmitHead()) return false;
   }

@@ -1,5 +1,6 @@
 // Files converted side by side: every file set runs once with /THREADS=1
-// and once with /THREADS=4 in the same directory, and the console, the
+// and once with /THREADS=4 (in the KALMOTEX variable, so that the log's
+// command line stays the same) in the same directory, and the console, the
 // exit code and every file left behind (outputs and log) must be the same
 // byte for byte; a few outputs and console lines of each case are checked
 // against texts derived by hand, so that two equally wrong runs do not
@@ -75,28 +76,30 @@ const FileSetCase kCases[] = {
       "  Input file size:         46 bytes   Graphic file (GIF).  Skipping.",
       "hh:mm:ss: EMPTY.HTM    --> EMPTY.OUT   ",
       "  Input file size:          0 bytes Empty file.  Skipping..."}},
+    // Two inputs of one name in two directories, both copied to OUT: the
+    // second one's text stays.
     {"SameOutputTwice",
-     {{"A.HTM", Page("Text of a.")},
-      {"B.HTM", Page("Text of b.")},
-      {"C.HTM", Page("Text of c.")}},
-     {"*.HTM", "SAME.TXT"},
+     {{"ONE/PAGE.HTM", Page("Text of one.")},
+      {"TWO/PAGE.HTM", Page("Text of two.")},
+      {"OUT/KEEP", "kept"}},
+     {"(ONE\\PAGE.HTM", "TWO\\PAGE.HTM)", "/COPY=OUT"},
      0,
-     {{"SAME.TXT", PageText("Text of c.")}},
-     {"hh:mm:ss: A.HTM        --> SAME.TXT    ",
-      "hh:mm:ss: B.HTM        --> SAME.TXT    ",
-      "hh:mm:ss: C.HTM        --> SAME.TXT    "}},
-    // The output X.HTM of the first entry is found by the second one's
-    // search, although it did not exist when the run began.
+     {{"OUT/PAGE.OUT", PageText("Text of two.")}},
+     {"hh:mm:ss: PAGE.HTM     --> PAGE.OUT    ",
+      "hh:mm:ss: PAGE.HTM     --> PAGE.OUT    "}},
+    // X.HTM is a link to A.OUT, which the first file writes: X.HTM must be
+    // read after that, and so holds A's text, not the old one (copied as
+    // it is under /ALL).
     {"OutputBecomesInput",
-     {{"A.HTM", Page("Text of a.")}, {"B.HTM", Page("Text of b.")}},
-     {"(A.HTM", "*.HTM)", "X.HTM"},
+     {{"A.HTM", Page("Text of a.")},
+      {"A.OUT", Page("Old text.")},
+      {"X.HTM", "->A.OUT"}},
+     {"*.HTM", "/ALL"},
      0,
-     {{"X.HTM", PageText("Text of b.")}},
-     {"hh:mm:ss: A.HTM        --> X.HTM       ",
-      "hh:mm:ss: A.HTM        --> X.HTM       ",
-      "hh:mm:ss: B.HTM        --> X.HTM       ",
-      "hh:mm:ss: X.HTM        --> X.HTM       ",
-      "Fatal Error:  Input file and output file are the same.  Skipping."}},
+     {{"A.OUT", PageText("Text of a.")},
+      {"X.OUT", PageText("Text of a.")}},
+     {"hh:mm:ss: A.HTM        --> A.OUT       ",
+      "hh:mm:ss: X.HTM        --> X.OUT       "}},
     {"CopyAndLogWithWarnings",
      {{"A.HTM", "<PRE>\nopen pre\n"},
       {"B.HTM", Page("Text of b.")},
@@ -161,11 +164,15 @@ RunResult RunCase(const TempTree& tree, const FileSetCase& test,
     if (slash != std::string::npos) {
       tree.MakeDir("work/" + name.substr(0, slash));
     }
-    tree.Write("work/" + name, bytes);
+    if (bytes.compare(0, 2, "->") == 0) {
+      std::filesystem::create_symlink(bytes.substr(2),
+                                      tree.Path("work/" + name));
+    } else {
+      tree.Write("work/" + name, bytes);
+    }
   }
   std::vector<std::string> argv = {KALMOTEX_BINARY};
   argv.insert(argv.end(), test.Args.begin(), test.Args.end());
-  argv.push_back(threads);
   CommandInput input;
   if (!keys.empty()) {
     tree.Write("keys", keys);
@@ -173,7 +180,8 @@ RunResult RunCase(const TempTree& tree, const FileSetCase& test,
   }
   CommandRun run = RunCommand(argv,
                               {"PATH=/usr/bin:/bin", "HOME=" + tree.Path("tmp"),
-                               "TMPDIR=" + tree.Path("tmp")},
+                               "TMPDIR=" + tree.Path("tmp"),
+                               "KALMOTEX=" + threads},
                               tree.Path("work"), input);
   RunResult result;
   if (!run.TimedOut && WIFEXITED(run.Status)) {
@@ -232,7 +240,7 @@ TEST(Threads, LogKeepsFileOrder) {
   const std::string s = "yyyy Mmm dd hh:mm:ss";
   const std::string expected =
       s + std::string(40, '-') + "\r\n" +
-      s + " KALMOTEX *.HTM /COPY=OUT /LOG=RUN.LOG /WARNINGS /THREADS=4\r\n" +
+      s + " KALMOTEX *.HTM /COPY=OUT /LOG=RUN.LOG /WARNINGS\r\n" +
       s + "  C:\\WORK\\A.HTM\r\n" +
       s + "   --> C:\\WORK\\OUT\\A.OUT\r\n" +
       s + "      NOTE: Unresolved <PRE> reference.  Skipping ref.\r\n" +
