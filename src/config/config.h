@@ -100,6 +100,9 @@ struct SettingsRecord {
   bool Utf8 = false;       // /UTF8: decode to UTF-8, widths in display columns
   bool Html5 = false;      // /HTML5: self-closing tags and the HTML5 elements
   bool LineFeedOnly = false;  // /LF: output lines end with "\n" alone
+
+  // The run.
+  int Threads = 0;         // /THREADS=n, 1 to 256; 0: the cores it may use
 };
 
 // The settings of the conversion that runs on this thread: the program's

@@ -21,6 +21,9 @@ std::string RunOnlyWord() {
   if (!settings.InputPath.empty()) return "/C" + settings.InputPath;
   if (settings.CopyPath != UnsetMarker) return "/COPY=" + settings.CopyPath;
   if (!settings.LogFile.empty()) return "/LOG";
+  if (settings.Threads != 0) {
+    return "/THREADS=" + std::to_string(settings.Threads);
+  }
   return std::string();
 }
 
@@ -63,8 +66,8 @@ bool ApplyConverterOptionText(const std::string& text, std::string* error) {
   if (finished) return true;
   if (!word.empty()) {
     *error = "Not for a converter: " + word +
-             " (input and output names, wildcards, lists, /C, /COPY= and "
-             "/LOG belong to a run of the command)";
+             " (input and output names, wildcards, lists, /C, /COPY=, /LOG "
+             "and /THREADS= belong to a run of the command)";
   } else {
     *error = MessageOf(messages);
     if (error->empty()) *error = "Invalid options: " + text;

@@ -183,6 +183,15 @@ OptionResult SetBarPadding(const OptionCall& call) {
   return kApplied;
 }
 
+// Files converted side by side: at least one, and never more threads
+// than a machine could sensibly give.
+constexpr int kMostThreads = 256;
+
+OptionResult SetThreads(const OptionCall& call) {
+  Settings().Threads = std::clamp(NumberOfText(call.value), 1, kMostThreads);
+  return kApplied;
+}
+
 OptionResult SetCopyPath(const OptionCall& call) {
   Settings().CopyPath = call.value;
   return kApplied;
@@ -426,6 +435,7 @@ const OptionEntry kOptionTable[] = {
     {"/-SPAN", kExact, SetSwitch, 1, &SettingsRecord::NoSpan},
     {"/SYM", kPrefix, NoteObsoleteSymbols, 0, kNoSwitch},
     {"/-SYM", kPrefix, DropAllReferences, 0, kNoSwitch},
+    {"/THREADS=", kPrefix, SetThreads, 0, kNoSwitch},
     {"/T=", kPrefix, SetTempDir, 0, kNoSwitch},
     {"/TAB", kPrefix, SetSwitch, 0, &SettingsRecord::PlainTables},
     {"/-TAB", kPrefix, SetSwitch, 1, &SettingsRecord::PlainTables},

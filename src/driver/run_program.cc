@@ -2,6 +2,7 @@
 #include "config/config.h"
 #include "diag/diag.h"
 #include "driver/driver.h"
+#include "driver/side_by_side.h"
 #include "files/files.h"
 #include "platform/platform.h"
 
@@ -73,10 +74,12 @@ void RunProgram() {
   if (!Settings().LogFile.empty()) StartLog();
 
   ExitCode = 1;
-  if (!WalkFileSet(&Settings().InputSpec, true, Settings().AttrInclude,
-                   Settings().AttrExclude)) {
-    ExitCode = ExitEscape;
-  }
+  const int threads = RunThreads();
+  if (threads > 1) StartSideBySide(threads);
+  bool goOn = WalkFileSet(&Settings().InputSpec, true, Settings().AttrInclude,
+                          Settings().AttrExclude);
+  if (threads > 1) goOn = FinishSideBySide(goOn);
+  if (!goOn) ExitCode = ExitEscape;
   // Checked after the walk, so that a run which converted nothing reports
   // 251 even when the walk itself stopped early.
   if (FilesConverted == 0 && !EscAborted) ExitCode = ExitNothingConverted;

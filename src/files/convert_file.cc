@@ -128,9 +128,15 @@ bool CloseOutput(const std::string& out) {
 
 // The end of a converted input: the console line ends, closing and
 // counting.
-void FinishFile(OsFile* input, const std::string& out) {
+// The line end of a converted file: one more after an input that was not
+// HTML.
+void EndFileLine() {
   ConsoleWrite("\n");
   if (FileKind() != 2) ConsoleWrite("\n");
+}
+
+void FinishFile(OsFile* input, const std::string& out) {
+  EndFileLine();
   CloseFile(input);
   bool written = CloseOutput(out);
   FlushWarnings();
@@ -229,33 +235,55 @@ std::string FileSizeField(int64_t size) {
   return grouped;
 }
 
-bool ConvertFile(const std::string& path) {
+namespace {
+
+// The steps before an input is opened: the silent skips, the output name,
+// the pair of names on the console and in the log, and the checks that keep
+// an output from destroying the input, the log or the list being read.
+// Returns false when the file goes no further (the caller returns true).
+bool NameAndCheck(const std::string& path, bool fromStandardInput,
+                  std::string* out) {
   SettingsRecord& settings = Settings();
   EscAborted = false;
-  const bool fromStandardInput = path == StandardStreamWord;
-  if (!fromStandardInput && SkipSilently(path)) return true;
+  if (!fromStandardInput && SkipSilently(path)) return false;
   CurrentInputFile = path;
-  const std::string out = OutputNameFor(path);
-  ReportPair(path, out);
+  *out = OutputNameFor(path);
+  ReportPair(path, *out);
 
   // Two spellings can name one file: an input is never opened for writing.
   // Standard input may be redirected from the very file named as output.
-  if (fromStandardInput ? !IsDeviceName(out) && SameAsStandardInput(out)
-                        : SameFileNamed(path, out)) {
+  if (fromStandardInput ? !IsDeviceName(*out) && SameAsStandardInput(*out)
+                        : SameFileNamed(path, *out)) {
     GiveUp(kSameFile);
-    return true;
+    return false;
   }
   // The log stays open for appending all run long, and a list file is read
   // while its entries are converted: an output written over either would
   // destroy it and get its lines mixed into the output.
-  if (WritesOver(out, settings.LogFile)) {
+  if (WritesOver(*out, settings.LogFile)) {
     GiveUp(kOutputIsLog);
-    return true;
+    return false;
   }
-  if (WritesOver(out, CurrentListFile)) {
+  if (WritesOver(*out, CurrentListFile)) {
     GiveUp(kOutputIsList);
-    return true;
+    return false;
   }
+  return true;
+}
+
+// "  Input file size: ... bytes ", the start of the line that the progress
+// figure and the end of the file complete.
+std::string SizeLine(OsFile* input) {
+  return "  Input file size: " + FileSizeField(FileLength(input)) + " bytes ";
+}
+
+}  // namespace
+
+bool ConvertFile(const std::string& path) {
+  SettingsRecord& settings = Settings();
+  const bool fromStandardInput = path == StandardStreamWord;
+  std::string out;
+  if (!NameAndCheck(path, fromStandardInput, &out)) return true;
   const std::string spool = settings.TempDir + kSpoolFileName;
   OsFile* input =
       fromStandardInput ? SpoolStandardInput(spool) : OpenFileRead(path);
@@ -279,10 +307,7 @@ bool ConvertFile(const std::string& path) {
     return true;
   }
 
-  if (!settings.DebugOn) {
-    ConsoleWrite("  Input file size: " + FileSizeField(FileLength(input)) +
-                 " bytes ");
-  }
+  if (!settings.DebugOn) ConsoleWrite(SizeLine(input));
   const DocumentEnd end = ConvertDocument(input);
   if (end == DocumentEnd::Skipped) {
     DropFile(input, out);
@@ -296,5 +321,92 @@ bool ConvertFile(const std::string& path) {
   }
   FinishFile(input, out);
   if (fromStandardInput) DeleteFileNamed(spool);
+  return true;
+}
+
+bool PassedOverSilently(const std::string& path) { return SkipSilently(path); }
+
+void ConvertFileInMemory(FileConversion* conversion) {
+  OsFile* input = OpenFileRead(conversion->Path);
+  conversion->Opened = input != nullptr;
+  if (input == nullptr) return;
+  OutputFile() = OpenMemoryOutput(&conversion->Output);
+  SetFileLineEnd(OutputFile(), Settings().LineFeedOnly);
+  if (AnyNoteMode()) OpenNotesFile();
+  if (!Settings().DebugOn) ConsoleWrite(SizeLine(input));
+  conversion->SizeLineEnd = conversion->Console.size();
+  // An input that is never classified (empty, unreadable) leaves the kind
+  // of the file before it in the run, which only the run knows.
+  FileKind() = 0;
+  // The keyboard of a worker is silent: the reading never ends with Esc.
+  const DocumentEnd end = ConvertDocument(input);
+  conversion->Skipped = end == DocumentEnd::Skipped;
+  if (conversion->Skipped && AnyNoteMode()) FinishSiteNotes();
+  const ReaderState& reader = Reader();
+  conversion->ReadToEnd =
+      reader.FileSize > 0 && reader.BytesRead == reader.FileSize;
+  conversion->Kind = FileKind();
+  CloseFile(input);
+  CloseFile(OutputFile());
+  OutputFile() = nullptr;
+  if (conversion->Skipped) conversion->Output.clear();
+  conversion->Diag = *ActiveDiag;
+  ClearWarnings();
+}
+
+bool EmitConvertedFile(FileConversion* conversion,
+                       bool (*awaitConversion)(FileConversion* conversion)) {
+  const std::string& path = conversion->Path;
+  std::string out;
+  const std::string listFile = CurrentListFile;
+  CurrentListFile = conversion->ListFile;
+  const bool goOn = NameAndCheck(path, false, &out);
+  CurrentListFile = listFile;
+  if (!goOn) return true;
+  const bool escaped = !awaitConversion(conversion);
+  if (!conversion->Opened) {
+    GiveUp(kCannotOpenInput);
+    return true;
+  }
+  const std::string& console = conversion->Console;
+  const size_t sizeLineEnd = conversion->SizeLineEnd;
+  if (escaped) {
+    // The reading of this file is where Esc is taken, as in a run of one
+    // file after another; nothing of it is written.
+    ConsoleWrite(console.substr(0, sizeLineEnd));
+    if (ConsoleCursorColumn() > 1) ConsoleWrite("\n");
+    ConsoleWrite("Escape pressed.  Aborting...\n");
+    EscAborted = true;
+    return false;
+  }
+  OutputFile() = OpenFileCreate(out, false);
+  if (OutputFile() == nullptr) {
+    GiveUp(kCannotCreateOutput);
+    return true;
+  }
+  SetFileLineEnd(OutputFile(), Settings().LineFeedOnly);
+  if (conversion->Kind != 0) FileKind() = conversion->Kind;
+  if (conversion->ReadToEnd && OutputIsScreen()) {
+    // On a screen the figure shows where the reading ended.
+    ConsoleWrite(console.substr(0, sizeLineEnd));
+    PrintInColor("(100%)", 9);
+    ConsoleWrite(console.substr(sizeLineEnd));
+  } else {
+    ConsoleWrite(console);
+  }
+  *ActiveDiag = conversion->Diag;
+  if (conversion->Skipped) {
+    CloseFile(OutputFile());
+    OutputFile() = nullptr;
+    DeleteOutput(out);
+    FlushWarnings();
+    return true;
+  }
+  WriteFileBytes(OutputFile(), conversion->Output.data(),
+                 conversion->Output.size());
+  EndFileLine();
+  const bool written = CloseOutput(out);
+  FlushWarnings();
+  if (written) FilesConverted += 1;
   return true;
 }

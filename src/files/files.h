@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "diag/diag.h"
+
 struct OsFile;
 struct TagKey;
 
@@ -231,6 +233,40 @@ DocumentEnd ConvertDocument(OsFile* input);
 // ended the reading, true otherwise (converted or skipped).
 bool ConvertFile(const std::string& path);
 
+// True when a run passes over the input path without a word: its name
+// ends with the output extension, or it is the log file.
+bool PassedOverSilently(const std::string& path);
+
+// One input converted in memory by a worker thread of a run, ahead of its
+// turn, for EmitConvertedFile to show and write when its turn comes.
+struct FileConversion {
+  std::string Path;         // the input (full upper-case name)
+  std::string ListFile;     // CurrentListFile when the walk handed it on
+  bool Opened = false;      // the input could be opened for reading
+  bool Skipped = false;     // classified as one to skip: no output stays
+  bool ReadToEnd = false;   // every byte of a non-empty input was read
+  int Kind = 0;             // FileKind() it found; 0 when none was found
+  std::string Console;      // the console text from the size line on
+  size_t SizeLineEnd = 0;   // where the size line ends in Console
+  std::string Output;       // the bytes of the output file
+  DiagRecord Diag;          // the file's messages, not shown yet
+};
+
+// The part of ConvertFile that reads only the input: converts
+// conversion->Path into conversion->Output with the records bound to the
+// calling thread, whose console is to be captured into conversion->Console
+// and whose keyboard is to be silent.  Its messages stay in
+// conversion->Diag.
+void ConvertFileInMemory(FileConversion* conversion);
+
+// ConvertFile for an input that a worker converts in memory: reports,
+// checks and names exactly as ConvertFile, then waits for the conversion
+// (awaitConversion, which returns false when Esc was pressed meanwhile)
+// and shows its console text and messages, writes its output and counts
+// it.  On Esc, nothing of this file is written and the result is false.
+bool EmitConvertedFile(FileConversion* conversion,
+                       bool (*awaitConversion)(FileConversion* conversion));
+
 // True when text (beginning with "<") begins with a known tag name, with or
 // without "/", or with a comment opener.  Under /HTML5 today's elements are
 // known too, and a name may end in a self-closing mark ("<br/>").
@@ -288,6 +324,16 @@ std::string NormalizeSpec(const std::string& spec);
 // accepted file.  Returns false when a conversion was aborted with Esc.
 bool WalkFileSet(std::string* spec, bool listsAllowed, int include,
                  int exclude);
+
+// A run that converts its files side by side: while set, the walk hands
+// every accepted file to handFile instead of ConvertFile, and calls settle
+// before it prints a line (with an empty name) and before it searches a
+// specification or reads a list file (with that name), so that the files
+// handed on before are written first where it matters.  settle returns
+// false when Esc was pressed meanwhile; the walk then stops.  Both nullptr:
+// files are converted as they are found.
+void SetWalkDelegates(bool (*handFile)(const std::string& path),
+                      bool (*settle)(const std::string& name));
 
 // Test seam: while hook is set, the walk hands every accepted file to it
 // instead of ConvertFile (a false result stops the walk like Esc).  nullptr

@@ -24,8 +24,22 @@ constexpr int kFileSearchMask = 39;
 // program.
 bool (*ConvertFileHook)(const std::string&) = nullptr;
 
+// A run that converts side by side: where accepted files go, and what is
+// called before the walk prints or looks (SetWalkDelegates); nullptr when
+// files are converted as they are found.
+bool (*HandFileDelegate)(const std::string&) = nullptr;
+bool (*SettleDelegate)(const std::string&) = nullptr;
+
 bool HandFileOn(const std::string& path) {
-  return ConvertFileHook != nullptr ? ConvertFileHook(path) : ConvertFile(path);
+  if (ConvertFileHook != nullptr) return ConvertFileHook(path);
+  if (HandFileDelegate != nullptr) return HandFileDelegate(path);
+  return ConvertFile(path);
+}
+
+// Lets the files handed on so far be written before the walk looks at name
+// (a specification or a list file) or, for "", prints.  False after Esc.
+bool Settle(const std::string& name) {
+  return SettleDelegate == nullptr || SettleDelegate(name);
 }
 
 // Empty lines and lines beginning with ";", "'" or ":" are comments.
@@ -43,8 +57,10 @@ bool IsAccepted(int attributes, int include, int exclude) {
 bool WalkListFile(const std::string& spec, int include, int exclude,
                   int* foundCount) {
   std::string listName = NormalizeSpec(spec.substr(1));
+  if (!Settle(listName)) return false;
   OsFile* list = FileExists(listName) ? OpenFileRead(listName) : nullptr;
   if (list == nullptr) {
+    if (!Settle(std::string())) return false;
     ConsoleWrite("Could not find @listfile referenced as " + spec + "\n");
     ReadSettings(1);
     return true;
@@ -55,7 +71,14 @@ bool WalkListFile(const std::string& spec, int include, int exclude,
   // file (with or without "@") is only an ordinary file name.
   std::string line;
   while (ReadFileLine(list, &line)) {
-    if (Settings().DebugOn) ConsoleWrite("DEBUG: @ line: " + line + "\n");
+    if (Settings().DebugOn) {
+      if (!Settle(std::string())) {
+        CloseFile(list);
+        CurrentListFile.clear();
+        return false;
+      }
+      ConsoleWrite("DEBUG: @ line: " + line + "\n");
+    }
     if (IsListComment(line)) continue;
     std::string entry = NormalizeSpec(line);
     if (!WalkSpec(&entry, false, true, include, exclude)) {
@@ -94,6 +117,7 @@ bool WalkMatches(const std::string& spec, int include, int exclude,
   int lastSlash = 0;
   RINSTR(spec, "\\", &lastSlash);
   const std::string dir = spec.substr(0, static_cast<size_t>(lastSlash));
+  if (!Settle(spec)) return false;
   std::vector<DirEntry> entries = SearchDirectory(spec, kFileSearchMask);
 
   // Files are handed on under their upper-case names, which resolve to the
@@ -120,7 +144,10 @@ bool WalkMatches(const std::string& spec, int include, int exclude,
 bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
               int include, int exclude) {
   int foundCount = 0;
-  if (Settings().DebugOn) ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
+  if (Settings().DebugOn) {
+    if (!Settle(std::string())) return false;
+    ConsoleWrite("DEBUG:  Scanning " + *spec + " /-S \n");
+  }
   bool goOn = true;
   if (listsAllowed && *spec == StandardStreamWord) {
     // Standard input is one file of its own, never searched for; inside a
@@ -137,6 +164,7 @@ bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
   }
   if (!goOn) return false;
   if (foundCount == 0) {
+    if (!Settle(std::string())) return false;
     PrintInColor("NOTE:  Nothing found for " + *spec, 4);
     ConsoleWrite("\n");
   }
@@ -144,6 +172,12 @@ bool WalkSpec(std::string* spec, bool listsAllowed, bool completed,
 }
 
 }  // namespace
+
+void SetWalkDelegates(bool (*handFile)(const std::string& path),
+                      bool (*settle)(const std::string& name)) {
+  HandFileDelegate = handFile;
+  SettleDelegate = settle;
+}
 
 void SetConvertFileHookForTests(bool (*hook)(const std::string& path)) {
   ConvertFileHook = hook;

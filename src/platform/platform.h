@@ -261,6 +261,22 @@ bool OutputIsScreen();
 // work, paging) is decided from standard error from then on.
 void UseErrorStreamForConsole();
 
+// The processor cores this process may use: its CPU affinity, held down
+// to the CPU quota of its control group (v2 or v1) when one is set; at
+// least 1.
+int UsableCores();
+
+// A thread started by StartThread.
+struct OsThread;
+
+// Starts a thread that runs routine(argument).  nullptr when the system
+// cannot start one.
+OsThread* StartThread(void (*routine)(void*), void* argument);
+
+// Waits until the thread's routine has returned and frees the thread;
+// nullptr is allowed and does nothing.
+void JoinThread(OsThread* thread);
+
 // Ends the process at once with code: flushes the console, closes files,
 // removes the private directory and restores the terminal (its keyboard
 // mode, and its own colours when this run changed them).

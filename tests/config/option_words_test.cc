@@ -157,6 +157,7 @@ std::string ChangedFields() {
   AddNumber("Utf8", s.Utf8, standard.Utf8, &view);
   AddNumber("Html5", s.Html5, standard.Html5, &view);
   AddNumber("LineFeedOnly", s.LineFeedOnly, standard.LineFeedOnly, &view);
+  AddNumber("Threads", s.Threads, standard.Threads, &view);
   return view;
 }
 
@@ -306,6 +307,12 @@ const ApplyCase kApplyCases[] = {
     {"PaddingRounded", "/BUFF=2.5", "BarPadding=2"},
     {"NegativePaddingIsZero", "/BUFF=-2", "BarPadding=0"},
     {"PaddingCapped", "/BUFF=5000", "BarPadding=100"},
+    // Threads of a run: 1 to 256.
+    {"Threads", "/THREADS=4", "Threads=4"},
+    {"ThreadsRounded", "/THREADS=2.5", "Threads=2"},
+    {"ThreadsZeroIsOne", "/THREADS=0", "Threads=1"},
+    {"ThreadsNotANumberIsOne", "/THREADS=MANY", "Threads=1"},
+    {"ThreadsCapped", "/THREADS=999", "Threads=256"},
     // Code pages.
     {"CodePageTwo", "/CP2", "CodePage=2"},
     {"CodePageThree", "/CP3", "CodePage=3"},

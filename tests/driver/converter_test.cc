@@ -195,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ListFile", "/-I @pages.lst", "Not for a converter: @PAGES.LST"},
         RefusedCase{"Copy", "/-I /COPY=out", "Not for a converter: /COPY="},
         RefusedCase{"Log", "/-I /LOG", "Not for a converter: /LOG"},
+        RefusedCase{"Threads", "/-I /THREADS=2",
+                    "Not for a converter: /THREADS=2"},
         RefusedCase{"Help", "/?", "help screens"},
         RefusedCase{"CodeTable", "/?&H", "help screens"},
         RefusedCase{"MissingInit", "/Ino-such-file.ini", "could not be found"},

@@ -48,7 +48,7 @@ inline bool EndsWithE2e(const std::string& text, const std::string& tail) {
 
 // True for the words of a case that choose files or belong to a run of the
 // command only: names, help words, /C path, /COPY=, /LOG, /EXT=, /T=, /Q,
-// /ATTR=, /CREATE, and words naming the case's work directory.
+// /ATTR=, /CREATE, /THREADS=, and words naming the case's work directory.
 inline bool IsRunOnlyWord(const std::string& word) {
   const std::string upper = UpperE2e(word);
   if (upper.empty() || upper[0] != '/') return true;
@@ -56,8 +56,9 @@ inline bool IsRunOnlyWord(const std::string& word) {
       upper.find("{TMP}") != std::string::npos) {
     return true;
   }
-  static const char* const kRunWords[] = {"/COPY", "/LOG", "/EXT=", "/T=",
-                                          "/ATTR=", "/CREATE", "/?", "/HELP"};
+  static const char* const kRunWords[] = {"/COPY",   "/LOG",   "/EXT=",
+                                          "/THREADS=", "/T=", "/ATTR=",
+                                          "/CREATE", "/?",    "/HELP"};
   for (const char* prefix : kRunWords) {
     if (upper.rfind(prefix, 0) == 0) return true;
   }
