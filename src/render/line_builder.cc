@@ -117,10 +117,29 @@ int FindBreakPoint(const std::string& head, size_t prefixLength,
   return 0;
 }
 
+namespace {
+
+// Under /HTML5, outside preformatted text, the blanks that open a run of
+// document text are dropped where the line (or cell) holds nothing yet or
+// ends in a blank already: a line end reads as a blank, and white space
+// collapses across tags and at the start of a block, as browsers show it.
+[[gnu::always_inline]] inline void DropCollapsedBlanks(std::string_view* text) {
+  if ((*text)[0] != ' ' || !Settings().Html5) return;
+  const RenderStateRecord& state = RenderState();
+  if (state.InPre) return;
+  if (!state.LineBuffer.empty() && state.LineBuffer.back() != ' ') return;
+  size_t first = 1;
+  while (first < text->size() && (*text)[first] == ' ') ++first;
+  text->remove_prefix(first);
+}
+
+}  // namespace
+
 void EmitTextRun(std::string_view text) {
   if (text.empty()) return;
   RenderState().TextOnLine = true;
-  AddText(text);
+  DropCollapsedBlanks(&text);
+  if (!text.empty()) AddText(text);
   if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
@@ -165,7 +184,8 @@ void AddText(std::string_view text) {
 void EmitPlainTextRun(std::string_view text) {
   if (text.empty()) return;
   RenderState().TextOnLine = true;
-  AddPlainText(text);
+  DropCollapsedBlanks(&text);
+  if (!text.empty()) AddPlainText(text);
   if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 

@@ -1,0 +1,132 @@
+// Documents as servers send them, under /HTML5: snippets and fragments are
+// pages whatever comes before their first tag, and a line end outside
+// preformatted text is one blank, so that a page served on one line reads
+// as the page as written.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/e2e_documents.h"
+#include "kalmotex/kalmotex.h"
+
+namespace {
+
+const char kCasesDir[] = KALMOTEX_TEST_DATA "/e2e/cases";
+const char kTodayOptions[] = "/-I /UTF8 /HTML5 /LF";
+
+// ---------------------------------------------------------------------------
+// Snippets, each of which is HTML and gives its text, with no note.
+
+struct SnippetCase {
+  const char* Name;
+  std::string Html;
+  std::string Text;
+};
+
+class SnippetTest : public testing::TestWithParam<SnippetCase> {};
+
+TEST_P(SnippetTest, GivesItsText) {
+  kalmotex::Converter converter(kTodayOptions);
+  const kalmotex::Result result = converter.Convert(GetParam().Html);
+  EXPECT_EQ(GetParam().Text, result.text);
+  EXPECT_EQ(std::vector<std::string>(), result.warnings);
+}
+
+const SnippetCase kSnippets[] = {
+    // Nine bytes or fewer.
+    {"Paragraph", "<p>x</p>", "\nx\n\n"},
+    {"BoldNineBytes", "<b>hi</b>", "hi\n"},
+    {"LoneItem", "<li>Milk", "Milk\n"},
+    // Text before the first "<".
+    {"AccentedTextFirst", "Caf\xC3\xA9 menu <b>today</b> is soup",
+     "Caf\xC3\xA9 menu today is soup\n"},
+    {"FragmentOpeningWithUtf8Text",
+     "\xC3\x9C" "berblick \xC3\xBC" "ber <i>alles</i>\n<p>Zweiter Absatz</p>",
+     "\xC3\x9C" "berblick \xC3\xBC" "ber alles\n\nZweiter Absatz\n\n"},
+    {"ByteOrderMarkFirst", "\xEF\xBB\xBF<p>Bonjour</p>", "\nBonjour\n\n"},
+    {"TildeFirst", "~ note: <b>bold</b> end", "~ note: bold end\n"},
+    // No tag at all: its lines run together as a page's text does.
+    {"NoTag", "Hello world", "Hello world\n"},
+    {"TextPageWithoutTags",
+     "First line of text\nsecond line\n\n  new para?\n",
+     "First line of text second line new para?\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Today, SnippetTest, testing::ValuesIn(kSnippets),
+                         [](const testing::TestParamInfo<SnippetCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// ---------------------------------------------------------------------------
+// A line end is a blank.
+
+struct BlankCase {
+  const char* Name;
+  std::string Html;
+  std::string Text;
+};
+
+class LineEndTest : public testing::TestWithParam<BlankCase> {};
+
+TEST_P(LineEndTest, ActsAsOneBlank) {
+  kalmotex::Converter converter(kTodayOptions);
+  EXPECT_EQ(GetParam().Text, converter.Convert(GetParam().Html).text);
+}
+
+const BlankCase kBlankCases[] = {
+    // White space opening a block's text is dropped, from a line end or not.
+    {"HeadingThenLineEnd", "<h2>\nTitle</h2>", "\nTitle\n\n"},
+    {"HeadingThenBlank", "<p>x</p><h2> Title</h2>", "\nx\n\nTitle\n\n"},
+    // Blanks around a tag collapse to one, however the lines fall.
+    {"BlanksAroundTag", "a <b> c", "a c\n"},
+    {"LineEndAfterTag", "a <b>\nc", "a c\n"},
+    {"LineEndInTag", "<a\nhref=\"x\">link</a> text", "link text\n"},
+    // A comment over lines is passed over.
+    {"CommentOverLines", "a<!-- one\n two -->b", "ab\n"},
+    // Preformatted text keeps its lines.
+    {"PreformattedLines", "<pre>one\n two\n</pre>", "\none\n two\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Today, LineEndTest, testing::ValuesIn(kBlankCases),
+                         [](const testing::TestParamInfo<BlankCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Every end-to-end document whose lines nothing keeps (no PRE, the one
+// element that keeps them) gives the same bytes served as one line.
+
+bool KeepsItsLines(const std::string& bytes) {
+  return UpperE2e(bytes).find("<PRE") != std::string::npos;
+}
+
+// bytes with every line end (CR LF, CR or LF) turned into one blank.
+std::string LineEndsToBlanks(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out += c == '\r' || c == '\n' ? ' ' : c;
+  }
+  return out;
+}
+
+TEST(ServedAsOneLine, EveryEndToEndDocumentGivesTheSameBytes) {
+  kalmotex::Converter converter(kTodayOptions);
+  int compared = 0;
+  for (const E2eDocument& document : CollectE2eDocuments(kCasesDir)) {
+    if (KeepsItsLines(document.Bytes)) continue;
+    SCOPED_TRACE(document.Case + "/" + document.Name);
+    const std::string asWritten = converter.Convert(document.Bytes).text;
+    const std::string oneLine =
+        converter.Convert(LineEndsToBlanks(document.Bytes)).text;
+    EXPECT_EQ(asWritten, oneLine);
+    ++compared;
+  }
+  // The cases hold well over a hundred such documents.
+  EXPECT_LT(100, compared);
+}
+
+}  // namespace
