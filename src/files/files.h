@@ -184,6 +184,7 @@ struct ScannerState {
                               // the next line (/HTML5)
   bool RestIsText = false;    // in preformatted text an unknown "<" made the
                               // rest of the current line text
+  bool RunAtEnd = false;      // the last segment ended in a run of text
 };
 
 // The input side of one conversion.

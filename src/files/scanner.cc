@@ -74,6 +74,7 @@ bool HoldsNonBlank(std::string_view text, size_t from, size_t to) {
   if (end - *pos == 1 && line[*pos] == '<') {
     SendText("<");
     *pos = end;
+    Scanner().RunAtEnd = true;
     return;
   }
   if (*pos >= end) return;
@@ -85,6 +86,7 @@ bool HoldsNonBlank(std::string_view text, size_t from, size_t to) {
   if (open == end) {
     SendTextRun(line.substr(*pos), plain);
     *pos = end;
+    Scanner().RunAtEnd = true;
     return;
   }
   TagNameRead name;
@@ -170,6 +172,7 @@ void ScanSegment(std::string_view line) {
     // An earlier piece of this preformatted line made its rest text.
     SendText(line);
     pos = end;
+    scanner.RunAtEnd = true;
   }
   while (pos < end) {
     // Most of a page: a tag or text right here, in the flow of text and
@@ -221,6 +224,7 @@ void ScanSegment(std::string_view line) {
         SendText(line.substr(pos));
         pos = end;
         scanner.RestIsText = true;
+        scanner.RunAtEnd = true;
       }
     } else if ((!state.TextOnLine && !restStartsTag) ||
                (state.TextOnLine && !lineStartsTag) || state.InPre) {
@@ -288,6 +292,12 @@ void ScanHtmlSegment(char* data, size_t size, int lineEnd) {
   if (segment.LogicalStart) state.TextOnLine = false;
   PrepareSegment(segment, &data, &size);
   const std::string_view line(data, size);
+  // A run of text that reached the end of the last segment goes on in this
+  // one when this one starts with text: for the line builder it is one run.
+  state.TextRunGoesOn = Settings().Html5 && scanner.RunAtEnd &&
+                        !segment.LogicalStart && !line.empty() &&
+                        line[0] != '<';
+  scanner.RunAtEnd = false;
   if (segment.LineStart && segment.LineEnds && state.InPre && line.empty()) {
     SendText(" ");
     SendLineEnd(EndMode::Paragraph);
@@ -300,6 +310,7 @@ void ScanHtmlSegment(char* data, size_t size, int lineEnd) {
     scanner.TagText += ' ';
   }
   ScanSegment(line);
+  state.TextRunGoesOn = false;
   scanner.LineGoesOn = !segment.LineEnds;
   if (segment.LineEnds) EndScannedLine(lineEnd);
 }

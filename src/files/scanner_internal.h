@@ -42,7 +42,10 @@ void SendTagToHooks(std::string_view tagText, const TagKey& key);
 
 // Hands on a run of document text.
 inline void SendText(std::string_view text) {
-  if (ContentDropped()) return;
+  if (ContentDropped()) {
+    RenderState().TextRunGoesOn = false;
+    return;
+  }
   if (ScannerHooksInUse == nullptr) {
     EmitTextRun(text);
   } else {
@@ -52,7 +55,10 @@ inline void SendText(std::string_view text) {
 
 // SendText for a run of text that holds an "&" only when plain is false.
 inline void SendTextRun(std::string_view text, bool plain) {
-  if (ContentDropped()) return;
+  if (ContentDropped()) {
+    RenderState().TextRunGoesOn = false;
+    return;
+  }
   if (ScannerHooksInUse != nullptr) {
     SendTextToHooks(text);
   } else if (plain) {

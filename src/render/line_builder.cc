@@ -140,6 +140,7 @@ void EmitTextRun(std::string_view text) {
   RenderState().TextOnLine = true;
   DropCollapsedBlanks(&text);
   if (!text.empty()) AddText(text);
+  RenderState().TextRunGoesOn = false;
   if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
@@ -155,17 +156,22 @@ void AddPlainText(std::string_view piece) {
       while (first < piece.size() && piece[first] == ' ') ++first;
       piece.remove_prefix(first);
     }
-    if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
+    // A cell is given up at the start of a run that finds it too large: a
+    // run that a line end or a cut continues is no new run.
+    if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText) &&
+        !state.TextRunGoesOn) {
       LowerTableDepthForLargeCell();
     }
   }
+  state.TextRunGoesOn = false;
   state.LineBuffer.append(piece);
   if (!state.InTable) WrapLine();
 }
 
 // AddText for text that holds an "&": its entities are decoded first.
 [[gnu::noinline]] void AddDecodedText(std::string_view text) {
-  const std::string decoded = DecodeEntities(std::string(text));
+  const std::string decoded =
+      DecodeEntities(std::string(text), RenderState().TextRunGoesOn);
   AddPlainText(decoded);
 }
 
@@ -186,6 +192,7 @@ void EmitPlainTextRun(std::string_view text) {
   RenderState().TextOnLine = true;
   DropCollapsedBlanks(&text);
   if (!text.empty()) AddPlainText(text);
+  RenderState().TextRunGoesOn = false;
   if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
@@ -193,10 +200,12 @@ void EmitCellTextRun(std::string_view text) {
   RenderStateRecord& state = RenderState();
   state.TextOnLine = true;
   // A cell that has grown too large is AddPlainText's to deal with.
-  if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
+  if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText) &&
+      !state.TextRunGoesOn) {
     AddPlainText(text);
     return;
   }
+  state.TextRunGoesOn = false;
   state.LineBuffer.append(text.data(), text.size());
 }
 
