@@ -16,24 +16,29 @@ const char kCasesDir[] = KALMOTEX_TEST_DATA "/e2e/cases";
 const char kTodayOptions[] = "/-I /UTF8 /HTML5 /LF";
 
 // ---------------------------------------------------------------------------
-// Snippets, each of which is HTML and gives its text, with no note.
+// Snippets and line ends: each document is HTML and gives its text, with
+// no note.
 
-struct SnippetCase {
+struct TextCase {
   const char* Name;
   std::string Html;
   std::string Text;
 };
 
-class SnippetTest : public testing::TestWithParam<SnippetCase> {};
+class TodayText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(SnippetTest, GivesItsText) {
+TEST_P(TodayText, IsTheDocumentsText) {
   kalmotex::Converter converter(kTodayOptions);
   const kalmotex::Result result = converter.Convert(GetParam().Html);
   EXPECT_EQ(GetParam().Text, result.text);
   EXPECT_EQ(std::vector<std::string>(), result.warnings);
 }
 
-const SnippetCase kSnippets[] = {
+std::string CaseName(const testing::TestParamInfo<TextCase>& info) {
+  return info.param.Name;
+}
+
+const TextCase kSnippets[] = {
     // Nine bytes or fewer.
     {"Paragraph", "<p>x</p>", "\nx\n\n"},
     {"BoldNineBytes", "<b>hi</b>", "hi\n"},
@@ -53,28 +58,11 @@ const SnippetCase kSnippets[] = {
      "First line of text second line new para?\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Today, SnippetTest, testing::ValuesIn(kSnippets),
-                         [](const testing::TestParamInfo<SnippetCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Snippets, TodayText, testing::ValuesIn(kSnippets),
+                         CaseName);
 
-// ---------------------------------------------------------------------------
-// A line end is a blank.
-
-struct BlankCase {
-  const char* Name;
-  std::string Html;
-  std::string Text;
-};
-
-class LineEndTest : public testing::TestWithParam<BlankCase> {};
-
-TEST_P(LineEndTest, ActsAsOneBlank) {
-  kalmotex::Converter converter(kTodayOptions);
-  EXPECT_EQ(GetParam().Text, converter.Convert(GetParam().Html).text);
-}
-
-const BlankCase kBlankCases[] = {
+// A line end is one blank.
+const TextCase kLineEnds[] = {
     // White space opening a block's text is dropped, from a line end or not.
     {"HeadingThenLineEnd", "<h2>\nTitle</h2>", "\nTitle\n\n"},
     {"HeadingThenBlank", "<p>x</p><h2> Title</h2>", "\nx\n\nTitle\n\n"},
@@ -88,10 +76,8 @@ const BlankCase kBlankCases[] = {
     {"PreformattedLines", "<pre>one\n two\n</pre>", "\none\n two\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Today, LineEndTest, testing::ValuesIn(kBlankCases),
-                         [](const testing::TestParamInfo<BlankCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(LineEnds, TodayText, testing::ValuesIn(kLineEnds),
+                         CaseName);
 
 // ---------------------------------------------------------------------------
 // Every end-to-end document whose lines nothing keeps (no PRE, the one
