@@ -80,6 +80,45 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, TodayText, testing::ValuesIn(kLineEnds),
                          CaseName);
 
 // ---------------------------------------------------------------------------
+// A line longer than the reader holds at once is read in pieces, and a run
+// of text cut in two reads as the whole run.
+
+// text in lines of width bytes (it holds no break character), each ended
+// by "\n".
+std::string CutEvery(const std::string& text, size_t width) {
+  std::string lines;
+  for (size_t at = 0; at < text.size(); at += width) {
+    lines += text.substr(at, width) + "\n";
+  }
+  return lines;
+}
+
+TEST(LongLine, WordsCutAfterBlanks) {
+  kalmotex::Converter converter(kTodayOptions);
+  std::string words;
+  for (int i = 0; i < 8000; ++i) words += "word ";
+  // Sixteen words and their blanks fill the 80 columns; the line breaks at
+  // the last blank.
+  std::string line;
+  for (int i = 0; i < 15; ++i) line += "word ";
+  line += "word\n";
+  std::string expected = "\n";
+  for (int i = 0; i < 500; ++i) expected += line;
+  EXPECT_EQ(expected, converter.Convert("<p>" + words).text);
+}
+
+TEST(LongLine, EntityNearTheCutStaysWhole) {
+  kalmotex::Converter converter(kTodayOptions);
+  // No ">" or blank after "<p>": the piece that follows it would be cut
+  // 16,382 bytes on, right inside "&amp;", which stands 16,000 bytes into
+  // the line.
+  const std::string a(15997, 'a');
+  const std::string b(20000, 'b');
+  EXPECT_EQ("\n" + CutEvery(a + "&" + b, 80),
+            converter.Convert("<p>" + a + "&amp;" + b).text);
+}
+
+// ---------------------------------------------------------------------------
 // Every end-to-end document whose lines nothing keeps (no PRE, the one
 // element that keeps them) gives the same bytes served as one line.
 
