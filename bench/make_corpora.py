@@ -8,6 +8,9 @@
   make_corpora.py rows N OUT             one table of N rows (for the linearity check)
   make_corpora.py long MB PAGES_DIR OUT  one page of about MB megabytes
   make_corpora.py small N PAGES_DIR DIR  N small files (the first 2 KB of each page's body)
+  make_corpora.py oneline IN OUT         IN served as one line: every line end a blank
+  make_corpora.py inline IN OUT          IN with a 100 KB inline JSON script right
+                                         after its <head> (at its start without one)
 """
 import os
 import re
@@ -73,6 +76,37 @@ def attribute_table(f, number, rows, attributes):
     f.write(b"</table>\n<p>Paragraph after table %d with a few words.</p>\n" % number)
 
 
+def one_line(source, out):
+    """Every line end (CR LF, CR or LF) of source becomes one blank."""
+    with open(source, "rb") as f:
+        text = f.read()
+    text = re.sub(rb"\r\n|\r|\n", b" ", text)
+    with open(out, "wb") as f:
+        f.write(text)
+
+
+def inline_script(source, out, size=100 * 1000):
+    """A state blob as today's pages carry one: JSON on one line in a
+    script, right after <head>."""
+    items = []
+    written = 0
+    n = 0
+    while written < size:
+        item = b'{"id":%d,"name":"item %d","tags":["a","b"],"price":%d.%02d}' % (
+            n, n, n % 1000, n % 100)
+        items.append(item)
+        written += len(item) + 1
+        n += 1
+    blob = (b'<script type="application/json" id="state">{"items":['
+            + b",".join(items) + b"]}</script>")
+    with open(source, "rb") as f:
+        text = f.read()
+    m = re.search(rb"<head[^>]*>", text, re.I)
+    at = m.end() if m else 0
+    with open(out, "wb") as f:
+        f.write(text[:at] + blob + text[at:])
+
+
 def main():
     kind = sys.argv[1]
     if kind == "big":
@@ -93,6 +127,10 @@ def main():
         big(sys.argv[3], sys.argv[4], target=int(sys.argv[2]) * 1000 * 1000)
     elif kind == "small":
         small(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    elif kind == "oneline":
+        one_line(sys.argv[2], sys.argv[3])
+    elif kind == "inline":
+        inline_script(sys.argv[2], sys.argv[3])
     elif kind == "rows":
         with open(sys.argv[3], "wb") as f:
             f.write(b"<html><body>\n")

@@ -90,6 +90,10 @@ std::string DetectFileType(const std::string& block) {
 
 void ClassifyInput(const std::string& block) {
   std::string type = DetectFileType(block);
+  // Today's pages come as fragments, snippets and text before any tag:
+  // under /HTML5 only a signature (or a byte 0 without any "<") says that an
+  // input is no page.
+  if (Settings().Html5 && type == "WHO") type = "HTM";
   for (const TypeRule& rule : kSkippedTypes) {
     if (rule.Type == type) {
       Warn(Note("  " + std::string(rule.Label) + " (" + type + ").  Skipping."));

@@ -25,6 +25,9 @@ const char kUnresolvedTable[] =
 // and the site notes.
 void FinishDocument() {
   const RenderStateRecord& state = RenderState();
+  // Under /HTML5 a comment is passed over without being kept: one that
+  // never ends is told of here, at the end of the input it swallowed.
+  if (Settings().Html5 && Scanner().InComment) Warn(MismatchedCommentNote);
   if (!state.LineBuffer.empty()) EndLine(EndMode::Plain, false);
   if (state.IndentLeft > 0) Warn(kUnresolvedIndent);
   if (state.InPre) {
@@ -66,7 +69,7 @@ DocumentEnd ConvertDocument(OsFile* input) {
       plainLine.assign(line, lineSize);
       WriteLine(plainLine);
     } else {
-      ScanHtmlLineAt(line, lineSize);
+      ScanHtmlSegment(line, lineSize, result);
     }
     result = ReadLineInPlace(&line, &lineSize);
   }

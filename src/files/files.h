@@ -130,6 +130,10 @@ constexpr int LineEndCr = 2;
 constexpr int LineEndLf = 3;
 constexpr int LineEndCrCr = 6;
 constexpr int LineEndNone = 7;
+// Under /HTML5 only: a piece of a line too long to be held at once; the line
+// goes on in what the next call hands out, and the end of the piece is no
+// line end.
+constexpr int LineGoesOn = 8;
 constexpr int ReadEmptyFile = 0;
 constexpr int ReadEndOfData = -1;
 constexpr int ReadEscape = -27;
@@ -138,6 +142,9 @@ constexpr int ReadLineTooLong = -100;
 // Longest line the reader hands out, and its block size.
 constexpr int MaxLineLength = 24000;
 constexpr int ReadBlockSize = 4096;
+// Under /HTML5 a line has no length limit: once this much of it waits
+// without a line end, the reader hands out a piece (LineGoesOn).
+constexpr size_t LinePieceLimit = 16384;
 
 // Reader state of the input being read; reset by OpenReader.
 struct ReaderState {
@@ -153,6 +160,10 @@ struct ReaderState {
                               // rest: the buffer is emptied at the next call
   bool TranslateOn = false;   // blocks go through FilterTable()
   bool DecodeOn = false;      // blocks are decoded to UTF-8 (/UTF8)
+  bool Pieces = false;        // /HTML5: long lines go out in pieces, and
+                              // the byte before a line handed out after a
+                              // line end stays in the buffer (see
+                              // ReadLineInPlace)
   InputDecoder Decoder;       // decoding state while DecodeOn
   int LineEnd = LineEndNone;  // kind of line end of the line just handed out
   int ProgressRow = 0;        // console position of the progress figure;
@@ -166,6 +177,16 @@ struct ScannerState {
   bool InComment = false;     // a comment has started, its "-->" not met yet
   bool SeenTagStart = false;  // a "<" was met: text before it is dropped
   std::string Expanded;       // the current line when its tabs were expanded
+  bool SqueezeLine = false;   // runs of blanks of the current line become one
+                              // (it started outside preformatted text)
+  bool LineGoesOn = false;    // the last segment was a piece of a line that
+                              // goes on (/HTML5)
+  bool JoinPending = false;   // the last line ended outside preformatted
+                              // text: its line end is a blank in front of
+                              // the next line (/HTML5)
+  bool RestIsText = false;    // in preformatted text an unknown "<" made the
+                              // rest of the current line text
+  bool RunAtEnd = false;      // the last segment ended in a run of text
 };
 
 // The input side of one conversion.
@@ -197,14 +218,25 @@ int ReadLine(std::string* line);
 
 // ReadLine without copying the line: stores where it stands in the reader's
 // buffer in *data and its length in *size.  The bytes may be changed in
-// place and stay valid up to the next call.
+// place and stay valid up to the next call.  Under /HTML5 the result may
+// also be LineGoesOn, and a line handed out after a line end has the last
+// byte of that line end right before it, which may be written too.
 int ReadLineInPlace(char** data, size_t* size);
+
+// Where to cut a piece off the size bytes of a long line at text (size at
+// least LinePieceLimit): the length of the piece, at most LinePieceLimit,
+// above 0.  The cut never splits a tag name, an entity, a "-->", a run of
+// blanks or a UTF-8 character: it comes after the last ">", else after the
+// last blank or tab that a byte other than those follows, else before a
+// "<" or "&" close to the limit, else at a character boundary.
+size_t LinePieceLength(const char* text, size_t size);
 
 // Type code of a first block: "HTM", "WHO", "GIF", "BMP", "JPG", "WAV",
 // "MID", "AU", "ZIP", "EXE", "PDF", "DCR" or "BIN".
 std::string DetectFileType(const std::string& block);
 
 // Sets FileKind() from the first block and issues the classification note.
+// Under /HTML5 every input that DetectFileType calls "WHO" is HTML.
 void ClassifyInput(const std::string& block);
 
 // ---------------------------------------------------------------------------
@@ -277,14 +309,22 @@ void FixTabsAndBackspaces(std::string* line);
 
 // The line scanner: cuts one input line of an HTML file into text runs
 // (EmitTextRun) and tags (HandleTag), carrying tags and comments over lines.
+// The line counts as ended by CR LF.
 void ScanHtmlLine(std::string line);
 
-// ScanHtmlLine working on the size bytes at data, which it may change in
-// place (blanks).
-void ScanHtmlLineAt(char* data, size_t size);
+// ScanHtmlLine for a segment as ReadLineInPlace hands it out: the size bytes
+// at data, which it may change in place, and the line end after them
+// (lineEnd, a ReadLine result above 0).  Under /HTML5 a line end outside
+// preformatted text is read as one blank, written into the byte before the
+// next segment (which must be the caller's to write), and a segment that
+// LineGoesOn follows is continued by the next one as if they were one.
+void ScanHtmlSegment(char* data, size_t size, int lineEnd);
 
 // Empties the scanner state (start of a file).
 void ResetScanner();
+
+// The warning for a comment that does not end.
+extern const char MismatchedCommentNote[];
 
 // The output file name for the input path (full upper-case name), from
 // OutputSpec, CopyPath and OutputExtension: the input's name with its

@@ -76,6 +76,29 @@ long ReadBlock(long count, bool* failed) {
   return got;
 }
 
+// Bytes of a UTF-8 byte-order mark at the start of the first block that
+// /HTML5 drops when the block is not decoded (decoding drops it itself).
+size_t LeadingMarkLength(long got) {
+  const ReaderState& reader = Reader();
+  if (!reader.Pieces || reader.DecodeOn || got < 3) return 0;
+  return std::memcmp(ActiveFiles->BlockBytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+// Hands out the next piece of a line that has no line end within
+// LinePieceLimit bytes: from, the piece's start in the buffer, and
+// unread, the bytes from there on, all free of line ends.
+void HandOutPiece(size_t from, size_t unread, size_t* lineStart,
+                  size_t* lineLength) {
+  ReaderState& reader = Reader();
+  const size_t length =
+      LinePieceLength(reader.ReadBuffer.data() + from, unread);
+  *lineStart = from;
+  *lineLength = length;
+  reader.BufferPos = from + length + 1;
+  reader.Scanned = unread - length;
+  reader.LineEnd = LineGoesOn;
+}
+
 // Adds the next block to the buffer, dropping the text already handed out.
 // Returns kRefilled, or the code ReadLine is to return: ReadEndOfData when
 // nothing is left, ReadLineTooLong when the unread text reaches the limit.
@@ -96,13 +119,18 @@ int RefillBuffer() {
     }
   }
 
+  // Under /HTML5 one byte handed out already stays in front of the unread
+  // text: the scanner may write the blank that a line end reads as there.
+  size_t keptBefore = 0;
   if (reader.BufferPos > 0) {
     size_t handedOut = reader.BufferPos - 1;
     if (handedOut > reader.ReadBuffer.size()) handedOut = reader.ReadBuffer.size();
-    reader.ReadBuffer.erase(0, handedOut);
+    if (reader.Pieces && handedOut > 0) keptBefore = 1;
+    reader.ReadBuffer.erase(0, handedOut - keptBefore);
   } else {
     reader.ReadBuffer.clear();
   }
+  const size_t skipped = reader.BytesRead == 0 ? LeadingMarkLength(got) : 0;
   if (reader.DecodeOn) {
     if (reader.BytesRead == 0) {
       StartInputDecoder(ActiveFiles->BlockBytes, static_cast<size_t>(got), &reader.Decoder);
@@ -113,14 +141,17 @@ int RefillBuffer() {
                      &reader.Decoder, &reader.ReadBuffer);
     if (last) EndInputDecoder(&reader.Decoder);
   } else {
-    reader.ReadBuffer.append(ActiveFiles->BlockBytes, static_cast<size_t>(got));
+    reader.ReadBuffer.append(ActiveFiles->BlockBytes + skipped,
+                             static_cast<size_t>(got) - skipped);
   }
-  reader.BufferPos = 1;
-  if (reader.ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
+  reader.BufferPos = 1 + keptBefore;
+  if (!reader.Pieces &&
+      reader.ReadBuffer.size() >= static_cast<size_t>(MaxLineLength)) {
     ShowRemark(
         "  (Warning...  No EOL within first 24000 characters.  Skipping...)");
     return ReadLineTooLong;
   }
+  // The first block is read into an empty buffer: nothing is kept before it.
   if (reader.BytesRead == 0 && got > 0) ClassifyInput(reader.ReadBuffer);
   reader.BytesRead += got;
   reader.BytesLeft -= got;
@@ -149,6 +180,7 @@ void OpenReader(OsFile* file, bool translate) {
   reader.FileSize = reader.BytesLeft = length;
   reader.TranslateOn = translate;
   reader.DecodeOn = Settings().Utf8;
+  reader.Pieces = Settings().Html5;
   if (ConsoleCursorColumn() > 1) {
     reader.ProgressRow = ConsoleCursorRow();
     reader.ProgressColumn = ConsoleCursorColumn();
@@ -225,6 +257,10 @@ int ReadLineInPlace(char** data, size_t* size) {
     size_t end = FindLineEnd(buffer, from + reader.Scanned);
     if (end == std::string::npos) {
       if (reader.BytesLeft > 0) {
+        if (reader.Pieces && length - from >= LinePieceLimit) {
+          HandOutPiece(from, length - from, &lineStart, &lineLength);
+          break;
+        }
         reader.Scanned = length - from;
         int refill = RefillBuffer();
         if (refill != kRefilled) return refill;
@@ -264,7 +300,10 @@ int ReadLineInPlace(char** data, size_t* size) {
     break;
   }
   char* const start = buffer.data() + lineStart;
-  if (lineLength > 0 && start[lineLength - 1] == kEndOfFileMark) --lineLength;
+  if (lineLength > 0 && start[lineLength - 1] == kEndOfFileMark &&
+      reader.LineEnd != LineGoesOn) {
+    --lineLength;
+  }
   *data = start;
   *size = lineLength;
   return reader.LineEnd;

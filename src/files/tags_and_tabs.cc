@@ -41,6 +41,13 @@ constexpr std::string_view kKnownTagNames[] = {
 // The names above, looked up by their bytes; built before the run starts.
 const ShortNameTable kKnownTagTable(kKnownTagNames, std::size(kKnownTagNames));
 
+// Tags that have a handler but are missing from the list: at the start of a
+// line they are tags all the same.  Under /HTML5, where a line end is a
+// blank and no tag starts a line any more, they are known as well.
+constexpr std::string_view kHandledTagNames[] = {"AREA", "MAP"};
+const ShortNameTable kHandledTagTable(kHandledTagNames,
+                                      std::size(kHandledTagNames));
+
 const int kTabStop = 8;
 const char kBackspace = '\b';
 
@@ -137,7 +144,9 @@ bool IsLongTagNameKnown(const char* s, size_t size, size_t start,
 
 bool IsKnownTagName(const TagKey& key) {
   if (kKnownTagTable.Find(key.Name) >= 0) return true;
-  return Settings().Html5 && Html5ElementGroup(key.Name) != ElementGroup::Unknown;
+  return Settings().Html5 &&
+         (Html5ElementGroup(key.Name) != ElementGroup::Unknown ||
+          kHandledTagTable.Find(key.Name) >= 0);
 }
 
 bool IsKnownTagAt(const std::string& text, size_t start) {

@@ -164,8 +164,8 @@ bool FindEntity(const std::string& name, std::string* replacement) {
 // One pass from left to right: text already passed, replacements included,
 // is never looked at again, so a replacement that holds "&" is not decoded a
 // second time, and the work stays proportional to the length of the text.
-std::string DecodeEntities(const std::string& text) {
-  if (text.size() <= 3) return text;
+std::string DecodeEntities(const std::string& text, bool partOfLongerRun) {
+  if (text.size() <= 3 && !partOfLongerRun) return text;
   size_t amp = text.find('&');
   if (amp == std::string::npos) return text;
   std::string out;

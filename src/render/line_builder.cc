@@ -117,10 +117,30 @@ int FindBreakPoint(const std::string& head, size_t prefixLength,
   return 0;
 }
 
+namespace {
+
+// Under /HTML5, outside preformatted text, the blanks that open a run of
+// document text are dropped where the line (or cell) holds nothing yet or
+// ends in a blank already: a line end reads as a blank, and white space
+// collapses across tags and at the start of a block, as browsers show it.
+[[gnu::always_inline]] inline void DropCollapsedBlanks(std::string_view* text) {
+  if ((*text)[0] != ' ' || !Settings().Html5) return;
+  const RenderStateRecord& state = RenderState();
+  if (state.InPre) return;
+  if (!state.LineBuffer.empty() && state.LineBuffer.back() != ' ') return;
+  size_t first = 1;
+  while (first < text->size() && (*text)[first] == ' ') ++first;
+  text->remove_prefix(first);
+}
+
+}  // namespace
+
 void EmitTextRun(std::string_view text) {
   if (text.empty()) return;
   RenderState().TextOnLine = true;
-  AddText(text);
+  DropCollapsedBlanks(&text);
+  if (!text.empty()) AddText(text);
+  RenderState().TextRunGoesOn = false;
   if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
@@ -136,17 +156,22 @@ void AddPlainText(std::string_view piece) {
       while (first < piece.size() && piece[first] == ' ') ++first;
       piece.remove_prefix(first);
     }
-    if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
+    // A cell is given up at the start of a run that finds it too large: a
+    // run that a line end or a cut continues is no new run.
+    if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText) &&
+        !state.TextRunGoesOn) {
       LowerTableDepthForLargeCell();
     }
   }
+  state.TextRunGoesOn = false;
   state.LineBuffer.append(piece);
   if (!state.InTable) WrapLine();
 }
 
 // AddText for text that holds an "&": its entities are decoded first.
 [[gnu::noinline]] void AddDecodedText(std::string_view text) {
-  const std::string decoded = DecodeEntities(std::string(text));
+  const std::string decoded =
+      DecodeEntities(std::string(text), RenderState().TextRunGoesOn);
   AddPlainText(decoded);
 }
 
@@ -165,7 +190,9 @@ void AddText(std::string_view text) {
 void EmitPlainTextRun(std::string_view text) {
   if (text.empty()) return;
   RenderState().TextOnLine = true;
-  AddPlainText(text);
+  DropCollapsedBlanks(&text);
+  if (!text.empty()) AddPlainText(text);
+  RenderState().TextRunGoesOn = false;
   if (Settings().Debug3) PrintInColor(ShowBlanks(std::string(text)), 9);
 }
 
@@ -173,10 +200,12 @@ void EmitCellTextRun(std::string_view text) {
   RenderStateRecord& state = RenderState();
   state.TextOnLine = true;
   // A cell that has grown too large is AddPlainText's to deal with.
-  if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText)) {
+  if (state.LineBuffer.size() > static_cast<size_t>(MaxCellText) &&
+      !state.TextRunGoesOn) {
     AddPlainText(text);
     return;
   }
+  state.TextRunGoesOn = false;
   state.LineBuffer.append(text.data(), text.size());
 }
 

@@ -54,6 +54,9 @@ struct RenderStateRecord {
   bool InListItem = false;       // list-item prefixes apply
   int ListIndent = 0;            // 2 per open list
   bool TextOnLine = false;       // a text run was emitted on this input line
+  bool TextRunGoesOn = false;    // the next text run continues the last one,
+                                 // which a line end or the end of a piece of
+                                 // a long line cut (/HTML5)
   int SelectColumn = -2;         // option column: -2 none, -1 list opened
   int OptionAlign = 0;           // 0 none, 1 first option placed, 2 fixed
 
@@ -293,7 +296,10 @@ bool LoadFilters(const std::string& fileName, const std::string& section);
 bool LoadLookupTable(const std::string& lookupFile);
 
 // Replaces the entities of text through the entity table.
-std::string DecodeEntities(const std::string& text);
+// Text of three characters or fewer is left as it is, unless it is part of
+// a longer run (partOfLongerRun).
+std::string DecodeEntities(const std::string& text,
+                           bool partOfLongerRun = false);
 
 // Looks name up; stores its replacement in *replacement.  Returns false when
 // the table has no such name.

@@ -155,6 +155,7 @@ void TakeBareRowTag() {
 
 void StoreWholeCellText(std::string_view text) {
   RenderState().TextOnLine = true;
+  RenderState().TextRunGoesOn = false;
   StoreCellText(text);
 }
 

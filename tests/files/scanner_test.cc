@@ -212,10 +212,12 @@ const NamedCase kNamedCases[] = {
      "n:<P>|g:<abcdefghijklmnopq>|t:x|t: "},
     {"SelfClosedWithoutHtml5", {"<P>", "<br/>x<hr/>"}, false,
      "n:<P>|n:<br/>|t:x<|t:hr/>|t: "},
+    // Under /HTML5 the line end is a blank in front of the next line, not a
+    // text run at the end of this one.
     {"SelfClosedUnderHtml5", {"<P>", "<br/>x<hr/><img src=a/>"}, true,
-     "n:<P>|n:<br/>|t:x|n:<hr/>|n:<img src=a/>|t: "},
+     "n:<P>|n:<br/>|t:x|n:<hr/>|n:<img src=a/>"},
     {"TodaysElementsUnderHtml5", {"<P>a<section>b</SECTION>"}, true,
-     "n:<P>|t:a|n:<section>|t:b|n:</SECTION>|t: "},
+     "n:<P>|t:a|n:<section>|t:b|n:</SECTION>"},
     {"InPreformattedText", {"<PRE>", "a<b>x</b>", "<i>y</I>", "</pre>"},
      false,
      "n:<PRE>|t:a|n:<b>|t:x|n:</b>|e:plain|n:<i>|t:y|n:</I>|e:plain|"

@@ -147,7 +147,9 @@ const TagCase kTagCases[] = {
     {"OlderNameStillKnown", "<BLINK>", true, true},
     {"SelfClosingBreak", "<BR/>", true, true},
     {"SelfClosingEndTag", "</br/>", true, true},
-    {"SelfClosingUnknown", "<MAP/>", false, true},
+    {"SelfClosingUnknown", "<FONTX/>", false, true},
+    // MAP has a handler but is not in the list: /HTML5 knows it.
+    {"HandledButUnlistedUnderHtml5", "<MAP NAME=x>", true, true},
     {"SlashNotBeforeBracket", "<BR/x>", false, true},
     {"SlashAtEndOfText", "<BR/", false, true},
     {"SlashAlone", "<//>", false, true},

@@ -185,8 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"StyleOverLines", true,
                  {"<html>a<style>", "p { x: y }", "</style>b"},
                  Lines({"ab"})},
-        PageCase{"BlanksAroundDroppedElementStay", true,
-                 {"<html>a <style>x</style> b"}, Lines({"a  b"})},
+        // The blank after the element opens a run where the line ends in
+        // a blank already: it collapses.
+        PageCase{"BlanksAroundDroppedElementCollapse", true,
+                 {"<html>a <style>x</style> b"}, Lines({"a b"})},
         PageCase{"TagsInsideDroppedContentIgnored", true,
                  {"<html>a<template><p>x<br></p></template>b"},
                  Lines({"ab"})},
