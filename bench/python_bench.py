@@ -3,7 +3,7 @@ people convert HTML with today, on the benchmark's 300 real pages, all in
 one process and in memory; then convert(str) against convert_bytes, and
 each in one thread against two.
 
-    PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [PAGES_DIR]
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--no-peers] [PAGES_DIR]
 
 PAGES_DIR defaults to $BENCH_DIR/pages (/tmp/kalmotex-bench/pages), which
 `BENCH_ONLY_CORPORA=1 bench/run.sh` makes.  The peers are python html2text
@@ -12,7 +12,7 @@ str) and BeautifulSoup with lxml, get_text() (python3-bs4, python3-lxml,
 given the bytes).  kalmotex.convert gets the bytes, with its default options
 /UTF8 /HTML5 /LF; convert(str) gets the pages decoded as UTF-8, as
 html2text does, and convert_bytes the bytes, both with those options.
-Never run by the test command.
+--no-peers measures kalmotex alone.  Never run by the test command.
 """
 import concurrent.futures
 import glob
@@ -80,7 +80,10 @@ def threads_rate(convert, documents, threads):
 
 
 def main():
-    directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    arguments = sys.argv[1:]
+    with_peers = "--no-peers" not in arguments
+    arguments = [word for word in arguments if word != "--no-peers"]
+    directory = arguments[0] if arguments else os.path.join(
         os.environ.get("BENCH_DIR", "/tmp/kalmotex-bench"), "pages")
     pages = load_pages(directory)
     megabytes = sum(map(len, pages)) / 1e6
@@ -89,7 +92,7 @@ def main():
     print("| converter | pages/s | MB/s | kalmotex.convert / this |")
     print("|---|---|---|---|")
     rates = []
-    for name, runs, convert_all in peers(pages):
+    for name, runs, convert_all in peers(pages)[:None if with_peers else 1]:
         seconds = best_seconds(convert_all, runs)
         rates.append(megabytes / seconds)
         print("| %s | %.0f | %.1f | %.1fx |" % (

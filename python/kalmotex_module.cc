@@ -63,11 +63,16 @@ bool TakeBytes(py::handle html, InputBytes* input) {
                        std::string(py::str(html.get_type().attr("__name__"))));
 }
 
-// The str of text in charset, measured beforehand.
+// The str of text in charset, measured beforehand; called with the GIL,
+// which is let go while the characters are written.
 py::str TextAsStr(std::string_view text, TextCharset charset,
                   const TextShape& shape) {
-  PyObject* str = MakeStr(text, charset, g_codePages, shape);
+  PyObject* str = NewStr(text, shape);
   if (str == nullptr) throw py::error_already_set();
+  {
+    py::gil_scoped_release release;
+    FillStr(text, charset, g_codePages, shape, str);
+  }
   return py::reinterpret_steal<py::str>(str);
 }
 

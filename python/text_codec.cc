@@ -28,7 +28,7 @@ bool LoadCharset(const char* codec, SingleByteCharset* charset) {
   charset->ByteOf.clear();
   for (int i = 0; i < 256; ++i) {
     const char32_t c = PyUnicode_READ_CHAR(text, i);
-    // MakeStr copies text of characters below 128 as it is.
+    // FillStr copies text of characters below 128 as it is.
     if (i < 128 ? c != static_cast<char32_t>(i) : c < 128) {
       Py_DECREF(text);
       PyErr_Format(PyExc_RuntimeError, "codec %s does not keep ASCII apart", codec);
@@ -82,11 +82,29 @@ size_t ReadUtf8(const unsigned char* s, size_t n, char32_t* c) {
   return 0;
 }
 
-// True when the eight bytes at s are all below 128.
-bool EightAscii(const unsigned char* s) {
-  uint64_t word;
-  std::memcpy(&word, s, sizeof word);
-  return (word & 0x8080808080808080ULL) == 0;
+// Characters looked at together where a text is mostly ASCII, as most of
+// a page is: few enough to stay in registers, and written so that the
+// compiler turns each loop over them into a few vector instructions.
+constexpr size_t kRun = 16;
+
+// True when the kRun units at s are all below 128.
+template <typename Unit>
+bool AsciiRun(const Unit* s) {
+  Unit units[kRun];
+  std::memcpy(units, s, sizeof units);
+  Unit any = 0;
+  for (size_t k = 0; k < kRun; ++k) any |= units[k];
+  return any < 0x80;
+}
+
+// Copies the kRun units at from, all below 128, to the kRun units at to.
+template <typename From, typename To>
+void CopyAsciiRun(const From* from, To* to) {
+  From units[kRun];
+  std::memcpy(units, from, sizeof units);
+  To copied[kRun];
+  for (size_t k = 0; k < kRun; ++k) copied[k] = static_cast<To>(units[k]);
+  std::memcpy(to, copied, sizeof copied);
 }
 
 // Writes the UTF-8 of the characters s[0..n) at out, a surrogate as
@@ -94,6 +112,12 @@ bool EightAscii(const unsigned char* s) {
 template <typename Unit>
 char* WriteUtf8(const Unit* s, size_t n, char* out) {
   for (size_t i = 0; i < n; ++i) {
+    if (i + kRun <= n && AsciiRun(s + i)) {
+      CopyAsciiRun(s + i, out);
+      out += kRun;
+      i += kRun - 1;
+      continue;
+    }
     char32_t c = s[i];
     if (c < 0x80) {
       *out++ = static_cast<char>(c);
@@ -151,6 +175,12 @@ void FillFromUtf8(std::string_view text, Unit* units) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   for (size_t i = 0; i < n;) {
+    if (i + kRun <= n && AsciiRun(s + i)) {
+      CopyAsciiRun(s + i, units);
+      units += kRun;
+      i += kRun;
+      continue;
+    }
     char32_t c;
     i += ReadUtf8(s + i, n - i, &c);
     *units++ = static_cast<Unit>(c);
@@ -255,9 +285,9 @@ TextShape MeasureText(std::string_view text, TextCharset charset,
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
-    if (i + 8 <= n && EightAscii(s + i)) {
-      i += 8;
-      shape.Length += 8;
+    if (i + kRun <= n && AsciiRun(s + i)) {
+      i += kRun;
+      shape.Length += kRun;
       continue;
     }
     char32_t c;
@@ -273,22 +303,25 @@ TextShape MeasureText(std::string_view text, TextCharset charset,
   return shape;
 }
 
-PyObject* MakeStr(std::string_view text, TextCharset charset,
-                  const CodePages& pages, const TextShape& shape) {
+PyObject* NewStr(std::string_view text, const TextShape& shape) {
   if (!shape.Valid) {
     return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()),
                                 "replace");
   }
-  PyObject* str = PyUnicode_New(static_cast<Py_ssize_t>(shape.Length),
-                                static_cast<Py_UCS4>(shape.Largest));
-  if (str == nullptr) return nullptr;
+  return PyUnicode_New(static_cast<Py_ssize_t>(shape.Length),
+                       static_cast<Py_UCS4>(shape.Largest));
+}
+
+void FillStr(std::string_view text, TextCharset charset, const CodePages& pages,
+             const TextShape& shape, PyObject* str) {
+  if (!shape.Valid) return;
   void* data = PyUnicode_DATA(str);
   // Both code pages keep ASCII as it is and give every byte from 128 on a
   // character from 128 on, as UTF-8 does: text of characters below 128
   // is its own characters.
   if (shape.Largest < 0x80) {
     std::memcpy(data, text.data(), text.size());
-    return str;
+    return;
   }
   const int kind = PyUnicode_KIND(str);
   if (charset == TextCharset::Utf8) {
@@ -299,7 +332,7 @@ PyObject* MakeStr(std::string_view text, TextCharset charset,
     } else {
       FillFromUtf8(text, static_cast<Py_UCS4*>(data));
     }
-    return str;
+    return;
   }
   const SingleByteCharset& page = CodePageOf(charset, pages);
   if (kind == PyUnicode_1BYTE_KIND) {
@@ -309,5 +342,4 @@ PyObject* MakeStr(std::string_view text, TextCharset charset,
   } else {
     FillFromCodePage(text, page, static_cast<Py_UCS4*>(data));
   }
-  return str;
 }

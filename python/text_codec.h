@@ -78,10 +78,16 @@ struct TextShape {
 TextShape MeasureText(std::string_view text, TextCharset charset,
                       const CodePages& pages);
 
-// The str of text in charset, shape being MeasureText's answer for it:
-// faulty UTF-8 sequences become U+FFFD.  Needs the GIL; returns nullptr
-// with a Python exception set when memory runs out.
-PyObject* MakeStr(std::string_view text, TextCharset charset,
-                  const CodePages& pages, const TextShape& shape);
+// A new str for text in charset, shape being MeasureText's answer for it:
+// its characters still to be written by FillStr, unless the text holds a
+// faulty UTF-8 sequence: then the str is whole, each faulty sequence as
+// U+FFFD.  Needs the GIL; returns nullptr with a Python exception set when
+// memory runs out.
+PyObject* NewStr(std::string_view text, const TextShape& shape);
+
+// Writes the characters of text into str, made by NewStr for it.  Needs no
+// GIL while nothing else can reach str.
+void FillStr(std::string_view text, TextCharset charset, const CodePages& pages,
+             const TextShape& shape, PyObject* str);
 
 #endif  // KALMOTEX_PYTHON_TEXT_CODEC_H_
