@@ -88,6 +88,14 @@ class TextOfAConversion(unittest.TestCase):
          "\n&#248; ¢ α\n\n"),
         ("str_in_windows_1252", page("ø ¢ α “q”"), "/-I /LF /CP3",
          "\nø ¢ &#945; “q”\n\n"),
+        # A str holds one, two or four bytes a character; runs of ASCII
+        # around other characters; a lone surrogate has no UTF-8.
+        ("str_latin_1_after_a_run", page("a" * 17 + "é" + "b" * 16),
+         "/-I /UTF8 /HTML5 /LF", "\n" + "a" * 17 + "é" + "b" * 16 + "\n\n"),
+        ("str_beyond_the_basic_plane", page("clef 𝄞 " + "c" * 20),
+         "/-I /UTF8 /HTML5 /LF", "\nclef 𝄞 " + "c" * 20 + "\n\n"),
+        ("str_lone_surrogate", page("a\ud800b"), "/-I /UTF8 /HTML5 /LF",
+         "\na\ufffdb\n\n"),
     ]
 
     # The shipped init file's entity lines give the text of &ldquo; and
@@ -107,6 +115,27 @@ class TextOfAConversion(unittest.TestCase):
                 self.assertEqual(expected, kalmotex.convert(html, options))
                 self.assertEqual(expected,
                                  kalmotex.Converter(options).convert(html))
+
+    def test_text_is_the_output_decoded(self):
+        # The module's own encoder and decoder against the interpreter's
+        # codecs, on every end-to-end input: a str goes in as UTF-8 after a
+        # byte-order mark, or as the code page's bytes.
+        ignore_skipped_pages(self)
+        for options, codec in [("/-I /UTF8 /HTML5 /LF", "utf-8"),
+                               ("/-I", "cp437"), ("/-I /CP3", "cp1252")]:
+            for name, html in e2e_inputs():
+                text = html.decode("utf-8", "replace")
+                if codec == "utf-8":
+                    encoded = b"\xef\xbb\xbf" + text.encode(codec, "replace")
+                else:
+                    encoded = text.encode(codec, "xmlcharrefreplace")
+                with self.subTest(options=options, page=name):
+                    self.assertEqual(
+                        kalmotex.convert_bytes(html, options).decode(codec, "replace"),
+                        kalmotex.convert(html, options))
+                    self.assertEqual(
+                        kalmotex.convert_bytes(encoded, options).decode(codec, "replace"),
+                        kalmotex.convert(text, options))
 
     def test_text_is_decoded_from_the_code_page_written(self):
         html = page("&ldquo;q&rdquo;").encode()
