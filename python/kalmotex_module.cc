@@ -1,10 +1,12 @@
 // The extension module kalmotex._kalmotex: the library's Converter as a
-// Python class.  A conversion runs without the GIL, so that threads convert
-// side by side; each Python Converter serialises its own calls, as one
-// library Converter must not be used by two threads at a time.
+// Python class.  A conversion runs without the GIL, and so do the encoding
+// of a str and the measure of the text, so that threads convert side by
+// side; each Python Converter serialises its own calls, as one library
+// Converter must not be used by two threads at a time.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -13,15 +15,17 @@
 
 #include "driver/library.h"
 #include "kalmotex/kalmotex.h"
+#include "text_codec.h"
 
 namespace py = pybind11;
 
 namespace {
 
 const char kDefaultOptions[] = "/UTF8 /HTML5 /LF";
-// A page whose text is e acute: two bytes under /UTF8, one byte or the
-// reference itself in a code page.
-const char kProbePage[] = "<html><body><p>&#233;</p></body></html>\n";
+
+// The code pages converters write outside /UTF8: filled when the module is
+// loaded, read-only afterwards.
+CodePages g_codePages;
 
 // The bytes of one input, held while the GIL is released: a bytes object is
 // immutable and is read in place; a bytearray or memoryview may change under
@@ -32,7 +36,8 @@ struct InputBytes {
 };
 
 // Fills *input from a bytes-like object and returns true; returns false for
-// any other type.
+// any other type.  Raises TypeError for a buffer that is not one row of
+// bytes side by side.
 bool TakeBytes(py::handle html, InputBytes* input) {
   if (PyBytes_Check(html.ptr())) {
     input->view = std::string_view(PyBytes_AS_STRING(html.ptr()),
@@ -58,48 +63,61 @@ bool TakeBytes(py::handle html, InputBytes* input) {
                        std::string(py::str(html.get_type().attr("__name__"))));
 }
 
-// Text in the output's character set: UTF-8 when the converter writes
-// UTF-8 (bytes it should never write become U+FFFD), code page 437 else.
-py::str DecodeOutput(const std::string& bytes, bool utf8) {
-  PyObject* text =
-      utf8 ? PyUnicode_DecodeUTF8(bytes.data(), bytes.size(), "replace")
-           : PyUnicode_Decode(bytes.data(), bytes.size(), "cp437", "strict");
-  if (text == nullptr) throw py::error_already_set();
-  return py::reinterpret_steal<py::str>(text);
+// The str of text in charset, measured beforehand; called with the GIL,
+// which is let go while the characters are written.
+py::str TextAsStr(std::string_view text, TextCharset charset,
+                  const TextShape& shape) {
+  PyObject* str = NewStr(text, shape);
+  if (str == nullptr) throw py::error_already_set();
+  {
+    py::gil_scoped_release release;
+    FillStr(text, charset, g_codePages, shape, str);
+  }
+  return py::reinterpret_steal<py::str>(str);
 }
 
 class PyConverter {
  public:
   explicit PyConverter(const std::string& options)
-      : options_(options), converter_(options) {
-    // Whether /UTF8 is in force may come from an init file as well as from
-    // the words: the converter's own answer for a numeric reference tells.
-    utf8_ = converter_.Convert(kProbePage).text.find("\xC3\xA9") !=
-            std::string::npos;
-  }
+      : options_(options),
+        converter_(options),
+        charset_(kalmotex::ConverterAccess::Charset(converter_)) {}
 
   py::bytes ConvertBytes(py::handle html) {
     InputBytes input;
     if (!TakeBytes(html, &input)) RefuseType(html, "bytes");
-    std::string text = Run(input.view);
+    std::string text;
+    {
+      py::gil_scoped_release release;
+      text = Run(input.view);
+    }
     return py::bytes(text);
   }
 
   py::str Convert(py::handle html) {
-    if (!PyUnicode_Check(html.ptr())) {
-      InputBytes input;
-      if (!TakeBytes(html, &input)) RefuseType(html, "str or bytes");
-      return DecodeOutput(Run(input.view), utf8_);
+    const bool isStr = PyUnicode_Check(html.ptr());
+    StrCharacters characters;
+    InputBytes input;
+    if (isStr) {
+      if (!TakeStr(html.ptr(), &characters)) throw py::error_already_set();
+    } else if (!TakeBytes(html, &input)) {
+      RefuseType(html, "str or bytes");
     }
-    // A str is text already: under /UTF8 a byte-order mark makes the
-    // converter read it as the UTF-8 it is encoded in, whatever charset the
-    // page declares; in a code page the characters 437 lacks become numeric
-    // references that the converter resolves.
-    py::bytes encoded =
-        utf8_ ? py::bytes(std::string("\xEF\xBB\xBF") +
-                          std::string(py::reinterpret_borrow<py::str>(html)))
-              : py::bytes(html.attr("encode")("cp437", "xmlcharrefreplace"));
-    return DecodeOutput(Run(std::string_view(encoded)), utf8_);
+    // Encoding, conversion and the measure of the text need no interpreter
+    // state: only the str object is made with the GIL held.
+    std::string text;
+    TextShape shape;
+    {
+      py::gil_scoped_release release;
+      EncodedInput encoded;
+      if (isStr) {
+        EncodeStr(characters, charset_, g_codePages, &encoded);
+        input.view = encoded.Bytes;
+      }
+      text = Run(input.view);
+      shape = MeasureText(text, charset_, g_codePages);
+    }
+    return TextAsStr(text, charset_, shape);
   }
 
   std::vector<py::str> LastWarnings() {
@@ -111,7 +129,8 @@ class PyConverter {
     }
     std::vector<py::str> texts;
     for (const std::string& line : lines) {
-      texts.push_back(DecodeOutput(line, utf8_));
+      texts.push_back(
+          TextAsStr(line, charset_, MeasureText(line, charset_, g_codePages)));
     }
     return texts;
   }
@@ -119,10 +138,9 @@ class PyConverter {
   const std::string& Options() const { return options_; }
 
  private:
-  // Converts with the GIL released; the result's warnings become the last
-  // warnings of this converter.
+  // Converts; called without the GIL.  The result's warnings become the
+  // last warnings of this converter.
   std::string Run(std::string_view html) {
-    py::gil_scoped_release release;
     std::lock_guard<std::mutex> lock(mutex_);
     kalmotex::Result result = converter_.Convert(html);
     warnings_ = std::move(result.warnings);
@@ -131,7 +149,7 @@ class PyConverter {
 
   std::string options_;
   kalmotex::Converter converter_;
-  bool utf8_ = false;
+  TextCharset charset_;                 // of the text and the warnings
   std::mutex mutex_;                    // held while converter_ converts
   std::vector<std::string> warnings_;   // of the last conversion
 };
@@ -146,14 +164,21 @@ the command (file names, wildcards, lists, /COPY=, /LOG=) are refused.
 
 Raises OptionsError (a ValueError) with the command's message when the
 words cannot make a converter.  A converter may be shared between threads;
-its conversions then take turns.  Different converters convert at once.)doc";
+its conversions then take turns.  Different converters convert at once.
+
+A converter pickles, and copies (copy.copy, copy.deepcopy), as its option
+words: the new one is made from them where it is unpickled, reading its
+init file there, and starts without last warnings.)doc";
 
 const char kConvertDoc[] = R"doc(convert(html) -> str
 
-Converts one document and returns its text: the output decoded as UTF-8
-under /UTF8, as code page 437 otherwise.  html is str or bytes (bytearray
-and memoryview too); a str is converted as the text it holds, whatever
-charset the page declares.  Raises TypeError for other types.)doc";
+Converts one document and returns its text, decoded from the character set
+the converter writes: UTF-8 under /UTF8, windows-1252 under /CP3 (its
+entity texts are written for Windows), code page 437 otherwise.  html is
+str or bytes (bytearray and memoryview too).  A str is converted as the
+characters it holds, whatever charset the page declares: under /UTF8 as
+UTF-8, in a code page as its bytes, a character the code page lacks as its
+numeric reference "&#N;".  Raises TypeError for other types.)doc";
 
 const char kConvertBytesDoc[] = R"doc(convert_bytes(html) -> bytes
 
@@ -168,6 +193,8 @@ PYBIND11_MODULE(_kalmotex, module) {
   py::options docstrings;
   docstrings.disable_function_signatures();
   module.doc() = "The conversion library of KALMOTEX; use the package kalmotex.";
+  module.attr("__version__") = KALMOTEX_VERSION;
+  if (!LoadCodePages(&g_codePages)) throw py::error_already_set();
 
   py::register_exception<kalmotex::OptionsError>(module, "OptionsError",
                                                  PyExc_ValueError);
@@ -186,10 +213,19 @@ PYBIND11_MODULE(_kalmotex, module) {
           "converted (a list of str; empty before the first).")
       .def_property_readonly("options", &PyConverter::Options,
                              "The option words the converter was made with.")
-      .def("__repr__", [](const PyConverter& self) {
-        return "kalmotex.Converter(" +
-               std::string(py::repr(py::str(self.Options()))) + ")";
-      });
+      .def("__repr__",
+           [](const PyConverter& self) {
+             return "kalmotex.Converter(" +
+                    std::string(py::repr(py::str(self.Options()))) + ")";
+           })
+      .def(py::pickle(
+          [](const PyConverter& self) { return py::make_tuple(self.Options()); },
+          [](const py::tuple& state) {
+            if (state.size() != 1 || !py::isinstance<py::str>(state[0])) {
+              throw py::type_error("a Converter's state is its options string");
+            }
+            return std::make_unique<PyConverter>(state[0].cast<std::string>());
+          }));
 
   module.def(
       "_set_shipped_init_file",

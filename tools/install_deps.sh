@@ -4,7 +4,8 @@
 # Python for two of the tests, and for the Python module Debian's own
 # interpreter with its headers, pybind11, Dask and Dask's distributed
 # scheduler (plus python html2text, BeautifulSoup and lxml, the peers of
-# bench/python_bench.py).  Does nothing when everything is there already;
+# bench/python_bench.py), and Debian's venv, pip, setuptools and wheel for
+# the pip build of the package.  Does nothing when everything is there already;
 # uses sudo when not run as root.
 set -euo pipefail
 need=()
@@ -20,7 +21,8 @@ command -v groff >/dev/null || need+=(groff-base)
 # first on PATH; the build and the tests use that interpreter.
 for package in python3 python3-dev pybind11-dev python3-dask \
                python3-distributed python3-fsspec python3-html2text \
-               python3-bs4 python3-lxml; do
+               python3-bs4 python3-lxml python3-venv python3-pip \
+               python3-setuptools python3-wheel; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
     grep -q 'install ok installed' || need+=("$package")
 done

@@ -64,6 +64,7 @@ class Converter {
   Result Convert(std::string_view html);
 
  private:
+  friend struct ConverterAccess;  // the library's own packaging code
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -7,20 +7,25 @@
 convert() gives text (a str), convert_bytes() exactly the bytes the kalmotex
 command writes to its output file.  Options are the command's option words.
 Both keep one Converter per thread and per options string, so threads
-convert side by side (the conversion runs without the GIL).  A Converter
-of your own also tells the warnings of its last conversion.
+convert side by side (the conversion runs without the GIL).  When they give
+nothing because the converter skipped the page (not HTML, empty, ...), they
+issue a SkippedWarning that holds the converter's note.  A Converter of
+your own tells the warnings of its last conversion, and pickles and copies
+as its options, for process pools and Dask.
 
 kalmotex.dask spreads conversions over a Dask cluster.
 """
 import os
 import threading
+import warnings
 from typing import Union
 
 from . import _shipped
-from ._kalmotex import Converter, OptionsError, _set_shipped_init_file
+from ._kalmotex import (Converter, OptionsError, __version__,
+                        _set_shipped_init_file)
 
-__all__ = ["Converter", "OptionsError", "convert", "convert_bytes",
-           "DEFAULT_OPTIONS"]
+__all__ = ["Converter", "OptionsError", "SkippedWarning", "convert",
+           "convert_bytes", "DEFAULT_OPTIONS"]
 
 # The options of convert() and of a Converter made without any: text as
 # today's pages want it, whatever the init file says.
@@ -28,6 +33,17 @@ DEFAULT_OPTIONS = "/UTF8 /HTML5 /LF"
 
 Converter.__module__ = __name__
 OptionsError.__module__ = __name__
+
+
+class SkippedWarning(UserWarning):
+    """convert() or convert_bytes() gave nothing, and the converter said
+    why: the warning's message is its note ("Unknown file type.  Skipping
+    since /-ALL in effect.", "Empty file.  Skipping...", ...), each line
+    stripped, lines joined by a line end.
+
+    Like any warning it can be turned into an error, or silenced, with the
+    warnings module: warnings.simplefilter("error", kalmotex.SkippedWarning).
+    """
 
 
 def _find_shipped_init_file():
@@ -64,15 +80,31 @@ def _converter(options: str) -> Converter:
     return converter
 
 
+def _note_empty_result(converter: Converter) -> None:
+    """Issues a SkippedWarning at the caller's caller when the converter
+    noted why its last conversion gave nothing."""
+    lines = converter.last_warnings
+    if lines:
+        warnings.warn("\n".join(line.strip() for line in lines),
+                      SkippedWarning, stacklevel=3)
+
+
 def convert(html: Html, options: str = DEFAULT_OPTIONS) -> str:
     """Converts one HTML document (str or bytes) and returns its text.
 
-    The output is decoded as UTF-8 under /UTF8, as code page 437 otherwise.
-    A str is converted as the text it holds, whatever charset the page
-    declares.  Raises OptionsError (a ValueError) for options the command
-    would refuse and TypeError for an html that is neither str nor bytes.
+    The output is decoded from the character set the converter writes:
+    UTF-8 under /UTF8, windows-1252 under /CP3, code page 437 otherwise.  A
+    str is converted as the characters it holds, whatever charset the page
+    declares.  An empty result that the converter explained (a skipped
+    page) comes with a SkippedWarning holding its note.  Raises
+    OptionsError (a ValueError) for options the command would refuse and
+    TypeError for an html that is neither str nor bytes.
     """
-    return _converter(options).convert(html)
+    converter = _converter(options)
+    text = converter.convert(html)
+    if not text:
+        _note_empty_result(converter)
+    return text
 
 
 def convert_bytes(html: HtmlBytes, options: str = "") -> bytes:
@@ -80,8 +112,14 @@ def convert_bytes(html: HtmlBytes, options: str = "") -> bytes:
 
     The result is exactly what the kalmotex command writes to its output
     file for that input and those options; with no options, as with no
-    option words on the command line, the shipped init file's apply.
-    Raises OptionsError (a ValueError) for options the command would refuse
-    and TypeError for an html that is not bytes.
+    option words on the command line, the shipped init file's apply.  An
+    empty result that the converter explained (a skipped page) comes with
+    a SkippedWarning holding its note.  Raises OptionsError (a ValueError)
+    for options the command would refuse and TypeError for an html that is
+    not bytes.
     """
-    return _converter(options).convert_bytes(html)
+    converter = _converter(options)
+    data = converter.convert_bytes(html)
+    if not data:
+        _note_empty_result(converter)
+    return data

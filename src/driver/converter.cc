@@ -96,6 +96,13 @@ Converter::Converter(std::string_view options) : state_(new State) {
   state_->Console.clear();
 }
 
+TextCharset ConverterAccess::Charset(const Converter& converter) {
+  const SettingsRecord& settings = converter.state_->Records.Settings;
+  if (settings.Utf8) return TextCharset::Utf8;
+  return settings.CodePage == 3 ? TextCharset::Windows1252
+                                : TextCharset::CodePage437;
+}
+
 Converter::~Converter() = default;
 Converter::Converter(Converter&&) noexcept = default;
 Converter& Converter::operator=(Converter&&) noexcept = default;

@@ -1,12 +1,18 @@
 """The module kalmotex: the same bytes as the command, text decoded by the
-output's character set, its errors, its threads and its installation."""
+output's character set, its errors and warnings, its threads, pickling and
+installation."""
 import concurrent.futures
+import copy
+import multiprocessing
 import os
+import pickle
 import shutil
 import subprocess
 import tempfile
 import threading
+import time
 import unittest
+import warnings
 
 import kalmotex
 from kalmotex_testing import (BUILD_DIR, COMMAND_SECONDS, PYTHON, TEST_DATA,
@@ -23,8 +29,18 @@ OPTION_TABLE = [
 ]
 
 
+def ignore_skipped_pages(test):
+    """Keeps the SkippedWarning of the end-to-end inputs that the converter
+    skips (binary, graphic, empty) out of the test's output."""
+    catcher = warnings.catch_warnings()
+    catcher.__enter__()
+    test.addCleanup(catcher.__exit__, None, None, None)
+    warnings.simplefilter("ignore", kalmotex.SkippedWarning)
+
+
 class SameBytesAsTheCommand(unittest.TestCase):
     def test_every_end_to_end_input_under_each_options(self):
+        ignore_skipped_pages(self)
         work = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, work)
         compared = 0
@@ -64,6 +80,33 @@ class TextOfAConversion(unittest.TestCase):
         ("str_in_code_page", page("é ☃"), "/-I", "\r\né &#9731;\r\n\r\n"),
         ("bytearray", bytearray(page("x").encode()), "/-I /LF", "\nx\n\n"),
         ("memoryview", memoryview(page("x").encode()), "/-I /LF", "\nx\n\n"),
+        # A str in a code page: each character as the code page's byte, or
+        # as its numeric reference where the code page lacks it (no entity
+        # table with /-I resolves one).  437 lacks o slash; windows-1252,
+        # which /CP3 writes, lacks alpha.
+        ("str_in_code_page_437", page("ø ¢ α"), "/-I /LF",
+         "\n&#248; ¢ α\n\n"),
+        ("str_in_windows_1252", page("ø ¢ α “q”"), "/-I /LF /CP3",
+         "\nø ¢ &#945; “q”\n\n"),
+        # A str holds one, two or four bytes a character; runs of ASCII
+        # around other characters; a lone surrogate has no UTF-8.
+        ("str_latin_1_after_a_run", page("a" * 17 + "é" + "b" * 16),
+         "/-I /UTF8 /HTML5 /LF", "\n" + "a" * 17 + "é" + "b" * 16 + "\n\n"),
+        ("str_beyond_the_basic_plane", page("clef 𝄞 " + "c" * 20),
+         "/-I /UTF8 /HTML5 /LF", "\nclef 𝄞 " + "c" * 20 + "\n\n"),
+        ("str_lone_surrogate", page("a\ud800b"), "/-I /UTF8 /HTML5 /LF",
+         "\na\ufffdb\n\n"),
+    ]
+
+    # The shipped init file's entity lines give the text of &ldquo; and
+    # &rdquo; per code page: none for 437, so its ASCII text; bytes 0x93 and
+    # 0x94 for windows-1252; under /UTF8 their own characters.  Its option
+    # line gives /LF.
+    CODE_PAGE_CASES = [
+        ("/-UTF8", '\n"q"\n\n'),
+        ("/-UTF8 /CP2", '\n"q"\n\n'),
+        ("/-UTF8 /CP3", "\n“q”\n\n"),
+        ("", "\n“q”\n\n"),
     ]
 
     def test_cases(self):
@@ -72,6 +115,33 @@ class TextOfAConversion(unittest.TestCase):
                 self.assertEqual(expected, kalmotex.convert(html, options))
                 self.assertEqual(expected,
                                  kalmotex.Converter(options).convert(html))
+
+    def test_text_is_the_output_decoded(self):
+        # The module's own encoder and decoder against the interpreter's
+        # codecs, on every end-to-end input: a str goes in as UTF-8 after a
+        # byte-order mark, or as the code page's bytes.
+        ignore_skipped_pages(self)
+        for options, codec in [("/-I /UTF8 /HTML5 /LF", "utf-8"),
+                               ("/-I", "cp437"), ("/-I /CP3", "cp1252")]:
+            for name, html in e2e_inputs():
+                text = html.decode("utf-8", "replace")
+                if codec == "utf-8":
+                    encoded = b"\xef\xbb\xbf" + text.encode(codec, "replace")
+                else:
+                    encoded = text.encode(codec, "xmlcharrefreplace")
+                with self.subTest(options=options, page=name):
+                    self.assertEqual(
+                        kalmotex.convert_bytes(html, options).decode(codec, "replace"),
+                        kalmotex.convert(html, options))
+                    self.assertEqual(
+                        kalmotex.convert_bytes(encoded, options).decode(codec, "replace"),
+                        kalmotex.convert(text, options))
+
+    def test_text_is_decoded_from_the_code_page_written(self):
+        html = page("&ldquo;q&rdquo;").encode()
+        for options, expected in self.CODE_PAGE_CASES:
+            with self.subTest(options):
+                self.assertEqual(expected, kalmotex.convert(html, options))
 
     def test_default_options_are_todays_pages(self):
         self.assertEqual("\ncafé\n\n", kalmotex.convert(page("caf&eacute;").encode()))
@@ -102,6 +172,11 @@ class Errors(unittest.TestCase):
             ("str_to_convert_bytes", kalmotex.convert_bytes, "<p>x</p>"),
             ("int_to_convert_bytes", kalmotex.convert_bytes, 5),
             ("words_of_ints", kalmotex.convert_bytes, memoryview(b"ab").cast("H")),
+            # Every second byte: read as one row it would be another page.
+            ("every_second_byte", kalmotex.convert_bytes,
+             memoryview(page("x").encode())[::2]),
+            ("every_second_byte_to_convert", kalmotex.convert,
+             memoryview(page("x").encode())[::2]),
         ]
         for label, function, html in cases:
             with self.subTest(label):
@@ -130,8 +205,42 @@ class Warnings(unittest.TestCase):
         self.assertEqual([], converter.last_warnings)
 
 
+class SkippedPages(unittest.TestCase):
+    # (label, function, html, options, the converter's note), each a page
+    # the converter skips: the note is the line it gives for it.
+    CASES = [
+        ("empty", kalmotex.convert, "", "/-I", "Empty file.  Skipping..."),
+        ("no_tag", kalmotex.convert, "Only words, and no tag at all", "/-I",
+         "Unknown file type.  Skipping since /-ALL in effect."),
+        ("no_tag_bytes", kalmotex.convert_bytes,
+         b"Only words, and no tag at all", "/-I",
+         "Unknown file type.  Skipping since /-ALL in effect."),
+    ]
+
+    def test_an_empty_result_comes_with_the_note(self):
+        for label, function, html, options, note in self.CASES:
+            with self.subTest(label), warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always")
+                self.assertFalse(function(html, options))
+                self.assertEqual([(kalmotex.SkippedWarning, note, __file__)],
+                                 [(w.category, str(w.message), w.filename)
+                                  for w in caught])
+
+    def test_a_converted_page_gives_no_warning(self):
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            self.assertEqual("\nx\n\n", kalmotex.convert(page("x"), "/-I /LF"))
+            self.assertTrue(kalmotex.convert_bytes(page("x").encode(), "/-I"))
+
+    def test_the_warning_can_be_an_error(self):
+        with warnings.catch_warnings():
+            warnings.simplefilter("error", kalmotex.SkippedWarning)
+            self.assertRaises(kalmotex.SkippedWarning, kalmotex.convert, b"", "/-I")
+
+
 class Threads(unittest.TestCase):
     def test_threads_give_what_one_thread_gives(self):
+        ignore_skipped_pages(self)
         pages = [html for _, html in e2e_inputs()] * 3
         alone = [kalmotex.convert_bytes(html, "/WIDTH=60") for html in pages]
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
@@ -163,6 +272,106 @@ class Threads(unittest.TestCase):
         self.assertIs(first, again)
         self.assertIsNot(first, other)
         self.assertIsNot(first, second)
+
+
+    def test_other_threads_run_while_a_large_page_converts(self):
+        # A ticker counts its ticks while a conversion is under way.  Holding
+        # the interpreter for the whole conversion would leave it at most
+        # one tick as the conversion starts and one as it ends.
+        paragraph = "<p>%s</p>\n" % ("Several words of plain text here. " * 6)
+        html = page(paragraph * 25000)
+        state = {"converting": False, "ticks": 0, "stop": False}
+
+        def tick():
+            while not state["stop"]:
+                if state["converting"]:
+                    state["ticks"] += 1
+                time.sleep(0.001)
+
+        converter = kalmotex.Converter("/-I")
+        for label, function, document in [("str", converter.convert, html),
+                                          ("bytes", converter.convert_bytes,
+                                           html.encode())]:
+            with self.subTest(label):
+                ticker = threading.Thread(target=tick)
+                ticker.start()
+                most = 0
+                try:
+                    # A machine fast enough to convert the page between two
+                    # ticks gets more tries.
+                    for _ in range(10):
+                        state["ticks"] = 0
+                        state["converting"] = True
+                        function(document)
+                        state["converting"] = False
+                        most = max(most, state["ticks"])
+                        if most >= 5:
+                            break
+                finally:
+                    state["stop"] = True
+                    ticker.join()
+                    state["stop"] = False
+                self.assertGreaterEqual(most, 5)
+
+
+class StandardInput(unittest.TestCase):
+    def test_a_conversion_leaves_standard_input_unread(self):
+        script = ("import sys, kalmotex; "
+                  "kalmotex.convert('<p>x</p>\\n<p>y</p>\\n'); "
+                  "sys.stdout.write(sys.stdin.read())")
+        done = subprocess.run([PYTHON, "-c", script], input=b"hello",
+                              env=clean_environment(tempfile.gettempdir()),
+                              capture_output=True, timeout=COMMAND_SECONDS)
+        self.assertEqual(0, done.returncode, done.stderr)
+        self.assertEqual(b"hello", done.stdout)
+
+
+def convert_in_another_process(converter, html):
+    return converter.convert(html)
+
+
+class Shipping(unittest.TestCase):
+    """A converter travels as its options: pickled, copied, or sent to
+    another process."""
+
+    OPTIONS = "/-I /LF /WIDTH=12"
+    HTML = page("alpha beta gamma delta")
+    # Lines of at most 12 columns.
+    TEXT = "\nalpha beta\ngamma delta\n\n"
+
+    def check_same(self, made):
+        self.assertIsInstance(made, kalmotex.Converter)
+        self.assertEqual(self.OPTIONS, made.options)
+        self.assertEqual(self.TEXT, made.convert(self.HTML))
+
+    def test_pickled_and_copied(self):
+        original = kalmotex.Converter(self.OPTIONS)
+        original.convert(self.HTML)
+        for label, made in [
+                ("pickle", pickle.loads(pickle.dumps(original))),
+                ("copy", copy.copy(original)),
+                ("deepcopy", copy.deepcopy(original))]:
+            with self.subTest(label):
+                self.assertIsNot(original, made)
+                self.check_same(made)
+
+    def test_sent_to_a_process_pool(self):
+        original = kalmotex.Converter(self.OPTIONS)
+        context = multiprocessing.get_context("spawn")
+        with concurrent.futures.ProcessPoolExecutor(1, mp_context=context) as pool:
+            text = pool.submit(convert_in_another_process, original,
+                               self.HTML).result(timeout=COMMAND_SECONDS)
+        self.assertEqual(self.TEXT, text)
+
+    def test_a_state_that_is_not_options_is_refused(self):
+        made = kalmotex.Converter.__new__(kalmotex.Converter)
+        self.assertRaises(TypeError, made.__setstate__, (72,))
+
+
+class Version(unittest.TestCase):
+    def test_version_is_the_source_trees(self):
+        with open(os.path.join(os.path.dirname(TEST_DATA), "VERSION")) as source:
+            self.assertEqual(source.read().strip(), kalmotex.__version__)
 
 
 class Installation(unittest.TestCase):
