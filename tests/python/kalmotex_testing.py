@@ -2,6 +2,7 @@
 program, and child processes that never outlive a test."""
 import glob
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -15,6 +16,26 @@ PYTHON = sys.executable
 
 # Every child process a test waits for gets at most this long.
 COMMAND_SECONDS = 120
+
+
+# The Dask command's closing line.
+SUMMARY = re.compile(
+    r"^(?P<pages>\d+) pages: (?P<converted>\d+) converted, (?P<skipped>\d+) "
+    r"skipped, (?P<failed>\d+) failed, (?P<up_to_date>\d+) up to date; "
+    r"(?P<warned>\d+) with warnings, (?P<overwritten>\d+) overwritten; "
+    r"(?P<bytes_in>\d+) bytes in, (?P<bytes_out>\d+) bytes out; "
+    r"(?P<cluster>[0-9.]+) seconds on the cluster, (?P<all>[0-9.]+) in all$",
+    re.M)
+
+
+def summary(stdout):
+    """The counts of the Dask command's closing line by name, as ints
+    (the two times as floats); None when there is no such line."""
+    found = SUMMARY.search(stdout)
+    if found is None:
+        return None
+    return {name: (float(value) if name in ("cluster", "all") else int(value))
+            for name, value in found.groupdict().items()}
 
 
 def e2e_inputs():
