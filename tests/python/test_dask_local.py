@@ -462,9 +462,11 @@ class LocalCluster2(Work):
         """The worker that reads a page is killed; Dask, allowed no failure,
         gives up on that task: its page is reported failed, the others are
         converted, and the command ends with 1."""
-        write_tree(self.path("in"), {"a.htm": b"<p>a</p>", "c.htm": b"<p>c</p>"})
-        # The page is a named pipe: its reader waits there until killed.
-        stuck = self.path("in", "b.htm")
+        write_tree(self.path("in"), {"a.htm": b"<p>first</p>",
+                                     "b.htm": b"<p>second</p>"})
+        # The last page, alone in its task, is a named pipe: its reader
+        # waits there until killed.
+        stuck = self.path("in", "z.htm")
         os.mkfifo(stuck)
         children = Children()
         self.addCleanup(children.stop)
@@ -502,7 +504,7 @@ class LocalCluster2(Work):
         out, err = run.communicate(timeout=COMMAND_SECONDS)
         self.assertEqual(1, run.returncode, err)
         self.assertIn("failed: %s: KilledWorker" % stuck, err.decode())
-        self.assertEqual(["a.txt", "c.txt"], files_below(self.path("out")))
+        self.assertEqual(["a.txt", "b.txt"], files_below(self.path("out")), err)
         counts = summary(out.decode())
         self.assertIsNotNone(counts, out)
         self.assertEqual((3, 2, 1), (counts["pages"], counts["converted"],

@@ -146,7 +146,12 @@ def _results_of(future, group) -> List[_tasks.PageResult]:
     try:
         return future.result()
     except Exception as error:  # the task is lost: so are its pages
-        reason = "%s: %s" % (type(error).__name__, error)
+        from distributed import KilledWorker
+        if isinstance(error, KilledWorker):
+            reason = ("KilledWorker: Dask gave up on its task, whose workers "
+                      "died while running it")
+        else:
+            reason = "%s: %s" % (type(error).__name__, error)
         return [_tasks.PageResult(_tasks.page_name(page), 0, 0, False, reason)
                 for page in group]
 
