@@ -1,4 +1,4 @@
-"""The Dask command on a local cluster of 2 worker processes against 1, on
+"""The Dask command on a local cluster of 2 worker threads against 1, on
 at least 3,000 pages: the benchmark's 300 real pages copied into ten
 directories.
 
@@ -21,7 +21,7 @@ import time
 
 COPIES = 10
 RUNS = 5
-SECONDS = re.compile(r"failed, ([0-9.]+) seconds")
+SECONDS = re.compile(r"([0-9.]+) seconds on the cluster")
 
 
 def make_pages(pages_dir, work):

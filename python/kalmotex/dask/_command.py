@@ -10,7 +10,8 @@ import os
 import sys
 import time
 
-# The whole command's clock starts as its code is loaded.
+# When the command's code was loaded: the start of its clock where the
+# process's own start time cannot be read.
 STARTED = time.monotonic()
 
 from fsspec.core import url_to_fs  # noqa: E402
@@ -109,6 +110,22 @@ def _task_bytes(pages, threads: int) -> int:
     total = sum(page.size for page in pages)
     share = total // max(1, threads * TASKS_PER_WORKER)
     return max(LEAST_TASK_BYTES, min(MOST_TASK_BYTES, share))
+
+
+def _seconds_since_start() -> float:
+    """How long this process has run, from the kernel's record of its
+    start (in clock ticks since boot), so that the interpreter's own start
+    counts too."""
+    try:
+        with open("/proc/self/stat") as stat:
+            # The fields after the program name in parentheses; the start
+            # time is the 22nd field of the line.
+            fields = stat.read().rsplit(")", 1)[1].split()
+        with open("/proc/uptime") as uptime:
+            now = float(uptime.read().split()[0])
+        return now - int(fields[19]) / os.sysconf("SC_CLK_TCK")
+    except (OSError, ValueError, IndexError):
+        return time.monotonic() - STARTED
 
 
 def _say(text: str) -> None:
@@ -219,5 +236,5 @@ def main(argv=None) -> int:
               sum(r.warned for r in converted), overwritten,
               sum(r.bytes_in for r in converted),
               sum(r.bytes_out for r in converted),
-              seconds, time.monotonic() - STARTED))
+              seconds, _seconds_since_start()))
     return 1 if failed or left else 0
