@@ -1,6 +1,7 @@
 """The cluster side of the command: which scheduler, a local cluster, the
 workers that can convert, and a run that ends when no work gets done."""
 import logging
+import sys
 import time
 from typing import Dict, List, NamedTuple, Optional
 
@@ -118,6 +119,8 @@ def run(cluster: Cluster, groups, out_fs, options: str,
     group_of: Dict[object, list] = dict(zip(futures, groups))
     pending = set(futures)
     results: List[_tasks.PageResult] = []
+    pages = sum(map(len, groups))
+    show_progress = sys.stdout.isatty()
     workers_seen = len(client.scheduler_info()["workers"])
     progress = time.monotonic()
     while pending:
@@ -128,6 +131,8 @@ def run(cluster: Cluster, groups, out_fs, options: str,
             done = set()
         if not done:
             if time.monotonic() - progress > seconds:
+                if show_progress:
+                    print()
                 client.cancel(list(pending))
                 raise GaveUp(_why_stuck(cluster, workers_seen, seconds),
                              results, sum(len(group_of[f]) for f in pending))
@@ -139,7 +144,19 @@ def run(cluster: Cluster, groups, out_fs, options: str,
             # A task whose result is in need not run again if its worker
             # dies.
             future.release()
+        if show_progress:
+            _show_progress(len(results), pages)
+    if show_progress:
+        print()
     return results
+
+
+def _show_progress(done: int, pages: int) -> None:
+    """A line on the terminal that tells how far the run is."""
+    width = 40
+    filled = width * done // max(1, pages)
+    print("\r[%s%s] %d of %d pages" % ("#" * filled, " " * (width - filled),
+                                      done, pages), end="", flush=True)
 
 
 def _results_of(future, group) -> List[_tasks.PageResult]:
