@@ -122,3 +122,18 @@ def wait_for(predicate, seconds, what):
         if time.monotonic() > deadline:
             raise AssertionError("gave up waiting for " + what)
         time.sleep(0.05)
+
+
+def open_pipe_writer(path, seconds, what):
+    """Opens the named pipe at path for writing once a reader waits on it
+    (a reader's open returns then); gives the descriptor, non-blocking."""
+    writer = []
+
+    def reader_waits():
+        try:
+            writer.append(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:  # ENXIO: nobody reads the pipe yet
+            return False
+        return True
+    wait_for(reader_waits, seconds, what)
+    return writer[0]

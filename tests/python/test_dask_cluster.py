@@ -14,7 +14,8 @@ from distributed import Client, get_task_stream
 
 import kalmotex
 from kalmotex_testing import (COMMAND_SECONDS, PYTHON, Children,
-                              clean_environment, e2e_inputs, summary, wait_for)
+                              clean_environment, e2e_inputs, open_pipe_writer,
+                              summary, wait_for)
 
 OPTIONS = "/WIDTH=72 /UTF8 /HTML5 /LF"
 
@@ -155,18 +156,10 @@ class TwoWorkers(Scheduler):
                  "the scheduler to lose the worker")
         self.assertIsNone(run.poll(), "the run ended before the worker died")
 
-        writer = []
-
-        def reader_opened():
-            try:
-                writer.append(os.open(last, os.O_WRONLY | os.O_NONBLOCK))
-            except OSError:  # ENXIO: nobody reads the pipe yet
-                return False
-            return True
-        wait_for(reader_opened, 60, "the other worker to open the pipe")
-        os.set_blocking(writer[0], True)
-        os.write(writer[0], html)
-        os.close(writer[0])
+        writer = open_pipe_writer(last, 60, "the other worker to open the pipe")
+        os.set_blocking(writer, True)
+        os.write(writer, html)
+        os.close(writer)
 
         out, err = run.communicate(timeout=COMMAND_SECONDS)
         self.assertEqual(0, run.returncode, err)
@@ -237,16 +230,8 @@ class NoWorkerThatConverts(Scheduler):
             stderr=subprocess.PIPE)
         wait_for(lambda: os.path.exists(os.path.join(self.work, "out", "a.txt")),
                  60, "the first page")
-        writer = []
-
-        def reader_waits():
-            try:
-                writer.append(os.open(stuck, os.O_WRONLY | os.O_NONBLOCK))
-            except OSError:  # ENXIO: nobody reads the pipe yet
-                return False
-            return True
-        wait_for(reader_waits, 60, "the worker to open the pipe")
-        self.addCleanup(os.close, writer[0])
+        writer = open_pipe_writer(stuck, 60, "the worker to open the pipe")
+        self.addCleanup(os.close, writer)
         os.kill(list(pid.values())[0], signal.SIGKILL)
         out, err = run.communicate(timeout=COMMAND_SECONDS)
         self.assertEqual(1, run.returncode, err)

@@ -18,8 +18,8 @@ import kalmotex
 import kalmotex.dask
 from kalmotex.dask import _cluster, _inputs, _tasks
 from kalmotex_testing import (COMMAND_SECONDS, PYTHON, Children,
-                              clean_environment, e2e_inputs, run_dask_command,
-                              summary, wait_for)
+                              clean_environment, e2e_inputs, open_pipe_writer,
+                              run_dask_command, summary, wait_for)
 
 
 def write_tree(root, files):
@@ -482,16 +482,9 @@ class LocalCluster2(Work):
         # Once a reader waits, the test opens the other end (and writes
         # nothing): the reader's open returns, and it waits in read with
         # the pipe among its open files.
-        writer = []
-
-        def reader_waits():
-            try:
-                writer.append(os.open(stuck, os.O_WRONLY | os.O_NONBLOCK))
-            except OSError:  # ENXIO: nobody reads the pipe yet
-                return False
-            return True
-        wait_for(reader_waits, COMMAND_SECONDS, "a worker to open the pipe")
-        self.addCleanup(os.close, writer[0])
+        writer = open_pipe_writer(stuck, COMMAND_SECONDS,
+                                  "a worker to open the pipe")
+        self.addCleanup(os.close, writer)
         readers = []
 
         def reader_found():
