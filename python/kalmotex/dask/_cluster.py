@@ -56,7 +56,10 @@ def start_local(threads: int) -> Cluster:
     from distributed import Client, LocalCluster
     local = LocalCluster(
         n_workers=1, threads_per_worker=threads, processes=True,
-        host="127.0.0.1", dashboard_address=None, silence_logs=logging.ERROR)
+        host="127.0.0.1", dashboard_address=None, silence_logs=logging.ERROR,
+        # No dashboard, and the scheduler's own HTTP routes on a free port
+        # of 127.0.0.1 instead of port 8787 of every interface.
+        scheduler_kwargs={"dashboard_address": "127.0.0.1:0"})
     return Cluster(Client(local), local, None, threads)
 
 
