@@ -1,10 +1,11 @@
-"""The Dask command on a local cluster of 2 worker processes against 1, on
+"""The Dask command on a local cluster of 2 worker threads against 1, on
 at least 3,000 pages: the benchmark's 300 real pages copied into ten
 directories.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/dask_bench.py [PAGES_DIR]
 
-Each cluster size converts the whole set RUNS times into a fresh output
+Each cluster size converts the whole set RUNS times (DASK_BENCH_RUNS, 5
+by default) into a fresh output
 directory; the figures are the medians of the seconds the command reports
 (from a ready cluster to the last page written) and of the whole command's
 wall time (starting and stopping the cluster included).  Never run by the
@@ -20,8 +21,8 @@ import tempfile
 import time
 
 COPIES = 10
-RUNS = 5
-SECONDS = re.compile(r"failed, ([0-9.]+) seconds")
+RUNS = int(os.environ.get("DASK_BENCH_RUNS", "5"))
+SECONDS = re.compile(r"([0-9.]+) seconds on the cluster")
 
 
 def make_pages(pages_dir, work):

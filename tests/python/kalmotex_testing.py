@@ -2,6 +2,7 @@
 program, and child processes that never outlive a test."""
 import glob
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -15,6 +16,26 @@ PYTHON = sys.executable
 
 # Every child process a test waits for gets at most this long.
 COMMAND_SECONDS = 120
+
+
+# The Dask command's closing line.
+SUMMARY = re.compile(
+    r"^(?P<pages>\d+) pages: (?P<converted>\d+) converted, (?P<skipped>\d+) "
+    r"skipped, (?P<failed>\d+) failed, (?P<up_to_date>\d+) up to date; "
+    r"(?P<warned>\d+) with warnings, (?P<overwritten>\d+) overwritten; "
+    r"(?P<bytes_in>\d+) bytes in, (?P<bytes_out>\d+) bytes out; "
+    r"(?P<cluster>[0-9.]+) seconds on the cluster, (?P<all>[0-9.]+) in all$",
+    re.M)
+
+
+def summary(stdout):
+    """The counts of the Dask command's closing line by name, as ints
+    (the two times as floats); None when there is no such line."""
+    found = SUMMARY.search(stdout)
+    if found is None:
+        return None
+    return {name: (float(value) if name in ("cluster", "all") else int(value))
+            for name, value in found.groupdict().items()}
 
 
 def e2e_inputs():
@@ -101,3 +122,18 @@ def wait_for(predicate, seconds, what):
         if time.monotonic() > deadline:
             raise AssertionError("gave up waiting for " + what)
         time.sleep(0.05)
+
+
+def open_pipe_writer(path, seconds, what):
+    """Opens the named pipe at path for writing once a reader waits on it
+    (a reader's open returns then); gives the descriptor, non-blocking."""
+    writer = []
+
+    def reader_waits():
+        try:
+            writer.append(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:  # ENXIO: nobody reads the pipe yet
+            return False
+        return True
+    wait_for(reader_waits, seconds, what)
+    return writer[0]

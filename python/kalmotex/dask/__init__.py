@@ -4,10 +4,10 @@ convert_bag(bag) turns a Dask bag of HTML documents into a bag of their
 texts.  The command
 
     python3 -m kalmotex.dask [--scheduler ADDRESS | --workers N]
-                             [--options "..."] INPUT... OUTDIR
+                             [--options "..."] [--update] INPUT... OUTDIR
 
 converts files, directories and globs (local paths or fsspec URLs) into
-OUTDIR on a local cluster of N worker processes, or on the running Dask
+OUTDIR on a local cluster of N worker threads, or on the running Dask
 scheduler at ADDRESS; `python3 -m kalmotex.dask --help` tells more.
 """
 import kalmotex

@@ -1,28 +1,44 @@
 """The command python3 -m kalmotex.dask.
 
-Exit codes: 0 every page converted, 1 some page failed (each is named; the
-others are still written) or the cluster could not be reached, 2 a usage
-error (bad arguments or options, two inputs that would write one file).
+Exit codes: 0 every page converted or skipped, 1 some page failed (each is
+named; the others are still written), the scheduler could not be reached,
+or the run gave up when no work got done; 2 a usage error (bad arguments
+or options, two inputs that would write one file), told in one line.
 """
 import argparse
-import logging
 import os
 import sys
 import time
 
-from fsspec.core import url_to_fs
+# When the command's code was loaded: the start of its clock where the
+# process's own start time cannot be read.
+STARTED = time.monotonic()
 
-import kalmotex
+from fsspec.core import url_to_fs  # noqa: E402
 
-from . import _inputs, _tasks
+import kalmotex  # noqa: E402
+
+from . import _cluster, _inputs, _tasks  # noqa: E402
 
 PROGRAM = "python3 -m kalmotex.dask"
 
 # Pages are grouped into tasks of about this size, smaller when the whole
-# run would otherwise give each worker fewer than four tasks to balance.
+# run would otherwise give each worker thread fewer than four tasks.
 MOST_TASK_BYTES = 8 << 20
 LEAST_TASK_BYTES = 1 << 20
 TASKS_PER_WORKER = 4
+
+# How long a run may get nowhere before it gives up.
+DEFAULT_TIMEOUT = 60.0
+
+
+class UsageError(Exception):
+    """Arguments the command refuses; exit code 2."""
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        raise UsageError(message)
 
 
 def _positive(text: str) -> int:
@@ -35,34 +51,58 @@ def _positive(text: str) -> int:
     return value
 
 
+def _seconds(text: str) -> float:
+    try:
+        value = float(text)
+    except ValueError:
+        value = 0.0
+    if not 0 < value < float("inf"):
+        raise argparse.ArgumentTypeError("not a number of seconds: %r" % text)
+    return value
+
+
 def _parser() -> argparse.ArgumentParser:
-    parser = argparse.ArgumentParser(
+    parser = _Parser(
         prog=PROGRAM,
         description="Converts HTML pages to text on a Dask cluster: each "
         "page under OUTDIR/<its path relative to its INPUT> with the "
         "extension .txt, written whole or not at all.",
-        epilog="Exit codes: 0 every page converted, 1 some failed, "
-        "2 usage error.")
+        epilog="Exit codes: 0 every page converted or skipped, 1 some "
+        "failed, the scheduler was not reached or the run gave up, 2 usage "
+        "error.")
     where = parser.add_mutually_exclusive_group()
     where.add_argument(
         "--scheduler", metavar="ADDRESS",
-        help="a running dask-scheduler (tcp://host:8786); its workers must "
-        "reach the inputs and OUTDIR")
+        help="a running dask-scheduler (tcp://host:8786, or host alone for "
+        "Dask's default port); its workers must reach the inputs and OUTDIR")
     where.add_argument(
         "--workers", metavar="N", type=_positive,
-        help="worker processes of a local cluster (default: the number of "
-        "cores, %d)" % (os.cpu_count() or 1))
+        help="worker threads of a local cluster, in one worker process "
+        "(default: the number of cores, %d)" % (os.cpu_count() or 1))
     parser.add_argument(
         "--options", default=kalmotex.DEFAULT_OPTIONS,
         help="the converter's option words (default: %(default)r)")
     parser.add_argument(
         "--task-bytes", metavar="BYTES", type=_positive,
         help="pages per task up to about this many bytes (default: 1 to 8 "
-        "MiB, from the total)")
+        "MiB, from the total and the worker threads)")
     parser.add_argument(
-        "paths", nargs="+", metavar="INPUT... OUTDIR",
+        "--update", action="store_true",
+        help="convert only pages whose text is missing or older than the "
+        "page, as cp --update does (to resume a run that stopped)")
+    parser.add_argument(
+        "--keep-extension", action="store_true",
+        help="name each text after the whole page name, index.html.txt, so "
+        "that index.htm and index.html in one directory both convert")
+    parser.add_argument(
+        "--timeout", metavar="SECONDS", type=_seconds, default=DEFAULT_TIMEOUT,
+        help="give up (exit 1) when the scheduler cannot be reached, no "
+        "worker can convert, or no page is converted for this long "
+        "(default: %(default)g)")
+    parser.add_argument(
+        "paths", nargs="*", metavar="INPUT... OUTDIR",
         help="files, directories (every *.htm and *.html below them) or "
-        "quoted globs; local paths or fsspec URLs (s3://...)")
+        "quoted globs ('site/**/*.htm'); local paths or fsspec URLs (s3://...)")
     return parser
 
 
@@ -72,98 +112,129 @@ def _task_bytes(pages, threads: int) -> int:
     return max(LEAST_TASK_BYTES, min(MOST_TASK_BYTES, share))
 
 
+def _seconds_since_start() -> float:
+    """How long this process has run, from the kernel's record of its
+    start (in clock ticks since boot), so that the interpreter's own start
+    counts too."""
+    try:
+        with open("/proc/self/stat") as stat:
+            # The fields after the program name in parentheses; the start
+            # time is the 22nd field of the line.
+            fields = stat.read().rsplit(")", 1)[1].split()
+        with open("/proc/uptime") as uptime:
+            now = float(uptime.read().split()[0])
+        return now - int(fields[19]) / os.sysconf("SC_CLK_TCK")
+    except (OSError, ValueError, IndexError):
+        return time.monotonic() - STARTED
+
+
 def _say(text: str) -> None:
     print("%s: %s" % (PROGRAM, text), file=sys.stderr)
 
 
-def _connect(args):
-    """A client of the cluster the arguments ask for, and the local cluster
-    to close after it (None when the scheduler was given)."""
-    from distributed import Client, LocalCluster
-    if args.scheduler:
-        return Client(args.scheduler, timeout="20s"), None
-    cluster = LocalCluster(
-        n_workers=args.workers or os.cpu_count() or 1, threads_per_worker=1,
-        processes=True, host="127.0.0.1", dashboard_address=None,
-        silence_logs=logging.ERROR)
-    return Client(cluster), cluster
+def _clash_message(clashes) -> str:
+    first, second = clashes[0]
+    more = len(clashes) - 1
+    return ("%s and %s would write one text%s; --keep-extension names each "
+            "text after the whole page name (%s.txt)" % (
+                first, second,
+                " (and %d more such pairs)" % more if more else "",
+                os.path.basename(second)))
 
 
-def _run(client, groups, out_fs, options):
-    """Converts the groups of pages and gives the results of every page;
-    a task that fails as a whole fails each of its pages."""
-    from distributed import as_completed, progress
-    futures = client.map(_tasks.convert_pages, groups, out_fs=out_fs,
-                         options=options, pure=False)
-    group_of = {future.key: group for future, group in zip(futures, groups)}
-    if sys.stdout.isatty():
-        progress(futures)
-        print()
-    results = []
-    for future in as_completed(futures):
-        try:
-            results.extend(future.result())
-        except Exception as error:  # the task is lost: so are its pages
-            reason = "%s: %s" % (type(error).__name__, error)
-            results.extend(_tasks.PageResult(_tasks.page_name(page), 0, 0,
-                                             False, reason)
-                           for page in group_of[future.key])
-        # A task whose result is in need not run again if its worker dies.
-        future.release()
-    return results
-
-
-def main(argv=None) -> int:
-    parser = _parser()
-    args = parser.parse_args(argv)
+def _arguments(argv):
+    """The parsed arguments, their INPUT words, OUTDIR and the checked
+    scheduler address; raises UsageError."""
+    args = _parser().parse_args(argv)
     if len(args.paths) < 2:
-        parser.error("give at least one INPUT and the OUTDIR")
-    *inputs, outdir = args.paths
+        raise UsageError("give at least one INPUT and the OUTDIR")
     try:
         kalmotex.Converter(args.options)
     except kalmotex.OptionsError as error:
-        parser.error("--options: %s" % error)
+        raise UsageError("--options: %s" % " ".join(str(error).split()))
+    address = None
+    if args.scheduler is not None:
+        try:
+            address = _cluster.scheduler_address(args.scheduler)
+        except ValueError as error:
+            raise UsageError("--scheduler: %s" % error)
+    return args, args.paths[:-1], args.paths[-1], address
+
+
+def main(argv=None) -> int:
+    try:
+        args, inputs, outdir, address = _arguments(argv)
+    except UsageError as error:
+        _say("%s (--help tells more)" % error)
+        return 2
 
     out_fs, out_root = url_to_fs(outdir)
-    found = _inputs.find_pages(inputs, out_fs, out_root.rstrip("/"))
+    out_root = out_root.rstrip("/") or out_root
+    found = _inputs.find_pages(inputs, out_fs, out_root, args.keep_extension)
     if found.clashes:
-        for first, second in found.clashes:
-            _say("%s and %s would write the same file" % (first, second))
+        _say(_clash_message(found.clashes))
         return 2
     failed = [(word, "no such file, directory or match")
               for word in found.missing]
+    pages, up_to_date = _inputs.outputs_known(found.pages, out_fs, out_root,
+                                              args.update)
 
     results = []
+    left = 0
     seconds = 0.0
-    if found.pages:
+    if pages:
         try:
             out_fs.makedirs(out_root, exist_ok=True)
-            client, cluster = _connect(args)
-        except (OSError, TimeoutError) as error:
-            _say("cannot start the run: %s" % error)
+        except OSError as error:
+            _say("cannot make OUTDIR %s: %s" % (outdir, error.strerror or error))
             return 1
         try:
-            # The clock runs from the moment the cluster is ready.
+            if address is None:
+                cluster = _cluster.start_local(args.workers or os.cpu_count() or 1)
+            else:
+                cluster = _cluster.connect(address, args.timeout, _say)
+        except _cluster.GaveUp as error:
+            _say("gave up: %s" % error.why)
+            return 1
+        except (OSError, TimeoutError) as error:
+            _say("cannot reach the scheduler at %s: %s" % (address, error)
+                 if address else "cannot start a local cluster: %s" % error)
+            return 1
+        try:
+            # The cluster's clock runs from the moment it is ready.
             started = time.monotonic()
-            threads = sum(client.nthreads().values())
-            task_bytes = args.task_bytes or _task_bytes(found.pages, threads)
-            groups = _inputs.group_pages(found.pages, task_bytes)
-            results = _run(client, groups, out_fs, args.options)
+            task_bytes = args.task_bytes or _task_bytes(pages, cluster.threads)
+            groups = _inputs.group_pages(pages, task_bytes)
+            try:
+                results = _cluster.run(cluster, groups, out_fs, args.options,
+                                       args.timeout)
+            except _cluster.GaveUp as error:
+                _say("gave up: %s; %d pages not converted" % (error.why,
+                                                              error.left))
+                results, left = error.results, error.left
             seconds = time.monotonic() - started
         finally:
-            client.close()
-            if cluster is not None:
-                cluster.close()
+            _cluster.close(cluster)
 
     failed += [(result.path, result.error) for result in results
                if result.error is not None]
+    skipped = [result for result in results
+               if result.error is None and result.skipped is not None]
+    converted = [result for result in results
+                 if result.error is None and result.skipped is None]
+    for result in skipped:
+        _say("skipped: %s: %s" % (result.path, result.skipped))
     for path, reason in failed:
         _say("failed: %s: %s" % (path, reason))
-    converted = [result for result in results if result.error is None]
-    print("%d pages: %d converted (%d bytes in, %d bytes out), "
-          "%d with warnings, %d failed, %.2f seconds" % (
-              len(converted) + len(failed), len(converted),
+    rewritten = set(_tasks.page_name(page) for page in pages if page.overwrites)
+    overwritten = sum(result.path in rewritten for result in converted)
+    print("%d pages: %d converted, %d skipped, %d failed, %d up to date; "
+          "%d with warnings, %d overwritten; %d bytes in, %d bytes out; "
+          "%.2f seconds on the cluster, %.2f in all" % (
+              len(found.pages) + len(found.missing), len(converted),
+              len(skipped), len(failed) + left, len(up_to_date),
+              sum(r.warned for r in converted), overwritten,
               sum(r.bytes_in for r in converted),
               sum(r.bytes_out for r in converted),
-              sum(r.warned for r in converted), len(failed), seconds))
-    return 1 if failed else 0
+              seconds, _seconds_since_start()))
+    return 1 if failed or left else 0

@@ -2,6 +2,7 @@
 their texts, each output file whole or not at all."""
 import os
 import posixpath
+import re
 import uuid
 from typing import List, NamedTuple, Optional
 
@@ -16,6 +17,8 @@ class Page(NamedTuple):
     path: str         # the input's path on that file system
     output: str       # the output's path on the output file system
     size: int         # the input's size when it was listed (0 unknown)
+    modified: Optional[float] = None  # the input's time (None unknown)
+    overwrites: bool = False  # its output existed when the run was listed
 
 
 class PageResult(NamedTuple):
@@ -24,15 +27,22 @@ class PageResult(NamedTuple):
     bytes_in: int
     bytes_out: int
     warned: bool             # the conversion gave warning lines
-    error: Optional[str]     # why the page failed; None when it converted
+    error: Optional[str]     # why the page failed; None when it did not
+    skipped: Optional[str] = None  # the converter's note when it skipped
+                                   # the page (no text written)
+
+
+def user_name(fs, path: str) -> str:
+    """How a file is named to the user: a local one by its path, any other
+    by its URL."""
+    if isinstance(fs, LocalFileSystem):
+        return path
+    return fs.unstrip_protocol(path)
 
 
 def page_name(page: Page) -> str:
-    """How a page is named to the user: a local one by its path, any other
-    by its URL."""
-    if isinstance(page.fs, LocalFileSystem):
-        return page.path
-    return page.fs.unstrip_protocol(page.path)
+    """How a page is named to the user."""
+    return user_name(page.fs, page.path)
 
 
 def convert_partition(htmls, options: str) -> List[str]:
@@ -47,18 +57,43 @@ def convert_pages(pages: List[Page], out_fs, options: str) -> List[PageResult]:
     return [_convert_page(page, out_fs, options) for page in pages]
 
 
+# The note of a converter that skipped a whole page ("Binary  file (BIN).
+# Skipping.", "Empty file.  Skipping...", "... Skipping since /-ALL in
+# effect."), unlike those that skip a part of it ("Skipping ref.").
+_PAGE_SKIPPED = re.compile(r"Skipping(?:\.+\)?| since .*)$")
+
+
+def skip_note(text: bytes, warnings: List[str]) -> Optional[str]:
+    """The converter's note when it skipped the page: the text is empty and
+    a note says the whole page was skipped; None otherwise."""
+    if text:
+        return None
+    for line in warnings:
+        if _PAGE_SKIPPED.search(line.rstrip()):
+            return line.strip()
+    return None
+
+
 def _convert_page(page: Page, out_fs, options: str) -> PageResult:
+    name = page_name(page)
     bytes_in = 0
     try:
         html = read_whole(page.fs, page.path)
         bytes_in = len(html)
         converter = kalmotex._converter(options)
         text = converter.convert_bytes(html)
-        warned = bool(converter.last_warnings)
-        write_whole(out_fs, page.output, text)
+        warnings = converter.last_warnings
     except Exception as error:  # every failure of one page is that page's
-        return PageResult(page_name(page), bytes_in, 0, False, _describe(error))
-    return PageResult(page_name(page), bytes_in, len(text), warned, None)
+        return PageResult(name, bytes_in, 0, False, _describe(error))
+    skipped = skip_note(text, warnings)
+    if skipped is not None:
+        return PageResult(name, bytes_in, 0, False, None, skipped)
+    try:
+        write_whole(out_fs, page.output, text)
+    except Exception as error:
+        return PageResult(name, bytes_in, 0, False, "cannot write %s: %s" % (
+            user_name(out_fs, page.output), _describe(error)))
+    return PageResult(name, bytes_in, len(text), bool(warnings), None)
 
 
 def read_whole(fs, path: str) -> bytes:
