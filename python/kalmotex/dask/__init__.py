@@ -10,14 +10,22 @@ converts files, directories and globs (local paths or fsspec URLs) into
 OUTDIR on a local cluster of N worker threads, or on the running Dask
 scheduler at ADDRESS; `python3 -m kalmotex.dask --help` tells more.
 """
+from __future__ import annotations
+
+from typing import TYPE_CHECKING
+
 import kalmotex
 
 from . import _tasks
 
+if TYPE_CHECKING:
+    import dask.bag
+
 __all__ = ["convert_bag"]
 
 
-def convert_bag(bag, options: str = kalmotex.DEFAULT_OPTIONS):
+def convert_bag(bag: dask.bag.Bag,
+                options: str = kalmotex.DEFAULT_OPTIONS) -> dask.bag.Bag:
     """Converts a Dask bag of HTML documents (str or bytes) into a bag of
     their texts (str), as kalmotex.convert does with these options.
 
