@@ -207,16 +207,42 @@ void HandleRule(const std::string&) {
 }
 
 // ---------------------------------------------------------------------------
-// Lists.  Ordered and unordered lists look the same: items are never
-// numbered.
+// Lists.  Each open list adds a level of 2 columns.  Items get a bullet;
+// under /HTML5 the items of an ordered list get their numbers instead, in
+// the bullet's place.
 
-void HandleListStart(const std::string&) {
+namespace {
+
+// Finishes the pending line and opens one more list level, unless the
+// list indent is at its largest.
+void OpenList(const std::string& tag, bool ordered) {
   RenderStateRecord& state = RenderState();
   EndLine(EndMode::Plain, false);
   if (state.ListIndent <= kMaxListIndent - kListStep) {
     state.ListIndent += kListStep;
+    OpenListLevel(tag, ordered);
   }
+}
+
+}  // namespace
+
+void HandleListStart(const std::string&) {
+  RenderStateRecord& state = RenderState();
+  // A list of bullets reads nothing of its tag.
+  OpenList(std::string(), false);
+  state.ItemMarker.assign(1, '*');
   state.BulletPending = true;
+}
+
+void HandleOrderedListStart(const std::string& tag) {
+  if (!Settings().Html5) {
+    HandleListStart(tag);
+    return;
+  }
+  // A number belongs to an item only: text before the list's first item
+  // lines up with the items' text without a marker, and an item of the
+  // enclosing list whose marker is still to be written keeps it.
+  OpenList(tag, true);
 }
 
 void HandleListEnd(const std::string& tag) {
@@ -227,27 +253,37 @@ void HandleListEnd(const std::string& tag) {
   }
   EndLine(EndMode::Paragraph, false);
   state.ListIndent -= kListStep;
+  CloseListLevel();
   if (state.ListIndent <= 0) {
     state.ListIndent = 0;
     state.InListItem = false;
   }
 }
 
-void HandleListItem(const std::string&) {
+void HandleListItem(const std::string& tag) {
   RenderStateRecord& state = RenderState();
   if (state.InTableCell) {
+    std::string marker;
+    NextItemMarker(tag, &marker);
+    const bool bullet = marker == "*";
     if (CellBufferTakesMarks()) {
       state.LineBuffer += CellLineBreak;
       state.LineBuffer += CellRuleMark;
       state.LineBuffer += CellLineBreak;
-      state.LineBuffer += "* ";
+    } else if (bullet) {
+      // The first item of an empty cell gets no bullet; a number it keeps,
+      // so that the cell's items count from their first.
+      return;
     }
+    state.LineBuffer += marker;
+    state.LineBuffer += ' ';
     return;
   }
   EndLine(EndMode::Plain, false);
   if (state.ListIndent > 0) {
     state.InListItem = true;
     state.BulletPending = true;
+    NextItemMarker(tag, &state.ItemMarker);
   }
 }
 
