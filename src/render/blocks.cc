@@ -23,12 +23,39 @@ bool CellBufferTakesMarks() {
   return !RenderState().LineBuffer.empty() || !Settings().SqueezeSpaces;
 }
 
+// Whether, under /HTML5, a block that starts now opens the text of the list
+// item whose tag came last: the item's marker is still to be written and
+// nothing but blanks has joined the line since the item's tag.  Such a
+// block leaves the item's first line as it is, marker and indent, as today's
+// readers show "<li><p>text".  In a table cell an item's marker is cell text
+// and preformatted lines take no list prefix, so neither counts.
+bool OpensListItemText() {
+  const RenderStateRecord& state = RenderState();
+  if (!Settings().Html5 || state.InTableCell || state.InPre ||
+      !state.InListItem || !state.BulletPending || !state.MarkerFromItem) {
+    return false;
+  }
+  size_t textStart = 0;
+  if (state.LinePrefixed) {
+    textStart = state.IndentPrefix.size() + state.BulletPrefix.size();
+  }
+  return state.LineBuffer.find_first_not_of(' ', textStart) ==
+         std::string::npos;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Paragraphs and breaks.
 
 void HandleParagraphStart(const std::string&) {
+  if (OpensListItemText()) {
+    // Blanks before the paragraph are dropped, as the end of any line drops
+    // them; the item's marker stays pending for the paragraph's text.
+    ClearLineBuffer();
+    RenderState().LinePrefixed = false;
+    return;
+  }
   EndLine(EndMode::Break, true);
 }
 
@@ -232,6 +259,7 @@ void HandleListStart(const std::string&) {
   OpenList(std::string(), false);
   state.ItemMarker.assign(1, '*');
   state.BulletPending = true;
+  state.MarkerFromItem = false;
 }
 
 void HandleOrderedListStart(const std::string& tag) {
@@ -283,6 +311,7 @@ void HandleListItem(const std::string& tag) {
   if (state.ListIndent > 0) {
     state.InListItem = true;
     state.BulletPending = true;
+    state.MarkerFromItem = true;
     NextItemMarker(tag, &state.ItemMarker);
   }
 }

@@ -73,6 +73,8 @@ struct RenderStateRecord {
   std::vector<ListLevel> ListLevels;  // one per 2 of ListIndent, innermost last
   std::string ItemMarker = "*";  // stands before the blank of the bullet
                                  // prefix while BulletPending: "*" or "3."
+  bool MarkerFromItem = false;   // BulletPending was set by an item tag,
+                                 // not by a list start
   bool TextOnLine = false;       // a text run was emitted on this input line
   int SelectColumn = -2;         // option column: -2 none, -1 list opened
   int OptionAlign = 0;           // 0 none, 1 first option placed, 2 fixed

@@ -258,6 +258,56 @@ INSTANTIATE_TEST_SUITE_P(
                                   "iv. " + kZhong, ""}),
                  .width = 12,
                  .utf8 = true},
+        // A paragraph that opens an item's text keeps the item's marker and
+        // indent: the items read as "<LI>a" and "<LI>b" do.
+        ListCase{.name = "ParagraphOpensItems",
+                 .steps = {"<OL>", "<LI>", "<P>", "a", "<LI>", "<P>", "b",
+                           "</OL>"},
+                 .output = Lines({" 1. a", " 2. b", ""})},
+        // Its continuation lines start under the text, as an item's do.
+        ListCase{.name = "ParagraphOpensWrappedItem",
+                 .steps = {"<OL>", "<LI>", "<P>", "one two three four",
+                           "</OL>"},
+                 .output = Lines({" 1. one two", "    three", "    four", ""}),
+                 .width = 12},
+        // The paragraph's end ends the item's prefixes, as it always did:
+        // the item's second paragraph starts in column 1.
+        ListCase{.name = "SecondParagraphOfItem",
+                 .steps = {"<UL>", "<LI>", "<P>", "a", "</P>", "<P>", "b",
+                           "</P>", "</UL>"},
+                 .output = Lines({"  * a", "", "b", ""})},
+        // After the item's text a paragraph ends the item's line and its
+        // prefixes; the next item is numbered on.
+        ListCase{.name = "TextThenParagraph",
+                 .steps = {"<OL>", "<LI>", "a", "<P>", "b", "<LI>", "c",
+                           "</OL>"},
+                 .output = Lines({" 1. a", "", "b", " 2. c", ""})},
+        ListCase{.name = "ParagraphsOpenNestedItems",
+                 .steps = {"<OL>", "<LI>", "<P>", "a", "<UL>", "<LI>", "<P>",
+                           "b", "</UL>", "<LI>", "<P>", "c", "</OL>"},
+                 .output = Lines({" 1. a", "    * b", "", " 2. c", ""})},
+        // Blanks between the item and the paragraph are no text: they are
+        // dropped, and the item's prefix with them.
+        ListCase{.name = "BlanksBeforeParagraph",
+                 .steps = {"<UL>", "<LI>", " ", "<P>", "a", "</UL>"},
+                 .output = Lines({"  * a", ""})},
+        // A block start finishes no line that holds nothing, so a DIV
+        // between the item and its paragraph changes nothing.
+        ListCase{.name = "DivThenParagraph",
+                 .steps = {"<UL>", "<LI>", "<DIV>", "<P>", "a", "</P>",
+                           "</DIV>", "</UL>"},
+                 .output = Lines({"  * a", ""})},
+        // The bullet a list start promises belongs to no item: a paragraph
+        // there ends the prefixes as before.
+        ListCase{.name = "ParagraphAfterListStart",
+                 .steps = {"<UL>", "<LI>", "a", "<UL>", "<P>", "b", "</UL>",
+                           "</UL>"},
+                 .output = Lines({"  * a", "", "b", ""})},
+        ListCase{.name = "WithoutHtml5ParagraphEndsItem",
+                 .steps = {"<OL>", "<LI>", "<P>", "a", "<LI>", "<P>", "b",
+                           "</OL>"},
+                 .output = Lines({"", "a", "", "b", ""}),
+                 .html5 = false},
         // Without /HTML5 every list has bullets, and its start promises one
         // to the text that follows.
         ListCase{.name = "WithoutHtml5Bullets",
