@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the shipped KALMOTEX.INI (data/KALMOTEX.INI by default).
 
-The file turns on /UTF8 /HTML5 /LF and holds one entity line for every HTML5
-named character reference that ends with ";" (the list that ships with
-Python, html.entities.html5), and for the numeric forms (&#N;, &#xH;) of the
+The file turns on /UTF8 /HTML5 /LF, shows images by their ALT text alone
+(/IMGALT=SITE /ALTONLY: an image without one, a spacer or a tracking pixel,
+shows nothing), and holds one entity line for every HTML5 named character
+reference that ends with ";" (the list that ships with Python,
+html.entities.html5), and for the numeric forms (&#N;, &#xH;) of the
 characters 160 to 255 and of common punctuation.
 
 Each entity line lists its replacement per code page as
@@ -160,7 +162,7 @@ def main():
         "; edit by hand.  Entity lines list the text per code page as",
         ";   _ASCII_code page 437_windows-1252_UTF-8_",
         "[KALMOTEX]",
-        "/UTF8 /HTML5 /LF",
+        "/UTF8 /HTML5 /LF /IMGALT=SITE /ALTONLY",
     ]
     named = sorted(k for k in html.entities.html5 if k.endswith(";"))
     for key in named:

@@ -23,12 +23,39 @@ bool CellBufferTakesMarks() {
   return !RenderState().LineBuffer.empty() || !Settings().SqueezeSpaces;
 }
 
+// Whether, under /HTML5, a block that starts now opens the text of the list
+// item whose tag came last: the item's marker is still to be written and
+// nothing but blanks has joined the line since the item's tag.  Such a
+// block leaves the item's first line as it is, marker and indent, as today's
+// readers show "<li><p>text".  In a table cell an item's marker is cell text
+// and preformatted lines take no list prefix, so neither counts.
+bool OpensListItemText() {
+  const RenderStateRecord& state = RenderState();
+  if (!Settings().Html5 || state.InTableCell || state.InPre ||
+      !state.InListItem || !state.BulletPending || !state.MarkerFromItem) {
+    return false;
+  }
+  size_t textStart = 0;
+  if (state.LinePrefixed) {
+    textStart = state.IndentPrefix.size() + state.BulletPrefix.size();
+  }
+  return state.LineBuffer.find_first_not_of(' ', textStart) ==
+         std::string::npos;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Paragraphs and breaks.
 
 void HandleParagraphStart(const std::string&) {
+  if (OpensListItemText()) {
+    // Blanks before the paragraph are dropped, as the end of any line drops
+    // them; the item's marker stays pending for the paragraph's text.
+    ClearLineBuffer();
+    RenderState().LinePrefixed = false;
+    return;
+  }
   EndLine(EndMode::Break, true);
 }
 
@@ -207,16 +234,43 @@ void HandleRule(const std::string&) {
 }
 
 // ---------------------------------------------------------------------------
-// Lists.  Ordered and unordered lists look the same: items are never
-// numbered.
+// Lists.  Each open list adds a level of 2 columns.  Items get a bullet;
+// under /HTML5 the items of an ordered list get their numbers instead, in
+// the bullet's place.
 
-void HandleListStart(const std::string&) {
+namespace {
+
+// Finishes the pending line and opens one more list level, unless the
+// list indent is at its largest.
+void OpenList(const std::string& tag, bool ordered) {
   RenderStateRecord& state = RenderState();
   EndLine(EndMode::Plain, false);
   if (state.ListIndent <= kMaxListIndent - kListStep) {
     state.ListIndent += kListStep;
+    OpenListLevel(tag, ordered);
   }
+}
+
+}  // namespace
+
+void HandleListStart(const std::string&) {
+  RenderStateRecord& state = RenderState();
+  // A list of bullets reads nothing of its tag.
+  OpenList(std::string(), false);
+  state.ItemMarker.assign(1, '*');
   state.BulletPending = true;
+  state.MarkerFromItem = false;
+}
+
+void HandleOrderedListStart(const std::string& tag) {
+  if (!Settings().Html5) {
+    HandleListStart(tag);
+    return;
+  }
+  // A number belongs to an item only: text before the list's first item
+  // lines up with the items' text without a marker, and an item of the
+  // enclosing list whose marker is still to be written keeps it.
+  OpenList(tag, true);
 }
 
 void HandleListEnd(const std::string& tag) {
@@ -227,27 +281,38 @@ void HandleListEnd(const std::string& tag) {
   }
   EndLine(EndMode::Paragraph, false);
   state.ListIndent -= kListStep;
+  CloseListLevel();
   if (state.ListIndent <= 0) {
     state.ListIndent = 0;
     state.InListItem = false;
   }
 }
 
-void HandleListItem(const std::string&) {
+void HandleListItem(const std::string& tag) {
   RenderStateRecord& state = RenderState();
   if (state.InTableCell) {
+    std::string marker;
+    NextItemMarker(tag, &marker);
+    const bool bullet = marker == "*";
     if (CellBufferTakesMarks()) {
       state.LineBuffer += CellLineBreak;
       state.LineBuffer += CellRuleMark;
       state.LineBuffer += CellLineBreak;
-      state.LineBuffer += "* ";
+    } else if (bullet) {
+      // The first item of an empty cell gets no bullet; a number it keeps,
+      // so that the cell's items count from their first.
+      return;
     }
+    state.LineBuffer += marker;
+    state.LineBuffer += ' ';
     return;
   }
   EndLine(EndMode::Plain, false);
   if (state.ListIndent > 0) {
     state.InListItem = true;
     state.BulletPending = true;
+    state.MarkerFromItem = true;
+    NextItemMarker(tag, &state.ItemMarker);
   }
 }
 

@@ -89,7 +89,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"<LI>", HandleListItem, nullptr},
     {"<MAP>", HandleMapStart, nullptr},
     {"<MENU>", HandleListStart, nullptr},
-    {"<OL>", HandleListStart, nullptr},
+    {"<OL>", HandleOrderedListStart, nullptr},
     {"<OPTION>", HandleOption, nullptr},
     {"<P>", HandleParagraphStart, nullptr},
     {"<PRE>", HandlePreStart, nullptr},
@@ -115,11 +115,10 @@ void (*const kTagBlindHandlers[])(const std::string& tag) = {
     HandleBlockQuoteStart, HandleBlockQuoteEnd, HandleCenterStart,
     HandleCenterEnd,      HandleDefListStart,  HandleDefListEnd,
     HandleDefTerm,        HandleDefinition,    HandleRule,
-    HandleListStart,      HandleListItem,      HandleTitleStart,
-    HandleTitleEnd,       HandlePreStart,      HandlePreEnd,
-    HandleScriptStart,    HandleScriptEnd,     HandleOption,
-    HandleSelectEnd,      HandleLinkEnd,       HandleMapStart,
-    HandleMapEnd,
+    HandleListStart,      HandleTitleStart,    HandleTitleEnd,
+    HandlePreStart,       HandlePreEnd,        HandleScriptStart,
+    HandleScriptEnd,      HandleOption,        HandleSelectEnd,
+    HandleLinkEnd,        HandleMapStart,      HandleMapEnd,
 };
 
 bool IsTagBlind(void (*handler)(const std::string& tag)) {

@@ -38,10 +38,38 @@ void HandleDefinition(const std::string& tag);
 // Horizontal rule: a line of Settings().RuleString.
 void HandleRule(const std::string& tag);
 
-// Ordered and unordered lists (2 columns each) and their items.
+// Ordered and unordered lists (2 columns each) and their items.  Under
+// /HTML5 the items of an ordered list are numbered.
 void HandleListStart(const std::string& tag);
+void HandleOrderedListStart(const std::string& tag);
 void HandleListEnd(const std::string& tag);
 void HandleListItem(const std::string& tag);
+
+// List levels, one per open list.  OpenListLevel adds one for the list
+// start tag; an ordered one (ordered true) under /HTML5 numbers its items in
+// the style of its TYPE= ("1", "a", "A", "i" or "I"; any other value or
+// none: decimal) from its START= on (none or no number: 1).  Every other
+// list marks its items with "*".  CloseListLevel drops the innermost level.
+void OpenListLevel(const std::string& tag, bool ordered);
+void CloseListLevel();
+
+// The marker of an item of the innermost open list, for the item's tag:
+// "*", or the number of a numbered list's item with its "." ("3.", "c.",
+// "iii."), which is the tag's VALUE= when that holds a number and otherwise
+// one more than the last item's.  Stores it in *marker.
+void NextItemMarker(const std::string& tag, std::string* marker);
+
+// The label of an item numbered number in style: "*" for Bullet, otherwise
+// the number and a ".".  Letters count a ... z, aa, ab ...; roman numerals
+// go up to 3999.  A number below 1 for letters or roman numerals, or above
+// 3999 for roman numerals, is written in decimal ("-1.", "4000.").
+std::string ItemLabel(int number, ItemStyle style);
+
+// Reads an integer as HTML reads START= and VALUE=: white space, a sign and
+// at least one digit, anything after the digits ignored; a number beyond
+// 2147483647 either way is taken as 2147483647 (or its negative).  Stores
+// it in *number and returns true, or returns false when there is no digit.
+bool ReadListNumber(std::string_view text, int* number);
 
 // Headings "<H1>" to "</H6>" (tag texts, lines of their own) and the title
 // (centred).

@@ -39,32 +39,43 @@ bool HoldsNonBlank(const std::string& text) {
 }
 
 // Computes IndentPrefix and BulletPrefix for a new line and puts them in
-// front of LineBuffer.  When the prefixes would fill the whole line limit
-// (deep nesting or a very narrow width) no room would be left for text, so
-// the line is written without them instead: wrapping then always makes
-// progress and every character of text still reaches the output.
+// front of LineBuffer.  An item's first line gets its marker and a blank,
+// right-aligned in the ListIndent + 2 columns that the text of the list's
+// lines starts after ("  * " or " 1. " in the outermost list); a marker too
+// long for them takes the columns it needs and pushes that line's text to
+// the right.  When the prefixes would fill the whole line limit (deep
+// nesting or a very narrow width) no room would be left for text, so the
+// line is written without them instead: wrapping then always makes progress
+// and every character of text still reaches the output.
 void StartLine() {
   RenderStateRecord& state = RenderState();
   long indentLength = 0;
   if (!Settings().NoIndent && state.IndentLeft != 0) {
     indentLength = state.Centering ? 5 : state.IndentLeft;
   }
-  long bulletLength = state.InListItem ? state.ListIndent + 2L : 0;
+  const long textColumn = state.ListIndent + 2L;
+  const bool marked = state.InListItem && state.BulletPending;
+  const long markerLength = static_cast<long>(state.ItemMarker.size()) + 1;
+  long bulletLength = 0;
+  if (state.InListItem) {
+    bulletLength = marked ? std::max(textColumn, markerLength) : textColumn;
+  }
   state.IndentPrefix.clear();
   state.BulletPrefix.clear();
   if (indentLength + bulletLength < state.LineLimit) {
     AssignBlanks(indentLength, &state.IndentPrefix);
-    if (state.InListItem && state.BulletPending) {
-      AssignBlanks(state.ListIndent, &state.BulletPrefix);
-      state.BulletPrefix += "* ";
+    if (marked) {
+      AssignBlanks(textColumn - markerLength, &state.BulletPrefix);
+      state.BulletPrefix += state.ItemMarker;
+      state.BulletPrefix += ' ';
     } else if (state.InListItem) {
-      AssignBlanks(state.ListIndent + 2L, &state.BulletPrefix);
+      AssignBlanks(textColumn, &state.BulletPrefix);
     }
   }
   const size_t prefixSize = state.IndentPrefix.size() + state.BulletPrefix.size();
   state.LineBuffer.insert(0, state.BulletPrefix);
   state.LineBuffer.insert(0, state.IndentPrefix);
-  // The prefixes are blanks: as many columns as bytes.
+  // The prefixes are blanks and ASCII markers: as many columns as bytes.
   state.LineMark.Bytes += prefixSize;
   state.LineMark.Columns += prefixSize;
   state.LinePrefixed = true;

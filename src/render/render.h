@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/name_table.h"
 #include "render/entity_table.h"
@@ -35,6 +36,22 @@ enum class ValueMode { Full, LastPart, Token };
 // Deepest nesting of definition lists.
 constexpr int MaxDefLists = 10;
 
+// How the items of an open list are marked.
+enum class ItemStyle : char {
+  Bullet,      // "*": UL, DIR and MENU, and every list without /HTML5
+  Decimal,     // "1.", "2." ...
+  LowerAlpha,  // "a.", "b." ... "z.", "aa." ...
+  UpperAlpha,  // "A.", "B." ...
+  LowerRoman,  // "i.", "ii." ...
+  UpperRoman,  // "I.", "II." ...
+};
+
+// One open list.
+struct ListLevel {
+  ItemStyle Style = ItemStyle::Bullet;  // how its items are marked
+  int NextNumber = 1;                   // the number of its next item
+};
+
 // The per-file layout state, reset at the start of every input file.
 struct RenderStateRecord {
   // Line builder.
@@ -53,6 +70,11 @@ struct RenderStateRecord {
   bool BulletPending = false;    // the next line written gets the bullet
   bool InListItem = false;       // list-item prefixes apply
   int ListIndent = 0;            // 2 per open list
+  std::vector<ListLevel> ListLevels;  // one per 2 of ListIndent, innermost last
+  std::string ItemMarker = "*";  // stands before the blank of the bullet
+                                 // prefix while BulletPending: "*" or "3."
+  bool MarkerFromItem = false;   // BulletPending was set by an item tag,
+                                 // not by a list start
   bool TextOnLine = false;       // a text run was emitted on this input line
   bool TextRunGoesOn = false;    // the next text run continues the last one,
                                  // which a line end or the end of a piece of

@@ -214,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shipped, BuildTree,
     testing::Values(
         // The shipped option line turns on /UTF8 /HTML5 /LF: UTF-8 text,
-        // LF line ends.
+        // LF line ends (and images by their ALT text, which this page has
+        // none of).
         BuildTreeCase{"BuildProgram", KALMOTEX_BUILD_PROGRAM,
                       ": Reading " + DosForm(KALMOTEX_BUILD_DIR) +
                           "\\share\\kalmotex\\KALMOTEX.INI /CP3..." +
@@ -247,6 +248,27 @@ CommandRun ConfigureAgainst(const TempTree& tree, const std::string& dir,
                             "-DCMAKE_PREFIX_PATH=" + prefix, AppCompiler(),
                             std::string("-DCMAKE_CXX_FLAGS=") + KALMOTEX_APP_FLAGS}),
       {kToolPath}, tree.Path(), CommandInput());
+}
+
+// The shipped option line shows images by their ALT text alone: an image
+// with one between the site brackets (" [" and "] "), one without (a spacer)
+// not at all.  The option summary names /ALTONLY in place of the image and
+// map items.
+TEST(ShippedOptions, ShowImagesByTheirAltTextAlone) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.MakeDir("work");
+  tree.MakeDir("home");
+  tree.Write("work/I.HTM",
+             "<html><body><p>Logo <img src=\"logo.png\" alt=\"Our logo\"> "
+             "and <img src=\"spacer.gif\"> end.</p></body></html>\n");
+  CommandRun run = RunCommand({KALMOTEX_BUILD_PROGRAM, "I.HTM"},
+                              {"PATH=/usr/bin:/bin", "HOME=" + tree.Path("home")},
+                              tree.Path("work"), CommandInput());
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.Out << run.Err;
+  EXPECT_NE(std::string::npos, run.Out.find(" /A=NONE /ALTONLY \n")) << run.Out;
+  // "<p>" opens with an empty line, "</p>" ends the line and adds another.
+  EXPECT_EQ("\nLogo  [Our logo]  and  end.\n\n", tree.Read("work/I.OUT"));
 }
 
 // The installed library, its header and its CMake package, used by another

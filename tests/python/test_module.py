@@ -147,6 +147,17 @@ class TextOfAConversion(unittest.TestCase):
         self.assertEqual("\ncafé\n\n", kalmotex.convert(page("caf&eacute;").encode()))
         self.assertEqual("/UTF8 /HTML5 /LF", kalmotex.Converter().options)
 
+    def test_shipped_init_file_shows_images_by_their_alt_text(self):
+        # The shipped option line adds /IMGALT=SITE /ALTONLY: the ALT text
+        # between " [" and "] ", nothing for an image without one; /-I
+        # reads no init file, and images are dropped.
+        html = page('Logo <img src="logo.png" alt="Our logo"> and '
+                    '<img src="spacer.gif"> end.')
+        self.assertEqual("\nLogo  [Our logo]  and  end.\n\n",
+                         kalmotex.convert(html))
+        self.assertEqual("\nLogo  and  end.\n\n",
+                         kalmotex.convert(html, "/-I /UTF8 /HTML5 /LF"))
+
 
 class Errors(unittest.TestCase):
     # Option words the command refuses, and words that only make sense for
