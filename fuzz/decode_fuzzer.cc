@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <utf8proc.h>
 
@@ -69,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ResetForNextInput();
   Settings().Utf8 = true;
-  WriteWholeFile("D.HTM", input, inputSize);
-  OsFile* file = OpenFileRead("D.HTM");
+  // Read where they stand, as a file in memory.
+  OsFile* file = OpenMemoryInput(
+      std::string_view(reinterpret_cast<const char*>(input), inputSize));
   if (file == nullptr) abort();
   OpenReader(file, false);
   std::string line;

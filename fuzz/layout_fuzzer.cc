@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OsFile* table = OpenFileCreate(TableFile, true);
   if (size > 1) WriteFileBytes(table, reinterpret_cast<const char*>(data + 1), size - 1);
   CloseFile(table);
-  OutputFile() = OpenFileCreate("L.OUT", false);
+  // The laid-out table goes to memory, kept from input to input.
+  static auto* output = new std::string;
+  output->clear();
+  OutputFile() = OpenMemoryOutput(output);
   PrepareTable();
   LayoutTable(TableFile);
   CloseFile(OutputFile());

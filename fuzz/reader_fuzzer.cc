@@ -1,8 +1,11 @@
-// Reads arbitrary bytes line by line and checks the reader's bounds.
+// Reads arbitrary bytes line by line and checks the reader's bounds.  The
+// bytes are read where they stand, as a file in memory: writing them to a
+// file first cost more than reading them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "files/files.h"
 #include "fuzz_support.h"
@@ -10,8 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetForNextInput();
-  WriteWholeFile("R.HTM", data, size);
-  OsFile* file = OpenFileRead("R.HTM");
+  OsFile* file = OpenMemoryInput(
+      std::string_view(reinterpret_cast<const char*>(data), size));
   if (file == nullptr) abort();
   OpenReader(file, false);
   std::string line;

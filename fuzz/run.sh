@@ -9,27 +9,16 @@
 #
 # A crash stops the script with its status; the crashing input is left in
 # fuzz-artifacts/ (turn it into a regression test).  The corpus grown by a
-# run is kept in $FUZZ_CORPUS (default: a fresh temporary directory).
+# run is kept in $FUZZ_CORPUS (default: a fresh temporary directory); with
+# FUZZ_KEEP=1 what it adds in coverage is merged into fuzz/corpus/<harness>.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(convert options reader layout decode utf8_layout)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(convert options reader layout decode utf8_layout served)
 
-if ! command -v clang++ >/dev/null; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang >/dev/null
-fi
-# libFuzzer's runtime comes in a package of its own on some systems.
-probe=$(mktemp -d /tmp/kxprobeXXXXXX)
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
-  > "$probe/p.cc"
-if ! clang++ -fsanitize=fuzzer "$probe/p.cc" -o "$probe/p" 2>/dev/null; then
-  major=$(clang++ --version | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -n 1)
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq "libclang-rt-$major-dev" >/dev/null
-fi
-rm -rf "$probe"
+"$top/tools/install_deps.sh"
 cmake -S "$top" -B "$top/build-fuzz" -DKALMOTEX_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$top/build-fuzz" -j2 >/dev/null
@@ -53,6 +42,11 @@ for file in "$top"/tests/e2e/cases/*/in/*; do
   cp "$file" "$seeds/$case_name-$(basename "$file")"
 done
 mkdir -p "$top/fuzz-artifacts"
+# The entropic schedule keeps every feature seen fewer times than its
+# threshold (255 by default) in a list it searches for each feature of each
+# execution; with the tens of thousands of features of a conversion that
+# search took most of the time.  Features seen 4 times are common enough.
+schedule=(-entropic_feature_frequency_threshold=4)
 
 for harness in "${harnesses[@]}"; do
   mkdir -p "$corpus_root/$harness"
@@ -60,10 +54,21 @@ for harness in "${harnesses[@]}"; do
   status=0
   kept=()
   [ -d "$top/fuzz/corpus/$harness" ] && kept=("$top/fuzz/corpus/$harness")
+  # Served pages are converted whole up to 1 MiB; the other harnesses
+  # take up to 4 KB.
+  max_len=4096
+  timeout=20
+  dict_name=$harness
+  if [ "$harness" = served ]; then
+    max_len=1048576
+    timeout=120
+    dict_name=convert
+  fi
   dict=()
-  [ -f "$top/fuzz/$harness.dict" ] && dict=("-dict=$top/fuzz/$harness.dict")
+  [ -f "$top/fuzz/$dict_name.dict" ] && dict=("-dict=$top/fuzz/$dict_name.dict")
   "$top/build-fuzz/${harness}_fuzzer" -max_total_time="$seconds" \
-    -max_len=4096 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
+    -print_final_stats=1 "${schedule[@]}" \
     ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} "${dict[@]}" \
     -artifact_prefix="$top/fuzz-artifacts/$harness-" \
     "$corpus_root/$harness" "${kept[@]}" "$seeds" >"$log" 2>&1 || status=$?
@@ -74,5 +79,11 @@ for harness in "${harnesses[@]}"; do
   if [ "$status" -ne 0 ]; then
     grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -n 20
     exit "$status"
+  fi
+  if [ "${FUZZ_KEEP:-0}" = 1 ]; then
+    mkdir -p "$top/fuzz/corpus/$harness"
+    "$top/build-fuzz/${harness}_fuzzer" -merge=1 -use_counters=0 \
+      -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
+      "$top/fuzz/corpus/$harness" "$corpus_root/$harness" >"$log.merge" 2>&1
   fi
 done
