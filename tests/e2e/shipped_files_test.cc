@@ -268,7 +268,9 @@ TEST(ShippedOptions, ShowImagesByTheirAltTextAlone) {
   ASSERT_TRUE(ExitedWith(run, 0)) << run.Out << run.Err;
   EXPECT_NE(std::string::npos, run.Out.find(" /A=NONE /ALTONLY \n")) << run.Out;
   // "<p>" opens with an empty line, "</p>" ends the line and adds another.
-  EXPECT_EQ("\nLogo  [Our logo]  and  end.\n\n", tree.Read("work/I.OUT"));
+  // The image's own blanks stand as they are; the blank that opens " and "
+  // and " end." follows a blank already on the line and is dropped.
+  EXPECT_EQ("\nLogo  [Our logo] and end.\n\n", tree.Read("work/I.OUT"));
 }
 
 // The installed library, its header and its CMake package, used by another
