@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "N, DV, SV, or TV."},
         RefusedCase{"RunWord", "/-I page.htm",
                     "Not for a converter: PAGE.HTM (input and output names, "
-                    "wildcards, lists, /C, /COPY= and /LOG belong to a run "
+                    "wildcards, lists, /C, /COPY=, /LOG and /THREADS= belong to a run "
                     "of the command)"},
         RefusedCase{"Help", "/?",
                     "The help screens belong to the command line "

@@ -153,9 +153,11 @@ class TextOfAConversion(unittest.TestCase):
         # reads no init file, and images are dropped.
         html = page('Logo <img src="logo.png" alt="Our logo"> and '
                     '<img src="spacer.gif"> end.')
-        self.assertEqual("\nLogo  [Our logo]  and  end.\n\n",
+        # Under /HTML5 a blank that opens text after a blank is dropped; the
+        # image's own blanks stay.
+        self.assertEqual("\nLogo  [Our logo] and end.\n\n",
                          kalmotex.convert(html))
-        self.assertEqual("\nLogo  and  end.\n\n",
+        self.assertEqual("\nLogo and end.\n\n",
                          kalmotex.convert(html, "/-I /UTF8 /HTML5 /LF"))
 
 
