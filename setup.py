@@ -1,7 +1,7 @@
 """The pip build of the package kalmotex (see pyproject.toml): the extension
 kalmotex._kalmotex is built by the project's own CMake build, without its
-tests, for the interpreter that runs the build; the shipped init file goes
-into the package beside the module."""
+tests, for the interpreter that runs the build.  The shipped init file's
+settings are built into the extension: the package holds no init file."""
 import os
 import shutil
 import subprocess
@@ -9,10 +9,8 @@ import sys
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
-from setuptools.command.build_py import build_py
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
-INIT_FILE = "KALMOTEX.INI"
 
 
 class CMakeExtension(Extension):
@@ -43,23 +41,8 @@ class BuildWithCMake(build_ext):
                                      os.path.basename(built)), built)
 
 
-class BuildPackage(build_py):
-    """The package's Python files, the shipped init file beside them, and
-    the module's note of where that file lies."""
-
-    def run(self):
-        super().run()
-        package = os.path.join(self.build_lib, "kalmotex")
-        shutil.copyfile(os.path.join(ROOT, "data", INIT_FILE),
-                        os.path.join(package, INIT_FILE))
-        with open(os.path.join(ROOT, "python", "shipped.py.in")) as template:
-            text = template.read().replace("@KALMOTEX_SHIPPED_INIT@", INIT_FILE)
-        with open(os.path.join(package, "_shipped.py"), "w") as shipped:
-            shipped.write(text)
-
-
 # The build's own files go to build-pip, beside the CMake build tree that
 # developers call build.
 setup(ext_modules=[CMakeExtension("kalmotex._kalmotex", "_kalmotex")],
-      cmdclass={"build_ext": BuildWithCMake, "build_py": BuildPackage},
+      cmdclass={"build_ext": BuildWithCMake},
       options={"build": {"build_base": "build-pip"}})

@@ -158,17 +158,19 @@ const char kConverterDoc[] = R"doc(Converter(options="/UTF8 /HTML5 /LF")
 
 A converter reads its option words once, as the kalmotex command reads its
 command line (/WIDTH=72, /BORDER=S, /I<file>, /-I ...), and converts any
-number of documents with them.  With neither /I<file> nor /-I it reads the
-init file shipped with KALMOTEX.  Words that only make sense for a run of
-the command (file names, wildcards, lists, /COPY=, /LOG=) are refused.
+number of documents with them.  With neither /I<file> nor /-I the
+settings of the init file shipped with KALMOTEX apply: they are built into
+the module, which reads no init file unless /I<file> names one.  Words
+that only make sense for a run of the command (file names, wildcards,
+lists, /COPY=, /LOG=) are refused.
 
 Raises OptionsError (a ValueError) with the command's message when the
 words cannot make a converter.  A converter may be shared between threads;
 its conversions then take turns.  Different converters convert at once.
 
 A converter pickles, and copies (copy.copy, copy.deepcopy), as its option
-words: the new one is made from them where it is unpickled, reading its
-init file there, and starts without last warnings.)doc";
+words: the new one is made from them where it is unpickled (an init file
+that /I<file> names is read there) and starts without last warnings.)doc";
 
 const char kConvertDoc[] = R"doc(convert(html) -> str
 
@@ -226,11 +228,4 @@ PYBIND11_MODULE(_kalmotex, module) {
             }
             return std::make_unique<PyConverter>(state[0].cast<std::string>());
           }));
-
-  module.def(
-      "_set_shipped_init_file",
-      [](const std::string& path) { SetShippedInitFile(path); },
-      py::arg("path"),
-      "_set_shipped_init_file(path)\n\nNames the init file that converters read when their options name "
-      "none (\"\" for none).");
 }

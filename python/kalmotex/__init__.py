@@ -15,20 +15,18 @@ as its options, for process pools and Dask.
 
 kalmotex.dask spreads conversions over a Dask cluster.
 """
-import os
 import threading
 import warnings
 from typing import Union
 
-from . import _shipped
-from ._kalmotex import (Converter, OptionsError, __version__,
-                        _set_shipped_init_file)
+from ._kalmotex import Converter, OptionsError, __version__
 
 __all__ = ["Converter", "OptionsError", "SkippedWarning", "convert",
            "convert_bytes", "DEFAULT_OPTIONS"]
 
-# The options of convert() and of a Converter made without any: text as
-# today's pages want it, whatever the init file says.
+# The options of convert() and of a Converter made without any: the
+# built-in settings of the shipped init file, with text as today's pages
+# want it whatever those say.
 DEFAULT_OPTIONS = "/UTF8 /HTML5 /LF"
 
 Converter.__module__ = __name__
@@ -45,15 +43,6 @@ class SkippedWarning(UserWarning):
     warnings module: warnings.simplefilter("error", kalmotex.SkippedWarning).
     """
 
-
-def _find_shipped_init_file():
-    path = os.path.normpath(
-        os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                     _shipped.INIT_FILE))
-    return path if os.path.isfile(path) else ""
-
-
-_set_shipped_init_file(_find_shipped_init_file())
 
 # Converters of this thread by options string.  A program that tries many
 # different options strings drops them now and then instead of piling up.
@@ -112,7 +101,9 @@ def convert_bytes(html: HtmlBytes, options: str = "") -> bytes:
 
     The result is exactly what the kalmotex command writes to its output
     file for that input and those options; with no options, as with no
-    option words on the command line, the shipped init file's apply.  An
+    option words on the command line, the settings of the init file
+    shipped with KALMOTEX apply.  They are built into the module: no init
+    file is read unless the options name one with /I<file>.  An
     empty result that the converter explained (a skipped page) comes with
     a SkippedWarning holding its note.  Raises OptionsError (a ValueError)
     for options the command would refuse and TypeError for an html that is

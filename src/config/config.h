@@ -147,15 +147,13 @@ OsFile* OpenInitFileRead(const std::string& name);
 // The option text of a converter of the library: the option lines of its
 // init file followed by words, upper-cased, with the paths of file words
 // in DOS form as in the environment variable.  The init file is the one
-// named by the /I words of words, none for /-I, or else the one
-// defaultInitFile() gives (BuiltInInitName, a full name, "" or a missing
-// file for none);
-// Settings().InitFile is set to it.  Neither the environment nor the console is used.  Returns false
-// with the reason in *error for a help word or a named init file that is
-// missing.
-bool GatherConverterOptionText(const std::string& words,
-                               std::string (*defaultInitFile)(),
-                               std::string* text, std::string* error);
+// named by the /I words of words, none for /-I, or else the built-in one
+// (BuiltInInitName); Settings().InitFile is set to it.  Neither the
+// environment nor the console is used, and no init file is looked for
+// unless words name one.  Returns false with the reason in *error for a
+// help word or a named init file that is missing.
+bool GatherConverterOptionText(const std::string& words, std::string* text,
+                               std::string* error);
 
 // Applies a converter's option text (GatherConverterOptionText) to
 // Settings(): the words, then the derived fields and the filter and entity

@@ -318,9 +318,8 @@ std::string GatherOptionText(const std::string& defaultInitName) {
   return text;
 }
 
-bool GatherConverterOptionText(const std::string& words,
-                               std::string (*defaultInitFile)(),
-                               std::string* text, std::string* error) {
+bool GatherConverterOptionText(const std::string& words, std::string* text,
+                               std::string* error) {
   const std::string command =
       TrimRightBlanks(TrimLeftBlanks(Upper(DosOptionWords(words, true))));
   if (!HelpRequest(command).empty() || Holds(command, "/?")) {
@@ -332,12 +331,7 @@ bool GatherConverterOptionText(const std::string& words,
   if (initFile == "NULL" || NamesNoInitFile(initFile)) {
     initFile.clear();
   } else if (initFile.empty()) {
-    initFile = defaultInitFile();
-    if (!initFile.empty() && initFile != BuiltInInitName) {
-      std::replace(initFile.begin(), initFile.end(), '/', '\\');
-      if (initFile.compare(0, 2, "C:") != 0) initFile.insert(0, "C:");
-      if (!FileExists(initFile)) initFile.clear();
-    }
+    initFile = BuiltInInitName;
   } else {
     std::string completed;
     int16_t status = 0;

@@ -3,7 +3,6 @@
 // the command, its records bound to the converting thread, its console text
 // captured and its keyboard silent.
 #include <cstdint>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,11 +14,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-std::mutex g_shippedInitMutex;
-// Guarded by g_shippedInitMutex; unset until SetShippedInitFile.
-bool g_shippedInitSet = false;
-std::string g_shippedInitFile;
 
 // Sends this thread's console text to a sink while it lives.
 class ConsoleCapture {
@@ -61,17 +55,6 @@ struct ConversionFiles {
 
 }  // namespace
 
-void SetShippedInitFile(const std::string& path) {
-  std::lock_guard<std::mutex> lock(g_shippedInitMutex);
-  g_shippedInitSet = true;
-  g_shippedInitFile = path;
-}
-
-std::string ShippedInitFile() {
-  std::lock_guard<std::mutex> lock(g_shippedInitMutex);
-  return g_shippedInitSet ? g_shippedInitFile : BuiltInInitName;
-}
-
 namespace kalmotex {
 
 struct Converter::State {
@@ -85,8 +68,7 @@ Converter::Converter(std::string_view options) : state_(new State) {
   SetDefaultSettings();
   std::string text;
   std::string error;
-  if (!GatherConverterOptionText(std::string(options), ShippedInitFile, &text,
-                                 &error) ||
+  if (!GatherConverterOptionText(std::string(options), &text, &error) ||
       !ApplyConverterOptionText(text, &error)) {
     throw OptionsError(error);
   }

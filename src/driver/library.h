@@ -1,22 +1,11 @@
-// The library's own settings, for the code that packages it (the Python
-// module): not part of the public header.
+// What the code that packages the library (the Python module) may know of
+// it beyond the public header.
 #ifndef KALMOTEX_DRIVER_LIBRARY_H_
 #define KALMOTEX_DRIVER_LIBRARY_H_
-
-#include <string>
 
 namespace kalmotex {
 class Converter;
 }
-
-// Names the init file that converters read when their options name none
-// ("" for none).  Until this is called they read the init file built into
-// the library.
-void SetShippedInitFile(const std::string& path);
-
-// The init file that converters read by default: BuiltInInitName, or the
-// name SetShippedInitFile gave ("" for none).
-std::string ShippedInitFile();
 
 // The character sets a converter writes its text in.
 enum class TextCharset {

@@ -19,7 +19,9 @@ from kalmotex_testing import (BUILD_DIR, COMMAND_SECONDS, PYTHON, TEST_DATA,
                               clean_environment, e2e_inputs, run_program)
 
 # Option strings the module and the command must treat alike: none (the
-# shipped init file), no init file, and the words that change the text most.
+# shipped init file, whose settings the module has built in and the command
+# reads beside its bin directory), no init file, and the words that change
+# the text most.
 OPTION_TABLE = [
     "",
     "/-I",
@@ -388,7 +390,7 @@ class Version(unittest.TestCase):
 
 
 class Installation(unittest.TestCase):
-    def test_installed_package_reads_the_installed_init_file(self):
+    def test_installed_package_has_the_shipped_settings_without_a_file(self):
         prefix = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, prefix)
         subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", prefix],
@@ -398,28 +400,36 @@ class Installation(unittest.TestCase):
              "'platlib', 'posix_prefix', vars={'platbase': %r, 'base': %r}))"
              % (prefix, prefix)],
             check=True, capture_output=True, text=True).stdout.strip()
-        html = os.path.join(prefix, "PAGE.HTM")
+        # The program's init file goes; no init file is left in the prefix.
+        shutil.rmtree(os.path.join(prefix, "share", "kalmotex"))
+        left = [os.path.join(top, name) for top, _, names in os.walk(prefix)
+                for name in names if name.upper().endswith(".INI")]
+        self.assertEqual([], left)
+        # The module runs in a directory of its own that holds a
+        # KALMOTEX.INI of another width: a file read there would wrap the
+        # text at 9 columns.
+        work = os.path.join(prefix, "work")
+        os.makedirs(work)
+        with open(os.path.join(work, "KALMOTEX.INI"), "wb") as decoy:
+            decoy.write(b"[KALMOTEX]\r\n/UTF8 /HTML5 /LF /WIDTH=9\r\n")
+        html = os.path.join(work, "PAGE.HTM")
         with open(html, "wb") as out:
-            out.write(page("caf&eacute; alpha beta").encode())
-        # The installed init file gets a width of its own, so that the
-        # text shows which init file was read: /UTF8 and /LF as shipped,
-        # and lines of at most 9 columns.
-        init = os.path.join(prefix, "share", "kalmotex", "KALMOTEX.INI")
-        with open(init, "rb") as shipped:
-            text = shipped.read().replace(b"/UTF8 /HTML5 /LF", b"/UTF8 /HTML5 /LF /WIDTH=9")
-        with open(init, "wb") as shipped:
-            shipped.write(text)
+            out.write(page("caf&eacute; &hellip; alpha beta<br/>gamma").encode())
         script = ("import kalmotex, sys; "
                   "print(kalmotex.__file__, flush=True); "
                   "sys.stdout.buffer.write(kalmotex.convert_bytes("
                   "open(%r, 'rb').read()))" % html)
-        environment = clean_environment(prefix, PYTHONPATH=packages)
-        done = subprocess.run([PYTHON, "-c", script], cwd=prefix, env=environment,
+        environment = clean_environment(work, PYTHONPATH=packages)
+        done = subprocess.run([PYTHON, "-c", script], cwd=work, env=environment,
                               capture_output=True, timeout=COMMAND_SECONDS)
         self.assertEqual(0, done.returncode, done.stderr)
         where, text = done.stdout.split(b"\n", 1)
         self.assertTrue(where.decode().startswith(packages), where)
-        self.assertEqual("\ncafé\nalpha\nbeta\n\n".encode(), text)
+        # The shipped settings: /LF line ends; the entity lines in UTF-8
+        # (\195\169 for &eacute;, \226\128\166 for &hellip;); under /HTML5
+        # <br/> ends a line; the width of 80 leaves the line whole.  A
+        # blank line opens the text and one closes the paragraph.
+        self.assertEqual("\ncafé … alpha beta\ngamma\n\n".encode(), text)
 
 
 if __name__ == "__main__":

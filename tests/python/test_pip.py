@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import unittest
+import zipfile
 
 from kalmotex_testing import BUILD_DIR, PYTHON, TEST_DATA, clean_environment
 
@@ -76,7 +77,8 @@ class PipInstall(unittest.TestCase):
 
     def check_installed(self, python):
         """The package that python imports lies in its environment and
-        converts with the shipped defaults."""
+        converts with the shipped defaults, which are built in: no init file
+        lies anywhere in the environment."""
         elsewhere = os.path.join(self.work, "elsewhere")
         os.makedirs(elsewhere, exist_ok=True)
         where, version, text = self.run_in(
@@ -87,6 +89,9 @@ class PipInstall(unittest.TestCase):
             self.assertEqual(source_version.read().strip(), version.decode())
         # /UTF8 /HTML5 /LF and the entity lines of the shipped init file.
         self.assertEqual("\ncafé – tea\n\n".encode(), text)
+        left = [os.path.join(top, name) for top, _, names in os.walk(environment)
+                for name in names if name.upper().endswith(".INI")]
+        self.assertEqual([], left)
 
     def test_pip_install_and_a_wheel_from_a_clone(self):
         clone = os.path.join(self.work, "clone")
@@ -101,6 +106,11 @@ class PipInstall(unittest.TestCase):
                      "--no-build-isolation", "--wheel-dir", wheels, clone],
                     BUILD_SECONDS)
         [wheel] = glob.glob(os.path.join(wheels, "kalmotex-*.whl"))
+        with zipfile.ZipFile(wheel) as archive:
+            names = archive.namelist()
+        self.assertIn("kalmotex/__init__.py", names)
+        self.assertEqual([], [name for name in names
+                              if name.upper().endswith(".INI")])
         second = self.make_environment("second")
         self.run_in([second, "-m", "pip", "install", "--no-index", wheel],
                     RUN_SECONDS)
