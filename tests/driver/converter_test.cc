@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator keeps its own figures; g++ ships their runtime
+// but not the header that declares this.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <cctype>
