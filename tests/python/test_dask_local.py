@@ -390,11 +390,10 @@ class LocalCluster2(Work):
         """A binary file and an empty one are skipped with the converter's
         notes; a page of one line converts; a page with an unclosed block
         gives warnings under /WARNINGS."""
-        # One line of about 6 kB, well below the 24000 characters beyond
-        # which a line is refused without /HTML5, so that it converts
-        # whether or not long lines do.
+        # One line of about 62 kB, far beyond the 24000 characters at which
+        # a line is refused without /HTML5: under /HTML5 it converts whole.
         one_line = (b"<html><head><title>One line</title></head><body>"
-                    + b"<p>Served on one line.</p>" * 240 + b"</body></html>")
+                    + b"<p>Served on one line.</p>" * 2400 + b"</body></html>")
         self.assertNotIn(b"\n", one_line)
         pages = {"one_line.htm": one_line,
                  "unclosed.htm": b"<html><body><blockquote>quoted\n"
@@ -415,7 +414,7 @@ class LocalCluster2(Work):
         self.assertEqual(["one_line.txt", "unclosed.txt"],
                          files_below(self.path("out")))
         text = read(self.path("out", "one_line.txt"))
-        self.assertEqual(240, text.count(b"Served on one line."))
+        self.assertEqual(2400, text.count(b"Served on one line."))
         self.assertEqual(kalmotex.convert_bytes(one_line, options), text)
         counts = summary(done.stdout)
         self.assertIsNotNone(counts, done.stdout)
