@@ -6,7 +6,6 @@
 // from the state every conversion starts from.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,22 +30,11 @@ std::string OptionSet(uint8_t index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Made once per set; a set the converter refuses stays empty.
-  static auto* converters = new std::unique_ptr<kalmotex::Converter>[256];
-  static bool* refused = new bool[256]();
   if (size == 0) return 0;
   const uint8_t index = data[0];
-  if (refused[index]) return 0;
-  if (!converters[index]) {
-    try {
-      converters[index] =
-          std::make_unique<kalmotex::Converter>(OptionSet(index));
-    } catch (const kalmotex::OptionsError&) {
-      refused[index] = true;
-      return 0;
-    }
-  }
-  converters[index]->Convert(
+  kalmotex::Converter* converter = ConverterOfSet(index, OptionSet);
+  if (converter == nullptr) return 0;
+  converter->Convert(
       std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   return 0;
 }

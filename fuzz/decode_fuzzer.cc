@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include <utf8proc.h>
-
 #include "config/config.h"
 #include "files/files.h"
 #include "fuzz_support.h"
@@ -40,19 +38,6 @@ std::string DecodeInBlocks(const uint8_t* bytes, size_t size, size_t firstBlock,
   }
   EndInputDecoder(&decoder);
   return out;
-}
-
-bool IsValidUtf8(const std::string& text) {
-  const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
-  while (left > 0) {
-    utf8proc_int32_t codePoint = 0;
-    const utf8proc_ssize_t used = utf8proc_iterate(at, left, &codePoint);
-    if (used <= 0) return false;
-    at += used;
-    left -= used;
-  }
-  return true;
 }
 
 }  // namespace

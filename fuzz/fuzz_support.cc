@@ -9,6 +9,9 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <memory>
+
+#include <utf8proc.h>
 
 #include "config/config.h"
 #include "diag/diag.h"
@@ -132,4 +135,35 @@ std::string ChooseOptionWords(const uint8_t* data, size_t size) {
     words += kOptionWords[data[i] % kCount];
   }
   return words;
+}
+
+bool IsValidUtf8(const std::string& text) {
+  const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
+  while (left > 0) {
+    utf8proc_int32_t codePoint = 0;
+    const utf8proc_ssize_t used = utf8proc_iterate(at, left, &codePoint);
+    if (used <= 0) return false;
+    at += used;
+    left -= used;
+  }
+  return true;
+}
+
+kalmotex::Converter* ConverterOfSet(uint8_t index,
+                                    std::string (*optionSet)(uint8_t)) {
+  // Made once per set and kept for the life of the process; a set whose
+  // words are refused is remembered as such.
+  static auto* converters = new std::unique_ptr<kalmotex::Converter>[256];
+  static bool* refused = new bool[256]();
+  if (refused[index]) return nullptr;
+  if (!converters[index]) {
+    try {
+      converters[index] = std::make_unique<kalmotex::Converter>(optionSet(index));
+    } catch (const kalmotex::OptionsError&) {
+      refused[index] = true;
+      return nullptr;
+    }
+  }
+  return converters[index].get();
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kalmotex/kalmotex.h"
+
 // Once per process: chdir into a fresh directory, silence the console and
 // choose the work directory.  Returns the DOS name of the working directory.
 const std::string& FuzzWorkingDirectory();
@@ -24,5 +26,13 @@ void WriteWholeFile(const std::string& name, const uint8_t* data, size_t size);
 
 // Option words chosen by the bytes of a selector.
 std::string ChooseOptionWords(const uint8_t* data, size_t size);
+
+// Whether text is valid UTF-8 throughout.
+bool IsValidUtf8(const std::string& text);
+
+// The converter of option set index (0-255), made on first use from the
+// words optionSet gives for it and kept; nullptr when the words are refused.
+kalmotex::Converter* ConverterOfSet(uint8_t index,
+                                    std::string (*optionSet)(uint8_t));
 
 #endif  // KALMOTEX_FUZZ_FUZZ_SUPPORT_H_

@@ -7,12 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include <utf8proc.h>
-
+#include "fuzz_support.h"
 #include "kalmotex/kalmotex.h"
 
 namespace {
@@ -36,19 +34,6 @@ std::string OptionSet(uint8_t index) {
   return words;
 }
 
-bool IsValidUtf8(const std::string& text) {
-  const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
-  while (left > 0) {
-    utf8proc_int32_t codePoint = 0;
-    const utf8proc_ssize_t used = utf8proc_iterate(at, left, &codePoint);
-    if (used <= 0) return false;
-    at += used;
-    left -= used;
-  }
-  return true;
-}
-
 // The page the shape byte makes of body: bit 0 turns every line end into
 // a blank; bits 1-3 repeat the body 1 to 128 times, within kPageLimit.
 void ShapePage(uint8_t shape, std::string_view body, std::string* page) {
@@ -70,26 +55,15 @@ void ShapePage(uint8_t shape, std::string_view body, std::string* page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Made once per set; a set the converter refuses stays empty.
-  static auto* converters = new std::unique_ptr<kalmotex::Converter>[256];
-  static bool* refused = new bool[256]();
   static auto* page = new std::string;
   if (size < 2) return 0;
   const uint8_t index = data[0];
-  if (refused[index]) return 0;
-  if (!converters[index]) {
-    try {
-      converters[index] =
-          std::make_unique<kalmotex::Converter>(OptionSet(index));
-    } catch (const kalmotex::OptionsError&) {
-      refused[index] = true;
-      return 0;
-    }
-  }
+  kalmotex::Converter* converter = ConverterOfSet(index, OptionSet);
+  if (converter == nullptr) return 0;
   ShapePage(data[1],
             std::string_view(reinterpret_cast<const char*>(data + 2), size - 2),
             page);
-  const kalmotex::Result result = converters[index]->Convert(*page);
+  const kalmotex::Result result = converter->Convert(*page);
   if ((index & 1) && !IsValidUtf8(result.text)) std::abort();
   return 0;
 }
