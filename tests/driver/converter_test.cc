@@ -30,11 +30,14 @@ namespace {
 
 const char kCasesDir[] = KALMOTEX_TEST_DATA "/e2e/cases";
 
-// A fresh directory under /tmp, removed with its files at the end.
+// A fresh directory under /tmp, removed with its files at the end.  Its
+// name has eight characters, so that a path of it in an option word, which
+// is cut to eight-plus-three, names it whole: a longer name would be found
+// by its short alias, which tests running side by side can make ambiguous.
 class ScratchDir {
  public:
   ScratchDir() {
-    char name[] = "/tmp/kx-api-XXXXXX";
+    char name[] = "/tmp/kxXXXXXX";
     path_ = mkdtemp(name) != nullptr ? name : "";
   }
   ~ScratchDir() {
