@@ -29,15 +29,8 @@ make_input() {  # kind size dir
   esac
 }
 
-median() {  # dir command -> seconds
-  hyperfine -N --runs "$runs" --warmup 1 --prepare "bash -c 'rm -f $1/*.TXT'" \
-    --export-json "$lin/last.json" "bash -c 'cd $1 && $2 >/dev/null'" >/dev/null 2>&1
-  python3 -c "import json;print(json.load(open('$lin/last.json'))['results'][0]['median'])"
-}
-
-peak() {  # dir command -> KiB
-  (cd "$1" && rm -f ./*.TXT && /usr/bin/time -f '%M' bash -c "$2 >/dev/null" 2>&1 | tail -n 1)
-}
+timing_json="$lin/last.json"
+. "$here/timing.sh"
 
 printf '%-7s %8s %8s %10s %10s %7s %10s\n' input N 2N "N s" "2N s" ratio "peak MiB"
 status=0

@@ -43,15 +43,8 @@ if [ ! -d "$served/inline" ]; then
   python3 "$here/make_corpora.py" oneline "$work/big/BIG.HTM" "$served/big/BIGLINE.HTM"
 fi
 
-median() {  # dir command -> seconds
-  hyperfine -N --runs "$runs" --warmup 1 --prepare "bash -c 'rm -f $1/*.TXT'" \
-    --export-json "$served/last.json" "bash -c 'cd $1 && $2 >/dev/null'" >/dev/null 2>&1
-  python3 -c "import json;print(json.load(open('$served/last.json'))['results'][0]['median'])"
-}
-
-peak() {  # dir command -> KiB
-  (cd "$1" && rm -f ./*.TXT && /usr/bin/time -f '%M' bash -c "$2 >/dev/null" 2>&1 | tail -n 1)
-}
+timing_json="$served/last.json"
+. "$here/timing.sh"
 
 status=0
 printf '%-8s %10s %10s %8s %s\n' set "MB" "median s" "MB/s" "against written/"
