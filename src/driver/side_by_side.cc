@@ -41,8 +41,13 @@ enum class ItemState { Waiting, Converting, Done };
 
 // One file of the queue.
 struct QueuedFile {
+  // An output written ahead that never got its turn vanishes.
+  ~QueuedFile() { CloseFile(Conversion.Unnamed); }
   FileConversion Conversion;
   std::string Output;  // its output name, for the files that come after
+  // The output existed when the file was queued, under a name that others
+  // may reach too (a symbolic link, a file of several links).
+  bool OutputHasOtherNames = false;
   ItemState State = ItemState::Waiting;
 };
 
@@ -106,6 +111,7 @@ void Work(void*) {
     std::string* previous = CaptureConsole(&file->Conversion.Console);
     ConvertFileInMemory(&file->Conversion);
     CaptureConsole(previous);
+    WriteConversionAhead(file->Output, &file->Conversion);
     {
       std::lock_guard<std::mutex> lock(run.Lock);
       file->State = ItemState::Done;
@@ -186,21 +192,35 @@ bool MayFind(const std::string& pattern, const std::string& output) {
 // written first when the walk's next step could see or be seen after them.
 bool Settle(const std::string& name) {
   SideBySide& run = *g_run;
+  if (run.Queue.empty()) return true;
   bool mayFind = name.empty();
   for (const std::unique_ptr<QueuedFile>& queued : run.Queue) {
     if (mayFind) break;
     mayFind = MayFind(name, queued->Output);
   }
+  // A link that leads nowhere yet may lead to an output still to come.
+  if (!mayFind && name.find_first_of("*?") == std::string::npos) {
+    mayFind = MayHaveOtherNames(name) && !FileExists(name);
+  }
   return !mayFind || EmitAll();
 }
 
 // True when the input path may be the output of a queued file: by name,
-// or as another name (a link) of an output that exists already.
+// or as another name (a link) of an output.  Files are compared on disk
+// only when a link is about: names that end unalike reach one file only
+// through one.
 bool ReadsQueuedOutput(const std::string& path) {
-  for (const std::unique_ptr<QueuedFile>& queued : g_run->Queue) {
-    if (MayFind(path, queued->Output) || SameFile(path, queued->Output)) {
-      return true;
-    }
+  const std::deque<std::unique_ptr<QueuedFile>>& queue = g_run->Queue;
+  bool linkedOutput = false;
+  for (const std::unique_ptr<QueuedFile>& queued : queue) {
+    if (MayFind(path, queued->Output)) return true;
+    linkedOutput = linkedOutput || queued->OutputHasOtherNames;
+  }
+  if (queue.empty() || (!linkedOutput && !MayHaveOtherNames(path))) {
+    return false;
+  }
+  for (const std::unique_ptr<QueuedFile>& queued : queue) {
+    if (SameFile(path, queued->Output)) return true;
   }
   return false;
 }
@@ -218,6 +238,7 @@ bool HandFile(const std::string& path) {
   file->Conversion.Path = path;
   file->Conversion.ListFile = CurrentListFile;
   file->Output = OutputNameFor(path);
+  file->OutputHasOtherNames = MayHaveOtherNames(file->Output);
   {
     std::lock_guard<std::mutex> lock(run.Lock);
     run.Queue.push_back(std::move(file));

@@ -354,8 +354,43 @@ void ConvertFileInMemory(FileConversion* conversion) {
   ClearWarnings();
 }
 
+void WriteConversionAhead(const std::string& out, FileConversion* conversion) {
+  if (!conversion->Opened || conversion->Skipped || IsDeviceName(out)) return;
+  OsFile* unnamed = CreateUnnamedFileFor(out);
+  if (unnamed == nullptr) return;
+  if (!WriteFileBytes(unnamed, conversion->Output.data(),
+                      conversion->Output.size()) ||
+      !FlushFile(unnamed)) {
+    CloseFile(unnamed);
+    return;
+  }
+  conversion->Unnamed = unnamed;
+}
+
+namespace {
+
+// Closes the output written ahead of a file that gets no name.
+struct UnnamedOutput {
+  explicit UnnamedOutput(FileConversion* conversion)
+      : File(conversion->Unnamed) {
+    conversion->Unnamed = nullptr;
+  }
+  ~UnnamedOutput() { CloseFile(File); }
+  // Hands the file on, named out; nullptr when it could not be named.
+  OsFile* Named(const std::string& out) {
+    if (File == nullptr || !LinkUnnamedFile(File, out)) return nullptr;
+    OsFile* named = File;
+    File = nullptr;
+    return named;
+  }
+  OsFile* File;
+};
+
+}  // namespace
+
 bool EmitConvertedFile(FileConversion* conversion,
                        bool (*awaitConversion)(FileConversion* conversion)) {
+  UnnamedOutput ahead(conversion);
   const std::string& path = conversion->Path;
   std::string out;
   const std::string listFile = CurrentListFile;
@@ -379,7 +414,11 @@ bool EmitConvertedFile(FileConversion* conversion,
     EscAborted = true;
     return false;
   }
-  OutputFile() = OpenFileCreate(out, false);
+  // The output written ahead takes its name now; when it cannot (the name
+  // was taken meanwhile), the text is written under the name as it stands.
+  OutputFile() = conversion->Skipped ? nullptr : ahead.Named(out);
+  const bool writtenAhead = OutputFile() != nullptr;
+  if (!writtenAhead) OutputFile() = OpenFileCreate(out, false);
   if (OutputFile() == nullptr) {
     GiveUp(kCannotCreateOutput);
     return true;
@@ -402,8 +441,10 @@ bool EmitConvertedFile(FileConversion* conversion,
     FlushWarnings();
     return true;
   }
-  WriteFileBytes(OutputFile(), conversion->Output.data(),
-                 conversion->Output.size());
+  if (!writtenAhead) {
+    WriteFileBytes(OutputFile(), conversion->Output.data(),
+                   conversion->Output.size());
+  }
   EndFileLine();
   const bool written = CloseOutput(out);
   FlushWarnings();

@@ -282,6 +282,9 @@ struct FileConversion {
   size_t SizeLineEnd = 0;   // where the size line ends in Console
   std::string Output;       // the bytes of the output file
   DiagRecord Diag;          // the file's messages, not shown yet
+  // The output written ahead into a file without a name, or nullptr.  It
+  // gets its name at the file's turn, or vanishes when closed unnamed.
+  OsFile* Unnamed = nullptr;
 };
 
 // The part of ConvertFile that reads only the input: converts
@@ -290,6 +293,12 @@ struct FileConversion {
 // and whose keyboard is to be silent.  Its messages stay in
 // conversion->Diag.
 void ConvertFileInMemory(FileConversion* conversion);
+
+// Writes the output of a converted input ahead of its turn into a file
+// without a name beside out, its output name, so that its turn only has to
+// name it.  Does nothing for a skipped input or when out exists already
+// (its turn writes it in place then, as it always would be).
+void WriteConversionAhead(const std::string& out, FileConversion* conversion);
 
 // ConvertFile for an input that a worker converts in memory: reports,
 // checks and names exactly as ConvertFile, then waits for the conversion

@@ -129,16 +129,9 @@ OsFile* NewConsoleFile() {
   return Register(file);
 }
 
-// Hands the pending bytes to the system (or to the sink of a file in
-// memory).  Marks the file failed on error.
-void FlushPending(OsFile* file) {
-  if (file->MemorySink != nullptr) {
-    file->MemorySink->append(file->Pending);
-    file->Pending.clear();
-    return;
-  }
-  const char* data = file->Pending.data();
-  size_t left = file->Pending.size();
+// Hands count bytes to the system.  Marks the file failed on error.
+void WriteThrough(OsFile* file, const char* data, size_t count) {
+  size_t left = count;
   while (left > 0 && !file->WriteFailed) {
     ssize_t written = write(file->Descriptor, data, left);
     if (written < 0) {
@@ -148,6 +141,16 @@ void FlushPending(OsFile* file) {
       data += written;
       left -= static_cast<size_t>(written);
     }
+  }
+}
+
+// Hands the pending bytes to the system (or to the sink of a file in
+// memory).  Marks the file failed on error.
+void FlushPending(OsFile* file) {
+  if (file->MemorySink != nullptr) {
+    file->MemorySink->append(file->Pending);
+  } else {
+    WriteThrough(file, file->Pending.data(), file->Pending.size());
   }
   file->Pending.clear();
 }
@@ -255,6 +258,41 @@ bool CanCreateUnnamedFileIn(const std::string& dir) {
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+OsFile* CreateUnnamedFileFor(const std::string& name) {
+  DosName parsed = ParseDosName(name);
+  std::string path;
+  if (parsed.Kind != NameKind::Path || parsed.Parts.empty() ||
+      parsed.Parts.back().find_first_of("*?") != std::string::npos ||
+      !ResolveDosName(name, ResolveMode::ForWriting, &path)) {
+    return nullptr;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info;
+  // The run's private directory holds only what the run made there by name.
+  if (IsPrivateDirectory(dir) || lstat(path.c_str(), &info) == 0 ||
+      errno != ENOENT) {
+    return nullptr;
+  }
+  return NewDescriptorFile(
+      open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666), true);
+}
+
+bool LinkUnnamedFile(OsFile* file, const std::string& name) {
+  if (file == nullptr || file->Descriptor < 0 || !file->Writable) return false;
+  FlushPending(file);
+  DosName parsed = ParseDosName(name);
+  std::string path;
+  if (file->WriteFailed || parsed.Kind != NameKind::Path ||
+      !ReadyPrivateDirectoryFor(name) ||
+      !ResolveDosName(name, ResolveMode::ForWriting, &path)) {
+    return false;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(file->Descriptor);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(),
+                AT_SYMLINK_FOLLOW) == 0;
 }
 
 OsFile* OpenFileAppend(const std::string& name) {
@@ -405,11 +443,16 @@ bool WriteFileBytes(OsFile* file, const char* bytes, size_t count) {
   if (file->Pending.size() + count > kBufferSize) FlushPending(file);
   if (count >= kBufferSize) {
     // A large block goes out at once instead of through the buffer.
-    file->Pending.assign(bytes, count);
-    FlushPending(file);
+    WriteThrough(file, bytes, count);
   } else {
     file->Pending.append(bytes, count);
   }
+  return !file->WriteFailed;
+}
+
+bool FlushFile(OsFile* file) {
+  if (file == nullptr || !file->Writable) return false;
+  if (!file->ToConsole) FlushPending(file);
   return !file->WriteFailed;
 }
 
@@ -487,6 +530,16 @@ int16_t DeleteFileNamed(const std::string& name) {
   // deleted; a directory, a device or a pipe stays whatever it is called.
   if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return 1;
   return unlink(path.c_str()) == 0 ? 0 : 1;
+}
+
+bool MayHaveOtherNames(const std::string& name) {
+  std::string path;
+  struct stat info;
+  if (!ResolveDosName(name, ResolveMode::Existing, &path) ||
+      lstat(path.c_str(), &info) != 0) {
+    return false;
+  }
+  return S_ISLNK(info.st_mode) || info.st_nlink > 1;
 }
 
 bool SameFile(const std::string& first, const std::string& second) {

@@ -82,6 +82,10 @@ bool ReadFileLine(OsFile* file, std::string* line);
 bool WriteFileText(OsFile* file, const std::string& text);
 bool WriteFileBytes(OsFile* file, const char* bytes, size_t count);
 
+// Hands the bytes waiting in the file's buffer to the system.  Returns false
+// once a write has failed.
+bool FlushFile(OsFile* file);
+
 // Appends text followed by the file's line end (FileLineEnd).
 bool WriteFileLine(OsFile* file, std::string_view text);
 
@@ -111,12 +115,30 @@ bool FileExists(const std::string& name);
 // unnamed files, or the creation failed): the caller then tries a named file.
 bool CanCreateUnnamedFileIn(const std::string& dir);
 
+// Creates a file without a name in the directory where the DOS-style name
+// would be, open for writing, for LinkUnnamedFile to give it that name
+// later; closed without a name, it vanishes.  nullptr when name is no plain
+// path, when a file of that name exists already, or when the file system
+// keeps no unnamed files: the caller then writes under the name itself.
+OsFile* CreateUnnamedFileFor(const std::string& name);
+
+// Writes out what the unnamed file holds and gives it name, which must not
+// exist.  False when that failed (a write failed, the name was taken
+// meanwhile, the system refused): the file is still open and unnamed.
+bool LinkUnnamedFile(OsFile* file, const std::string& name);
+
 // Deletes a file (never a directory).  Returns 0 when deleted, 1 on failure.
 int16_t DeleteFileNamed(const std::string& name);
 
 // True when both names resolve to the same existing file (device and inode),
 // whatever their spelling.
 bool SameFile(const std::string& first, const std::string& second);
+
+// True when name resolves to an entry that other names may reach as well:
+// a symbolic link, or a file with more than one link.  Any other file can be
+// the same as a file of another name only when the two names end alike.
+// False when nothing is there.
+bool MayHaveOtherNames(const std::string& name);
 
 // ---------------------------------------------------------------------------
 // Charsets: the system's converters to UTF-8 (iconv).

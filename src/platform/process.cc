@@ -248,8 +248,9 @@ void EndProcess(int code) {
 }
 
 bool IsPrivateDirectory(const std::string& dir) {
-  return g_privateDirectory[0] != '\0' && g_privateOwner == getpid() &&
-         dir == g_privateDirectory;
+  // The names first: asking for the process number is a system call.
+  return g_privateDirectory[0] != '\0' && dir == g_privateDirectory &&
+         g_privateOwner == getpid();
 }
 
 bool IsUnmadePrivateDirectory(const std::string& path) {
@@ -286,8 +287,8 @@ bool MakePrivateDirectory(const std::string& parent, std::string* privateDir) {
 
 bool ReadyPrivateDirectoryFor(const std::string& name) {
   if (g_privateMade || g_privateDirectory[0] == '\0' ||
-      g_privateOwner != getpid() ||
-      name.compare(0, g_privateDosName.size(), g_privateDosName) != 0) {
+      name.compare(0, g_privateDosName.size(), g_privateDosName) != 0 ||
+      g_privateOwner != getpid()) {
     return true;
   }
   sigset_t previous;

@@ -100,6 +100,28 @@ const FileSetCase kCases[] = {
       {"X.OUT", PageText("Text of a.")}},
      {"hh:mm:ss: A.HTM        --> A.OUT       ",
       "hh:mm:ss: X.HTM        --> X.OUT       "}},
+    // X.HTM, named in the list, is a link to A.OUT, which only the first
+    // file makes: X.HTM is looked for once it is there.
+    {"LinkToAnOutputStillToBeMade",
+     {{"A.HTM", Page("Text of a.")}, {"X.HTM", "->A.OUT"}},
+     {"(A.HTM", "X.HTM)", "/ALL"},
+     0,
+     {{"A.OUT", PageText("Text of a.")},
+      {"X.OUT", PageText("Text of a.")}},
+     {"hh:mm:ss: A.HTM        --> A.OUT       ",
+      "hh:mm:ss: X.HTM        --> X.OUT       "}},
+    // A.OUT is a link to B.HTM: the first file writes its text through it
+    // into B.HTM, which is then read with that text (copied under /ALL).
+    {"OutputIsALinkToALaterInput",
+     {{"A.HTM", Page("Text of a.")},
+      {"A.OUT", "->B.HTM"},
+      {"B.HTM", Page("Text of b.")}},
+     {"*.HTM", "/ALL"},
+     0,
+     {{"B.HTM", PageText("Text of a.")},
+      {"B.OUT", PageText("Text of a.")}},
+     {"hh:mm:ss: A.HTM        --> A.OUT       ",
+      "hh:mm:ss: B.HTM        --> B.OUT       "}},
     {"CopyAndLogWithWarnings",
      {{"A.HTM", "<PRE>\nopen pre\n"},
       {"B.HTM", Page("Text of b.")},
@@ -234,7 +256,12 @@ TEST(Threads, LogKeepsFileOrder) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   tree.MakeDir("tmp");
-  const RunResult four = RunCase(tree, kCases[5], "/THREADS=4");
+  const FileSetCase* logged = nullptr;
+  for (const FileSetCase& test : kCases) {
+    if (std::string(test.Name) == "CopyAndLogWithWarnings") logged = &test;
+  }
+  ASSERT_NE(nullptr, logged);
+  const RunResult four = RunCase(tree, *logged, "/THREADS=4");
   ASSERT_EQ(1u, four.Files.count("RUN.LOG"));
   const std::string log = four.Files.at("RUN.LOG");
   const std::string s = "yyyy Mmm dd hh:mm:ss";

@@ -400,3 +400,73 @@ TEST_F(PlatformFiles, UnnamedProbeFailsWhereNoFileCanBeMade) {
   EXPECT_FALSE(CanCreateUnnamedFileIn("CON:"));
   EXPECT_FALSE(CanCreateUnnamedFileIn("D:\\"));
 }
+
+// ---------------------------------------------------------------------------
+// Outputs written ahead: a file without a name gets its name only when asked,
+// and never takes one that exists.
+
+TEST_F(PlatformFiles, UnnamedOutputAppearsOnlyWhenNamed) {
+  tree_.MakeDir("work");
+  OsFile* kept = CreateUnnamedFileFor(tree_.Dos("WORK\\Kept.TXT"));
+  OsFile* dropped = CreateUnnamedFileFor(tree_.Dos("WORK\\DROPPED.TXT"));
+  ASSERT_NE(nullptr, kept);
+  ASSERT_NE(nullptr, dropped);
+  // Less than a buffer stays buffered until the naming writes it out.
+  ASSERT_TRUE(WriteFileBytes(kept, "kept text", 9));
+  ASSERT_TRUE(WriteFileBytes(dropped, "lost", 4));
+  struct stat before;
+  ASSERT_EQ(0, stat(tree_.Path("work").c_str(), &before));
+  EXPECT_EQ(2u, before.st_nlink);
+  EXPECT_FALSE(FileExists(tree_.Dos("WORK\\KEPT.TXT")));
+
+  ASSERT_TRUE(LinkUnnamedFile(kept, tree_.Dos("WORK\\Kept.TXT")));
+  EXPECT_TRUE(CloseFile(kept));
+  EXPECT_TRUE(CloseFile(dropped));
+  EXPECT_EQ("kept text", tree_.Read("work/Kept.TXT"));
+  EXPECT_FALSE(FileExists(tree_.Dos("WORK\\DROPPED.TXT")));
+
+  // Made with the mode every created output gets.
+  OsFile* created = OpenFileCreate(tree_.Dos("WORK\\CREATED.TXT"), false);
+  ASSERT_TRUE(CloseFile(created));
+  struct stat linkedInfo;
+  struct stat createdInfo;
+  ASSERT_EQ(0, stat(tree_.Path("work/Kept.TXT").c_str(), &linkedInfo));
+  ASSERT_EQ(0, stat(tree_.Path("work/CREATED.TXT").c_str(), &createdInfo));
+  EXPECT_EQ(createdInfo.st_mode, linkedInfo.st_mode);
+  EXPECT_EQ(1u, linkedInfo.st_nlink);
+}
+
+TEST_F(PlatformFiles, UnnamedOutputNeverTakesAnExistingName) {
+  tree_.MakeDir("work");
+  tree_.Write("work/taken.txt", "old");
+  // A name in use, in any case, gets no file written ahead.
+  EXPECT_EQ(nullptr, CreateUnnamedFileFor(tree_.Dos("WORK\\TAKEN.TXT")));
+  EXPECT_EQ(nullptr, CreateUnnamedFileFor(tree_.Dos("MISSING\\A.TXT")));
+  EXPECT_EQ(nullptr, CreateUnnamedFileFor("CON:"));
+  EXPECT_EQ(nullptr, CreateUnnamedFileFor(tree_.Dos("WORK\\*.TXT")));
+
+  // A name taken after the file was made is not taken over.
+  OsFile* late = CreateUnnamedFileFor(tree_.Dos("WORK\\LATE.TXT"));
+  ASSERT_NE(nullptr, late);
+  ASSERT_TRUE(WriteFileBytes(late, "new", 3));
+  tree_.Write("work/LATE.TXT", "first");
+  EXPECT_FALSE(LinkUnnamedFile(late, tree_.Dos("WORK\\LATE.TXT")));
+  CloseFile(late);
+  EXPECT_EQ("first", tree_.Read("work/LATE.TXT"));
+  EXPECT_EQ("old", tree_.Read("work/taken.txt"));
+}
+
+TEST_F(PlatformFiles, OtherNamesOnlyForLinks) {
+  tree_.Write("plain.htm", "x");
+  tree_.Write("linked.htm", "x");
+  ASSERT_EQ(0, link(tree_.Path("linked.htm").c_str(),
+                    tree_.Path("second.htm").c_str()));
+  ASSERT_EQ(0, symlink("missing.htm", tree_.Path("dangling.htm").c_str()));
+  ASSERT_EQ(0, symlink("plain.htm", tree_.Path("pointer.htm").c_str()));
+  EXPECT_FALSE(MayHaveOtherNames(tree_.Dos("PLAIN.HTM")));
+  EXPECT_TRUE(MayHaveOtherNames(tree_.Dos("LINKED.HTM")));
+  EXPECT_TRUE(MayHaveOtherNames(tree_.Dos("DANGLING.HTM")));
+  EXPECT_TRUE(MayHaveOtherNames(tree_.Dos("POINTER.HTM")));
+  EXPECT_FALSE(MayHaveOtherNames(tree_.Dos("NONE.HTM")));
+  EXPECT_FALSE(MayHaveOtherNames("CON:"));
+}
