@@ -158,7 +158,11 @@ bool EmitHead() {
   } else {
     goOn = EmitConvertedFile(&head->Conversion, AwaitHead);
   }
-  std::lock_guard<std::mutex> lock(run.Lock);
+  // A file given up before its conversion was awaited (its output would
+  // have been the input itself, the log or the list) may still be in a
+  // worker's hands.
+  std::unique_lock<std::mutex> lock(run.Lock);
+  while (head->State == ItemState::Converting) run.FileDone.wait(lock);
   run.Queue.pop_front();
   return goOn;
 }

@@ -390,7 +390,6 @@ struct UnnamedOutput {
 
 bool EmitConvertedFile(FileConversion* conversion,
                        bool (*awaitConversion)(FileConversion* conversion)) {
-  UnnamedOutput ahead(conversion);
   const std::string& path = conversion->Path;
   std::string out;
   const std::string listFile = CurrentListFile;
@@ -399,6 +398,7 @@ bool EmitConvertedFile(FileConversion* conversion,
   CurrentListFile = listFile;
   if (!goOn) return true;
   const bool escaped = !awaitConversion(conversion);
+  UnnamedOutput ahead(conversion);
   if (!conversion->Opened) {
     GiveUp(kCannotOpenInput);
     return true;
