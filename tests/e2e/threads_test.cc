@@ -40,6 +40,14 @@ struct FileSetCase {
 
 const std::string kGif = std::string("GIF89a") + std::string(40, '\0');
 
+// A page that takes a worker a while: 200,000 paragraphs.
+std::string LongPage() {
+  std::string page;
+  for (int i = 0; i < 200000; ++i) page += "<P>Paragraph.\n";
+  return page;
+}
+const std::string kLongPage = LongPage();
+
 const FileSetCase kCases[] = {
     {"Wildcard",
      {{"A.HTM", Page("Text of a.")},
@@ -123,15 +131,15 @@ const FileSetCase kCases[] = {
      {"hh:mm:ss: A.HTM        --> A.OUT       ",
       "hh:mm:ss: B.HTM        --> B.OUT       "}},
     // A.OUT is a link to A.HTM itself: A is given up at its turn, while a
-    // worker may still be converting it.
+    // worker may still be converting it (it is long, so that one is).
     {"OutputIsTheInputItself",
-     {{"A.HTM", Page("Text of a.")},
+     {{"A.HTM", kLongPage},
       {"A.OUT", "->A.HTM"},
       {"B.HTM", Page("Text of b.")},
       {"C.HTM", Page("Text of c.")}},
      {"*.HTM"},
      0,
-     {{"A.HTM", Page("Text of a.")},
+     {{"A.HTM", kLongPage},
       {"B.OUT", PageText("Text of b.")},
       {"C.OUT", PageText("Text of c.")}},
      {"hh:mm:ss: A.HTM        --> A.OUT       ",
