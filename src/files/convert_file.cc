@@ -365,6 +365,8 @@ void WriteConversionAhead(const std::string& out, FileConversion* conversion) {
     return;
   }
   conversion->Unnamed = unnamed;
+  // The text is on disk now; a file waiting for its turn holds no more.
+  std::string().swap(conversion->Output);
 }
 
 namespace {
@@ -415,7 +417,7 @@ bool EmitConvertedFile(FileConversion* conversion,
     return false;
   }
   // The output written ahead takes its name now; when it cannot (the name
-  // was taken meanwhile), the text is written under the name as it stands.
+  // was taken meanwhile), its text is copied under the name as it stands.
   OutputFile() = conversion->Skipped ? nullptr : ahead.Named(out);
   const bool writtenAhead = OutputFile() != nullptr;
   if (!writtenAhead) OutputFile() = OpenFileCreate(out, false);
@@ -441,7 +443,9 @@ bool EmitConvertedFile(FileConversion* conversion,
     FlushWarnings();
     return true;
   }
-  if (!writtenAhead) {
+  if (ahead.File != nullptr) {
+    CopyFileBytes(ahead.File, OutputFile());
+  } else if (!writtenAhead) {
     WriteFileBytes(OutputFile(), conversion->Output.data(),
                    conversion->Output.size());
   }

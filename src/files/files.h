@@ -280,7 +280,7 @@ struct FileConversion {
   int Kind = 0;             // FileKind() it found; 0 when none was found
   std::string Console;      // the console text from the size line on
   size_t SizeLineEnd = 0;   // where the size line ends in Console
-  std::string Output;       // the bytes of the output file
+  std::string Output;       // the output's bytes, until written ahead
   DiagRecord Diag;          // the file's messages, not shown yet
   // The output written ahead into a file without a name, or nullptr.  It
   // gets its name at the file's turn, or vanishes when closed unnamed.

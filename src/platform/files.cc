@@ -277,7 +277,7 @@ OsFile* CreateUnnamedFileFor(const std::string& name) {
     return nullptr;
   }
   return NewDescriptorFile(
-      open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666), true);
+      open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666), true);
 }
 
 bool LinkUnnamedFile(OsFile* file, const std::string& name) {
@@ -293,6 +293,24 @@ bool LinkUnnamedFile(OsFile* file, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(file->Descriptor);
   return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(),
                 AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool CopyFileBytes(OsFile* from, OsFile* to) {
+  if (from == nullptr || from->Descriptor < 0 || to == nullptr) return false;
+  if (from->Writable) FlushPending(from);
+  std::unique_ptr<char[]> block(new char[kBufferSize]);
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(from->Descriptor, block.get(), kBufferSize, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || from->WriteFailed) {
+      to->WriteFailed = true;
+      return false;
+    }
+    if (got == 0) return !to->WriteFailed;
+    if (!WriteFileBytes(to, block.get(), static_cast<size_t>(got))) return false;
+    offset += got;
+  }
 }
 
 OsFile* OpenFileAppend(const std::string& name) {

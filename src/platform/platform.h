@@ -127,6 +127,11 @@ OsFile* CreateUnnamedFileFor(const std::string& name);
 // meanwhile, the system refused): the file is still open and unnamed.
 bool LinkUnnamedFile(OsFile* file, const std::string& name);
 
+// Appends to `to` every byte that `from` (a file on disk) holds, read from
+// its start.  Returns false when a read or a write failed; a failed read
+// counts as a failed write of `to`.
+bool CopyFileBytes(OsFile* from, OsFile* to);
+
 // Deletes a file (never a directory).  Returns 0 when deleted, 1 on failure.
 int16_t DeleteFileNamed(const std::string& name);
 

@@ -456,6 +456,23 @@ TEST_F(PlatformFiles, UnnamedOutputNeverTakesAnExistingName) {
   EXPECT_EQ("old", tree_.Read("work/taken.txt"));
 }
 
+TEST_F(PlatformFiles, CopyTakesEveryByteFromTheStart) {
+  tree_.MakeDir("work");
+  // More than one read block, ending inside the next.
+  std::string text;
+  for (int i = 0; text.size() < 150000; ++i) text += std::to_string(i) + ",";
+  OsFile* from = CreateUnnamedFileFor(tree_.Dos("WORK\\FROM.TXT"));
+  ASSERT_NE(nullptr, from);
+  ASSERT_TRUE(WriteFileBytes(from, text.data(), text.size()));
+  ASSERT_TRUE(WriteFileBytes(from, "tail", 4));  // still in the buffer
+  OsFile* to = OpenFileCreate(tree_.Dos("WORK\\TO.TXT"), false);
+  ASSERT_TRUE(WriteFileBytes(to, "head:", 5));
+  EXPECT_TRUE(CopyFileBytes(from, to));
+  EXPECT_TRUE(CloseFile(to));
+  CloseFile(from);
+  EXPECT_EQ("head:" + text + "tail", tree_.Read("work/TO.TXT"));
+}
+
 TEST_F(PlatformFiles, OtherNamesOnlyForLinks) {
   tree_.Write("plain.htm", "x");
   tree_.Write("linked.htm", "x");
