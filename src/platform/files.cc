@@ -563,8 +563,10 @@ bool MayHaveOtherNames(const std::string& name) {
 bool SameFile(const std::string& first, const std::string& second) {
   std::string firstPath;
   std::string secondPath;
-  if (!ResolveDosName(first, ResolveMode::Existing, &firstPath) ||
-      !ResolveDosName(second, ResolveMode::Existing, &secondPath)) {
+  // The second name first: callers give there the name that is more often
+  // missing (an output not written yet), which ends the test at once.
+  if (!ResolveDosName(second, ResolveMode::Existing, &secondPath) ||
+      !ResolveDosName(first, ResolveMode::Existing, &firstPath)) {
     return false;
   }
   struct stat firstInfo;
