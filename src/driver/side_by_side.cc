@@ -10,6 +10,7 @@
 // run; only the time at which each appears differs.
 #include "driver/side_by_side.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,10 +29,18 @@ namespace {
 
 constexpr int kEscKey = 27;
 
-// Files in flight per worker: one being converted and one converted,
-// waiting for its turn, so that no worker waits while the main thread
-// writes.
-constexpr size_t kFilesPerWorker = 2;
+// Files in flight per worker, converted or waiting to be.  A file's turn
+// waits for the one before it, so a long page at the head of the queue
+// holds up the files behind it: the queue is long enough for the other
+// workers to go on meanwhile.  A converted file waiting for its turn holds
+// its console text, and its output's text only when it could not be
+// written ahead (see kUnnamedShare).
+constexpr size_t kFilesPerWorker = 16;
+
+// The share of the open-file limit that outputs written ahead may take
+// (each keeps a file open until its turn); beyond it, converted texts
+// wait in memory.
+constexpr int kUnnamedShare = 4;
 
 // How long the main thread waits for a conversion before it looks at the
 // keyboard again.
@@ -48,6 +57,7 @@ struct QueuedFile {
   // The output existed when the file was queued, under a name that others
   // may reach too (a symbolic link, a file of several links).
   bool OutputHasOtherNames = false;
+  bool WroteAhead = false;  // its output waits in a file without a name
   ItemState State = ItemState::Waiting;
 };
 
@@ -56,11 +66,14 @@ struct QueuedFile {
 struct SideBySide {
   std::mutex Lock;
   std::condition_variable WorkReady;  // a file waits, or the run stops
-  std::condition_variable FileDone;   // a conversion is done
+  std::condition_variable FileDone;   // the queue's head is converted
   // Guarded by Lock: the files not yet shown, in the walk's order; the
   // workers' wish to stop.
   std::deque<std::unique_ptr<QueuedFile>> Queue;
   bool Stopping = false;
+  // Outputs written ahead and not yet shown, and how many may be.
+  std::atomic<int> UnnamedHeld{0};
+  int UnnamedBudget = 0;
 
   // Main thread only.
   int Threads = 1;
@@ -91,6 +104,9 @@ void Work(void*) {
   PrepareWorkerRecords(*run.Base, records.get());
   RecordsBinding binding(records.get());
   KeyboardSilent = true;
+  // The worker's output buffer: each file's text is made in it and, once
+  // written ahead, leaves it empty with its room kept for the next file.
+  std::string buffer;
   for (;;) {
     QueuedFile* file = nullptr;
     {
@@ -109,14 +125,25 @@ void Work(void*) {
       file->State = ItemState::Converting;
     }
     std::string* previous = CaptureConsole(&file->Conversion.Console);
+    buffer.clear();
+    file->Conversion.Output.swap(buffer);
     ConvertFileInMemory(&file->Conversion);
     CaptureConsole(previous);
-    WriteConversionAhead(file->Output, &file->Conversion);
+    if (run.UnnamedHeld.fetch_add(1) < run.UnnamedBudget) {
+      WriteConversionAhead(file->Output, &file->Conversion);
+    }
+    file->WroteAhead = file->Conversion.Unnamed != nullptr;
+    if (!file->WroteAhead) run.UnnamedHeld.fetch_sub(1);
+    if (file->Conversion.Output.empty()) file->Conversion.Output.swap(buffer);
+    bool head = false;
     {
       std::lock_guard<std::mutex> lock(run.Lock);
       file->State = ItemState::Done;
+      head = run.Queue.front().get() == file;
     }
-    run.FileDone.notify_all();
+    // Only the queue's head is waited for: waking the main thread for any
+    // other file would cost a task switch for nothing.
+    if (head) run.FileDone.notify_all();
   }
 }
 
@@ -163,6 +190,7 @@ bool EmitHead() {
   // worker's hands.
   std::unique_lock<std::mutex> lock(run.Lock);
   while (head->State == ItemState::Converting) run.FileDone.wait(lock);
+  if (head->WroteAhead) run.UnnamedHeld.fetch_sub(1);
   run.Queue.pop_front();
   return goOn;
 }
@@ -285,6 +313,7 @@ void StartSideBySide(int threads) {
   if (g_run == nullptr) g_run = new SideBySide;
   SideBySide& run = *g_run;
   run.Threads = threads;
+  run.UnnamedBudget = OpenFileLimit() / kUnnamedShare;
   run.Base.reset(new ConversionRecords);
   run.Base->Settings = Settings();
   run.Base->Render.FilterTable = FilterTable();

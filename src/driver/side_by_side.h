@@ -13,7 +13,7 @@ int RunThreads();
 
 // Starts threads workers, each with a copy of the program's settings and
 // loaded tables, and routes the walk's files through them.  Files in
-// flight at once: at most 2 per worker.
+// flight at once: at most 16 per worker.
 void StartSideBySide(int threads);
 
 // Ends the run's side-by-side conversion.  With goOn, every file handed on

@@ -365,8 +365,8 @@ void WriteConversionAhead(const std::string& out, FileConversion* conversion) {
     return;
   }
   conversion->Unnamed = unnamed;
-  // The text is on disk now; a file waiting for its turn holds no more.
-  std::string().swap(conversion->Output);
+  // The text is on disk now: a file waiting for its turn holds no more.
+  conversion->Output.clear();
 }
 
 namespace {

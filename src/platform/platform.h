@@ -293,6 +293,10 @@ void UseErrorStreamForConsole();
 // least 1.
 int UsableCores();
 
+// The number of files this process may hold open at once (its soft limit),
+// at most 1 << 20; 1024 when the system does not tell.
+int OpenFileLimit();
+
 // A thread started by StartThread.
 struct OsThread;
 

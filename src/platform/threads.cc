@@ -1,8 +1,9 @@
 // Threads: the processor cores this process may use (those of its CPU
-// affinity, fewer when a control group holds it to a CPU quota), and
-// starting and joining a thread.
+// affinity, fewer when a control group holds it to a CPU quota), the files
+// it may hold open, and starting and joining a thread.
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +91,15 @@ int ControlGroupCores() {
 }
 
 }  // namespace
+
+int OpenFileLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > (1u << 20)) {
+    return 1 << 20;
+  }
+  return static_cast<int>(limit.rlim_cur);
+}
 
 int UsableCores() {
   int cores = 0;
