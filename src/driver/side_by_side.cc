@@ -10,6 +10,7 @@
 // run; only the time at which each appears differs.
 #include "driver/side_by_side.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -306,7 +307,10 @@ int RunThreads() {
       SingleFile(settings.InputSpec)) {
     return 1;
   }
-  return settings.Threads > 0 ? settings.Threads : UsableCores();
+  const int threads = settings.Threads > 0 ? settings.Threads : UsableCores();
+  // Each worker holds its input open: the workers, like the outputs written
+  // ahead, take at most a quarter of the files the process may open.
+  return std::max(1, std::min(threads, OpenFileLimit() / kUnnamedShare));
 }
 
 void StartSideBySide(int threads) {

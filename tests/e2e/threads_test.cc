@@ -5,6 +5,7 @@
 // byte for byte; a few outputs and console lines of each case are checked
 // against texts derived by hand, so that two equally wrong runs do not
 // pass.  Esc in a run of four threads leaves only whole files.
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -300,6 +301,35 @@ TEST(Threads, LogKeepsFileOrder) {
       s + "   --> C:\\WORK\\OUT\\C.OUT\r\n" +
       s + "      </CENTER> without <CENTER>; skipping. (2 occurrences)\r\n";
   EXPECT_EQ(expected, log);
+}
+
+// Under a low limit of open files, the outputs written ahead (a file held
+// open each) stop at a quarter of it and the other texts wait in memory:
+// every file is still converted and written as with one thread.
+TEST(Threads, LowOpenFileLimitKeepsEveryFile) {
+  FileSetCase test = {"ManyFiles", {}, {"*.HTM"}, 0, {}, {}};
+  for (int i = 0; i < 80; ++i) {
+    const std::string name = "P" + std::to_string(100 + i);
+    test.Inputs.push_back({name + ".HTM", Page("Text of " + name + ".")});
+  }
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.MakeDir("tmp");
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+  struct rlimit low = saved;
+  low.rlim_cur = 48;  // 12 outputs ahead at most, 64 files in flight
+  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
+  const RunResult one = RunCase(tree, test, "/THREADS=1");
+  const RunResult four = RunCase(tree, test, "/THREADS=4");
+  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
+  EXPECT_EQ(0, four.Exit);
+  EXPECT_EQ(one.Console, four.Console);
+  EXPECT_EQ(one.Files, four.Files);
+  EXPECT_EQ(160u, four.Files.size());
+  ASSERT_EQ(1u, four.Files.count("P179.OUT"));
+  EXPECT_EQ(PageText("Text of P179."), four.Files.at("P179.OUT"));
+  EXPECT_EQ(std::string::npos, four.Console.find("Could not"));
 }
 
 // Esc, as the third key of the run's standard input, stops a run of four
