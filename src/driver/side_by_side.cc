@@ -49,12 +49,28 @@ constexpr std::chrono::milliseconds kKeyInterval(20);
 
 enum class ItemState { Waiting, Converting, Done };
 
+// The part of a name after its last "\".
+std::string LastPart(const std::string& name) {
+  const size_t slash = name.rfind('\\');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The last part of a name, as written and as its short alias, made once.
+struct LastParts {
+  LastParts() = default;
+  explicit LastParts(const std::string& name)
+      : Written(LastPart(name)), Alias(ShortAlias(Written)) {}
+  std::string Written;
+  std::string Alias;
+};
+
 // One file of the queue.
 struct QueuedFile {
   // An output written ahead that never got its turn vanishes.
   ~QueuedFile() { CloseFile(Conversion.Unnamed); }
   FileConversion Conversion;
   std::string Output;  // its output name, for the files that come after
+  LastParts OutputParts;  // the last part of that name
   // The output existed when the file was queued, under a name that others
   // may reach too (a symbolic link, a file of several links).
   bool OutputHasOtherNames = false;
@@ -204,21 +220,13 @@ bool EmitAll() {
   return true;
 }
 
-// The part of a name after its last "\".
-std::string LastPart(const std::string& name) {
-  const size_t slash = name.rfind('\\');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// True when the file output may be what pattern (a name that may hold
-// wildcards) finds: judged by the last parts of the names alone, so that
-// any spelling of the directories counts.
-bool MayFind(const std::string& pattern, const std::string& output) {
-  const std::string wanted = LastPart(pattern);
-  const std::string written = LastPart(output);
-  return WildcardMatches(wanted, written) ||
-         WildcardMatches(wanted, ShortAlias(written)) ||
-         ShortAlias(wanted) == ShortAlias(written);
+// True when the file whose name ends in output may be what pattern (a name
+// that may hold wildcards) finds: judged by the last parts of the names
+// alone, so that any spelling of the directories counts.
+bool MayFind(const LastParts& pattern, const LastParts& output) {
+  return WildcardMatches(pattern.Written, output.Written) ||
+         WildcardMatches(pattern.Written, output.Alias) ||
+         pattern.Alias == output.Alias;
 }
 
 // Before the walk prints (name "") or looks at name: the queued files are
@@ -227,9 +235,10 @@ bool Settle(const std::string& name) {
   SideBySide& run = *g_run;
   if (run.Queue.empty()) return true;
   bool mayFind = name.empty();
+  const LastParts wanted(name);
   for (const std::unique_ptr<QueuedFile>& queued : run.Queue) {
     if (mayFind) break;
-    mayFind = MayFind(name, queued->Output);
+    mayFind = MayFind(wanted, queued->OutputParts);
   }
   // A link that leads nowhere yet may lead to an output still to come.
   if (!mayFind && name.find_first_of("*?") == std::string::npos) {
@@ -244,9 +253,10 @@ bool Settle(const std::string& name) {
 // through one.
 bool ReadsQueuedOutput(const std::string& path) {
   const std::deque<std::unique_ptr<QueuedFile>>& queue = g_run->Queue;
+  const LastParts wanted(path);
   bool linkedOutput = false;
   for (const std::unique_ptr<QueuedFile>& queued : queue) {
-    if (MayFind(path, queued->Output)) return true;
+    if (MayFind(wanted, queued->OutputParts)) return true;
     linkedOutput = linkedOutput || queued->OutputHasOtherNames;
   }
   if (queue.empty() || (!linkedOutput && !MayHaveOtherNames(path))) {
@@ -271,6 +281,7 @@ bool HandFile(const std::string& path) {
   file->Conversion.Path = path;
   file->Conversion.ListFile = CurrentListFile;
   file->Output = OutputNameFor(path);
+  file->OutputParts = LastParts(file->Output);
   file->OutputHasOtherNames = MayHaveOtherNames(file->Output);
   {
     std::lock_guard<std::mutex> lock(run.Lock);
