@@ -163,6 +163,13 @@ bool IsValidUtf8(const std::string& text) {
   const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
   while (left > 0) {
+    // Runs of plain ASCII, most of an output, are passed over eight bytes
+    // at a time; a served page's output can be a hundred times its size.
+    const size_t ascii = AsciiRunLength(std::string_view(
+        reinterpret_cast<const char*>(at), static_cast<size_t>(left)));
+    at += ascii;
+    left -= static_cast<utf8proc_ssize_t>(ascii);
+    if (left == 0) break;
     utf8proc_int32_t codePoint = 0;
     const utf8proc_ssize_t used = utf8proc_iterate(at, left, &codePoint);
     if (used <= 0) return false;
