@@ -29,6 +29,11 @@ std::string OptionSet(uint8_t index) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  PrepareConverters(OptionSet);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t index = data[0];

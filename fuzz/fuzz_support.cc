@@ -43,6 +43,28 @@ const char* const kOptionWords[] = {
 
 std::string g_baseDir;
 
+// A page that uses most of what a conversion keeps from one document to the
+// next: tabs and backspaces, nested lists, entities, a long paragraph,
+// preformatted text, links and images, a bordered table with wrapped,
+// justified, centred and ruled cells.
+const char kWarmUpPage[] =
+    "<html><head><base href=\"http://a.example/b/\"><title>T</title></head>\n"
+    "<body><h1>Head&amp;ing</h1>\n<p>Tab\there, back\bspace, &eacute;&#233;"
+    "&#x263A; &nbsp; &lt;x&gt; and a long line of text that wraps over the "
+    "width of the page more than once, so that the line builder works it "
+    "into several lines of output.</p>\n"
+    "<ul><li>one<ol><li>two<ul><li>three</ul></ol></ul>\n"
+    "<dl><dt>term<dd>definition</dl>\n<pre>\tpre  formatted\n</pre>\n"
+    "<a href=\"x.htm\">link</a> <img src=\"i.gif\" alt=\"image\">\n"
+    "<center>centred</center><hr>\n"
+    "<table border=1><caption>cap</caption>\n"
+    "<tr><th>a head</th><th align=right>b</th><th align=center>c</th></tr>\n"
+    "<tr><td align=justify>justified text in a cell wide enough to wrap "
+    "over lines</td><td>12.5</td><td>x<br>y<hr></td></tr>\n"
+    "<tr><td colspan=2>spanning\tcell</td><td rowspan=2>tall</td></tr>\n"
+    "</table>\n<form><select><option>o1<option>o2</select>"
+    "<input type=text value=v></form></body></html>\n";
+
 // Removes the working directory and what the last input left in it, so that
 // runs that start many processes (merging, forking) leave nothing behind.
 void RemoveWorkingDirectory() {
@@ -141,6 +163,13 @@ bool IsValidUtf8(const std::string& text) {
   const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
   while (left > 0) {
+    // Runs of plain ASCII, most of an output, are passed over eight bytes
+    // at a time; a served page's output can be a hundred times its size.
+    const size_t ascii = AsciiRunLength(std::string_view(
+        reinterpret_cast<const char*>(at), static_cast<size_t>(left)));
+    at += ascii;
+    left -= static_cast<utf8proc_ssize_t>(ascii);
+    if (left == 0) break;
     utf8proc_int32_t codePoint = 0;
     const utf8proc_ssize_t used = utf8proc_iterate(at, left, &codePoint);
     if (used <= 0) return false;
@@ -166,4 +195,12 @@ kalmotex::Converter* ConverterOfSet(uint8_t index,
     }
   }
   return converters[index].get();
+}
+
+void PrepareConverters(std::string (*optionSet)(uint8_t)) {
+  for (int index = 0; index < 256; ++index) {
+    kalmotex::Converter* converter =
+        ConverterOfSet(static_cast<uint8_t>(index), optionSet);
+    if (converter != nullptr) converter->Convert(kWarmUpPage);
+  }
 }

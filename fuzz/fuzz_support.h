@@ -35,4 +35,11 @@ bool IsValidUtf8(const std::string& text);
 kalmotex::Converter* ConverterOfSet(uint8_t index,
                                     std::string (*optionSet)(uint8_t));
 
+// Makes the converter of every set (ConverterOfSet) and has each convert a
+// page that fills the buffers most conversions use.  Called before the
+// first input, so that an input seldom leaves more memory allocated than
+// it found: libFuzzer runs such an input again and looks for leaks through
+// the whole heap, which cost more than the conversion.
+void PrepareConverters(std::string (*optionSet)(uint8_t));
+
 #endif  // KALMOTEX_FUZZ_FUZZ_SUPPORT_H_

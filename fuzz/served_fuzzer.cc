@@ -54,6 +54,11 @@ void ShapePage(uint8_t shape, std::string_view body, std::string* page) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  PrepareConverters(OptionSet);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto* page = new std::string;
   if (size < 2) return 0;

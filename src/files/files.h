@@ -177,6 +177,7 @@ struct ScannerState {
   bool InComment = false;     // a comment has started, its "-->" not met yet
   bool SeenTagStart = false;  // a "<" was met: text before it is dropped
   std::string Expanded;       // the current line when its tabs were expanded
+  std::string FixScratch;     // space FixTabsAndBackspaces works in
   bool SqueezeLine = false;   // runs of blanks of the current line become one
                               // (it started outside preformatted text)
   bool LineGoesOn = false;    // the last segment was a piece of a line that
@@ -313,8 +314,9 @@ bool EmitConvertedFile(FileConversion* conversion,
 // known too, and a name may end in a self-closing mark ("<br/>").
 bool IsKnownTag(const std::string& text);
 
-// Expands tabs to the next column 1 + 8k and resolves backspace overstrikes.
-void FixTabsAndBackspaces(std::string* line);
+// Expands tabs to the next column 1 + 8k and resolves backspace overstrikes
+// in *line; *scratch is space to work in, its text left undefined.
+void FixTabsAndBackspaces(std::string* line, std::string* scratch);
 
 // The line scanner: cuts one input line of an HTML file into text runs
 // (EmitTextRun) and tags (HandleTag), carrying tags and comments over lines.

@@ -141,7 +141,7 @@ void PrepareSegment(const Segment& segment, char** data, size_t* size) {
     // Expanded tabs make the line longer: it is worked on in a buffer of
     // the scanner's own.
     scanner.Expanded.assign(*data, *size);
-    FixTabsAndBackspaces(&scanner.Expanded);
+    FixTabsAndBackspaces(&scanner.Expanded, &scanner.FixScratch);
     *data = scanner.Expanded.data();
     *size = scanner.Expanded.size();
     mark = 0;

@@ -55,9 +55,11 @@ char UpperChar(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Tabs become blanks up to the next column 1 + a multiple of 8.
-std::string ExpandTabs(const std::string& line) {
-  std::string out;
+// Tabs become blanks up to the next column 1 + a multiple of 8; the line
+// so expanded is stored in *expanded.
+void ExpandTabs(const std::string& line, std::string* expanded) {
+  std::string& out = *expanded;
+  out.clear();
   out.reserve(line.size() + kTabStop);
   size_t column = 0;  // columns of out
   for (size_t i = 0; i < line.size();) {
@@ -77,7 +79,6 @@ std::string ExpandTabs(const std::string& line) {
     }
     i += length;
   }
-  return out;
 }
 
 // Resolves overstrikes from the left.  A leading backspace is dropped once;
@@ -85,9 +86,11 @@ std::string ExpandTabs(const std::string& line) {
 // character itself when a "_" follows: then the "_" goes instead).  A
 // backspace that reaches the start of the line ends the work and stays,
 // with everything after it.  A character is taken back whole, with the
-// combining marks that belong to it.
-std::string ResolveBackspaces(const std::string& line) {
-  std::string out;
+// combining marks that belong to it.  The line so resolved is stored in
+// *resolved.
+void ResolveBackspaces(const std::string& line, std::string* resolved) {
+  std::string& out = *resolved;
+  out.clear();
   out.reserve(line.size());
   size_t i = !line.empty() && line[0] == kBackspace ? 1 : 0;
   for (; i < line.size(); ++i) {
@@ -108,7 +111,6 @@ std::string ResolveBackspaces(const std::string& line) {
       out.resize(PreviousCharStart(out, out.size()));
     }
   }
-  return out;
 }
 
 }  // namespace
@@ -160,9 +162,13 @@ bool IsKnownTagAt(const std::string& text, size_t start) {
 
 bool IsKnownTag(const std::string& text) { return IsKnownTagAt(text, 0); }
 
-void FixTabsAndBackspaces(std::string* line) {
-  if (line->find('\t') != std::string::npos) *line = ExpandTabs(*line);
+void FixTabsAndBackspaces(std::string* line, std::string* scratch) {
+  if (line->find('\t') != std::string::npos) {
+    ExpandTabs(*line, scratch);
+    line->swap(*scratch);
+  }
   if (line->find(kBackspace) != std::string::npos) {
-    *line = ResolveBackspaces(*line);
+    ResolveBackspaces(*line, scratch);
+    line->swap(*scratch);
   }
 }

@@ -163,10 +163,12 @@ void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
   size_t room = 0;
   size_t end = start + Utf8FitColumns(std::string_view(*line).substr(start),
                                       width, &room);
+  // The piece as far as it fits, then blanks to the room's width, put in
+  // place without a copy of the piece.
   size_t used = 0;
-  std::string fitted(piece.substr(0, Utf8FitColumns(piece, room, &used)));
-  fitted.append(room - used, ' ');
-  line->replace(start, end - start, fitted);
+  const size_t fit = Utf8FitColumns(piece, room, &used);
+  line->replace(start, end - start, piece.data(), fit);
+  line->insert(start + fit, room - used, ' ');
 }
 
 size_t GrowingTextColumns(std::string_view text, ColumnMark* mark) {

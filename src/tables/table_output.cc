@@ -84,23 +84,23 @@ void JustifyPiece(std::string* piece, int width) {
     out += words[w];
     if (w < gaps.size()) out.append(static_cast<size_t>(gaps[w]), ' ');
   }
-  piece->swap(out);
+  // Copied, not swapped: *piece keeps its storage for the next piece.
+  piece->assign(out);
 }
 
-// The rule text repeated to width characters.
-std::string RulePiece(int width) {
-  std::string rule;
+// Stores in *rule the rule text repeated to width characters.
+void MakeRulePiece(int width, std::string* rule) {
+  rule->clear();
   const std::string& unit = Settings().RuleString;
   const size_t unitColumns = TextColumns(unit);
   // A rule of zero-width characters alone can never fill the cell.
-  if (width <= 0 || unitColumns == 0) return rule;
-  rule.reserve(static_cast<size_t>(width) + unit.size());
+  if (width <= 0 || unitColumns == 0) return;
+  rule->reserve(static_cast<size_t>(width) + unit.size());
   for (size_t columns = 0; columns < static_cast<size_t>(width);
        columns += unitColumns) {
-    rule += unit;
+    *rule += unit;
   }
-  rule.resize(FitColumns(rule, static_cast<size_t>(width)));
-  return rule;
+  rule->resize(FitColumns(*rule, static_cast<size_t>(width)));
 }
 
 // One cell line as TakeCellLine leaves it: Lead blanks, then Text.
@@ -197,7 +197,7 @@ CellPiece AlignCellPiece(std::string_view taken, bool lastLine, int width,
   bool rule = false;
   if (taken.size() == 1 && taken[0] == CellRuleMark) {
     if (Settings().RuleString.empty()) return CellPiece();
-    *scratch = RulePiece(width);
+    MakeRulePiece(width, scratch);
     piece.Text = *scratch;
     rule = true;
   }
@@ -272,7 +272,9 @@ void SqueezeRowCell(int c) {
       std::string& tidied = tl.SqueezeScratch;
       tidied.assign(text);
       SqueezeCellText(&tidied);
-      tl.CellCopy[c].swap(tidied);
+      // Copied, not swapped: each string keeps its own storage, so that
+      // the next row needs no new one.
+      tl.CellCopy[c].assign(tidied);
       text = tl.CellCopy[c];
     }
   }

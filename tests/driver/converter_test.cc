@@ -332,6 +332,29 @@ TEST(ConverterConversions, StartFromTheSameStateEachTime) {
   EXPECT_NE(std::string::npos, after.text.find("\r\n  [1] example.org\r\n"));
 }
 
+// The buffers a converter keeps from one document to the next hold none of
+// the document before: tabs, overstrikes, lists and a bordered table with
+// justified and ruled cells, then a smaller table and a tab.
+TEST(ConverterConversions, KeepNoTextOfTheDocumentBeforeInTheirBuffers) {
+  const char* const options = "/-I /UTF8 /BORDER=DV /WIDTH=40";
+  kalmotex::Converter converter(options);
+  const std::string a =
+      "<pre>\ttabbed\bX under_\b_</pre><ol><li>one<ul><li>two</ul></ol>"
+      "<table border=1><tr><td align=justify>a justified cell of words that "
+      "wraps</td><td>\xC3\xA9<hr>\tz</td></tr></table>\n";
+  const std::string b =
+      "<table border=1><tr><td>b</td><td>c</td></tr></table>\n"
+      "<pre>\n\tq\n</pre>\n";
+  kalmotex::Converter fresh(options);
+  const kalmotex::Result alone = fresh.Convert(b);
+  converter.Convert(a);
+  const kalmotex::Result after = converter.Convert(b);
+  EXPECT_EQ(alone.text, after.text);
+  EXPECT_EQ(alone.warnings, after.warnings);
+  // The tab that starts the preformatted line takes it to column 9.
+  EXPECT_NE(std::string::npos, after.text.find("        q\r\n"));
+}
+
 TEST(ConverterConversions, GiveTheWarningLinesOfTheConsole) {
   const std::string page = "<blockquote>quoted<pre>open";
   kalmotex::Converter quiet("/-I");

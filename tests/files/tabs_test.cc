@@ -19,7 +19,8 @@ class FixTabsAndBackspacesTest : public testing::TestWithParam<FixCase> {};
 
 TEST_P(FixTabsAndBackspacesTest, Fixes) {
   std::string line = GetParam().Input;
-  FixTabsAndBackspaces(&line);
+  std::string scratch;
+  FixTabsAndBackspaces(&line, &scratch);
   EXPECT_EQ(GetParam().Expected, line);
 }
 
@@ -69,7 +70,8 @@ class FixTabsAndBackspacesUtf8Test : public testing::TestWithParam<FixCase> {
 
 TEST_P(FixTabsAndBackspacesUtf8Test, Fixes) {
   std::string line = GetParam().Input;
-  FixTabsAndBackspaces(&line);
+  std::string scratch;
+  FixTabsAndBackspaces(&line, &scratch);
   EXPECT_EQ(GetParam().Expected, line);
 }
 
