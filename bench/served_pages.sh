@@ -18,14 +18,10 @@ work=${BENCH_DIR:-/tmp/kalmotex-bench}
 runs=${BENCH_RUNS:-5}
 [ -d "$work/big" ] || BENCH_ONLY_CORPORA=1 "$here/run.sh"
 command -v hyperfine >/dev/null || { apt-get update -qq && apt-get install -y -qq hyperfine >/dev/null; }
+# shellcheck source=bench/timing.sh
+. "$here/timing.sh"
 # BENCH_KALMOTEX names a binary to measure instead of the Release build.
-if [ -n "${BENCH_KALMOTEX:-}" ]; then
-  kx=$BENCH_KALMOTEX
-else
-  cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DKALMOTEX_PYTHON=OFF >/dev/null
-  cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null 2>&1
-  kx="$top/build-bench/no-init/bin/kalmotex"
-fi
+release_binary
 served="$work/served"
 today="/UTF8 /HTML5 /LF"
 
@@ -44,7 +40,6 @@ if [ ! -d "$served/inline" ]; then
 fi
 
 timing_json="$served/last.json"
-. "$here/timing.sh"
 
 status=0
 printf '%-8s %10s %10s %8s %s\n' set "MB" "median s" "MB/s" "against written/"

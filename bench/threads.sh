@@ -16,21 +16,15 @@ work=${BENCH_DIR:-/tmp/kalmotex-bench}
 runs=${BENCH_RUNS:-30}
 [ -d "$work/pages" ] || BENCH_ONLY_CORPORA=1 "$here/run.sh"
 command -v hyperfine >/dev/null || { apt-get update -qq && apt-get install -y -qq hyperfine >/dev/null; }
+# shellcheck source=bench/timing.sh
+. "$here/timing.sh"
 # BENCH_KALMOTEX names a binary to measure instead of the Release build.
-if [ -n "${BENCH_KALMOTEX:-}" ]; then
-  kx=$BENCH_KALMOTEX
-else
-  cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DKALMOTEX_PYTHON=OFF >/dev/null
-  cmake --build "$top/build-bench" -j2 --target kalmotex >/dev/null 2>&1
-  kx="$top/build-bench/no-init/bin/kalmotex"
-fi
+release_binary
 
 scratch=$(mktemp -d /tmp/kxthreadsXXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 cp "$work"/pages/*.HTM "$scratch/"
 timing_json=$scratch/timing.json
-# shellcheck source=bench/timing.sh
-. "$here/timing.sh"
 
 printf '%-10s %10s %8s %10s\n' threads "median s" "x one" "peak MiB"
 one=""
