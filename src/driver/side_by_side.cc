@@ -235,10 +235,12 @@ bool Settle(const std::string& name) {
   SideBySide& run = *g_run;
   if (run.Queue.empty()) return true;
   bool mayFind = name.empty();
-  const LastParts wanted(name);
-  for (const std::unique_ptr<QueuedFile>& queued : run.Queue) {
-    if (mayFind) break;
-    mayFind = MayFind(wanted, queued->OutputParts);
+  if (!mayFind) {
+    const LastParts wanted(name);
+    for (const std::unique_ptr<QueuedFile>& queued : run.Queue) {
+      mayFind = MayFind(wanted, queued->OutputParts);
+      if (mayFind) break;
+    }
   }
   // A link that leads nowhere yet may lead to an output still to come.
   if (!mayFind && name.find_first_of("*?") == std::string::npos) {

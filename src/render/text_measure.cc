@@ -163,12 +163,13 @@ void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
   size_t room = 0;
   size_t end = start + Utf8FitColumns(std::string_view(*line).substr(start),
                                       width, &room);
-  // The piece as far as it fits, then blanks to the room's width, put in
-  // place without a copy of the piece.
+  // The piece as far as it fits, then blanks to the room's width: the
+  // room is made blank in one move of the line's tail, and the piece is
+  // copied over its start.
   size_t used = 0;
   const size_t fit = Utf8FitColumns(piece, room, &used);
-  line->replace(start, end - start, piece.data(), fit);
-  line->insert(start + fit, room - used, ' ');
+  line->replace(start, end - start, fit + room - used, ' ');
+  line->replace(start, fit, piece.data(), fit);
 }
 
 size_t GrowingTextColumns(std::string_view text, ColumnMark* mark) {
