@@ -13,6 +13,9 @@ POLL_SECONDS = 0.5
 # What a worker must import to run the command's tasks.
 TASK_MODULE = "kalmotex.dask._tasks"
 
+# What the processes of a local cluster import before they start it.
+LOCAL_MODULE = "kalmotex.dask._local"
+
 
 class GaveUp(Exception):
     """The run got nowhere for too long: why, the results of the pages
@@ -49,11 +52,52 @@ class Cluster(NamedTuple):
     threads: int                  # worker threads that take tasks
 
 
+def prepare_local() -> None:
+    """Starts the process that the local cluster's worker is forked from,
+    with Dask and the tasks' module imported.  It imports them while this
+    process lists the inputs and starts the scheduler, and the worker (or
+    one that replaces a worker that died) then starts in a fraction of the
+    time a fresh interpreter takes.  Where no such process can be started,
+    workers start as fresh interpreters."""
+    global _fork_ready
+    if _fork_ready is not None:
+        return
+    import multiprocessing
+    from multiprocessing import forkserver
+    try:
+        context = multiprocessing.get_context("forkserver")
+        context.set_forkserver_preload([LOCAL_MODULE, TASK_MODULE])
+        forkserver.ensure_running()
+        _fork_ready = True
+    except (OSError, ValueError):
+        _fork_ready = False
+
+
+# Whether prepare_local() started the process workers are forked from
+# (None: not tried yet).
+_fork_ready: Optional[bool] = None
+
+
 def start_local(threads: int) -> Cluster:
     """A local cluster on 127.0.0.1: one worker process with this many
     threads, which Dask starts again if it dies (its tasks then run again),
     so that the cluster costs one process start whatever its size."""
+    import importlib
+
+    import dask
     from distributed import Client, LocalCluster
+    prepare_local()
+    # The cluster has no dashboard to show profiles in, and one worker to
+    # balance: no sampling of the worker's threads every 10 ms, no work
+    # stealing.
+    dask.config.set({"distributed.worker.profile.enabled": False,
+                     "distributed.scheduler.work-stealing": False})
+    if _fork_ready:
+        # As in the process the worker is forked from: the two report
+        # alike to each other.
+        importlib.import_module(LOCAL_MODULE)
+        dask.config.set({"distributed.worker.multiprocessing-method":
+                         "forkserver"})
     local = LocalCluster(
         n_workers=1, threads_per_worker=threads, processes=True,
         host="127.0.0.1", dashboard_address=None, silence_logs=logging.ERROR,

@@ -168,6 +168,8 @@ def main(argv=None) -> int:
         _say("%s (--help tells more)" % error)
         return 2
 
+    if address is None:
+        _cluster.prepare_local()
     out_fs, out_root = url_to_fs(outdir)
     out_root = out_root.rstrip("/") or out_root
     found = _inputs.find_pages(inputs, out_fs, out_root, args.keep_extension)
