@@ -154,9 +154,21 @@ size_t Utf8PreviousCharStart(std::string_view text, size_t end) {
 }
 
 void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
-                        std::string_view piece) {
+                        std::string_view piece, ColumnMark* mark) {
+  // The line is measured from the mark on when the mark lies before the
+  // column: a mark stands where a measure from the start passes too (a
+  // character boundary, after any zero-width code points).
+  size_t from = 0;
+  size_t fromColumns = 0;
+  if (mark != nullptr && mark->Columns <= column &&
+      mark->Bytes <= line->size()) {
+    from = mark->Bytes;
+    fromColumns = mark->Columns;
+  }
   size_t reached = 0;
-  size_t start = Utf8FitColumns(*line, column, &reached);
+  size_t start = from + Utf8FitColumns(std::string_view(*line).substr(from),
+                                       column - fromColumns, &reached);
+  reached += fromColumns;
   if (start >= line->size()) return;
   // The columns of the line that the piece may cover: width, or fewer at
   // the end of the line.
@@ -170,6 +182,10 @@ void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
   const size_t fit = Utf8FitColumns(piece, room, &used);
   line->replace(start, end - start, fit + room - used, ' ');
   line->replace(start, fit, piece.data(), fit);
+  if (mark != nullptr) {
+    mark->Bytes = start + fit + room - used;
+    mark->Columns = reached + room;
+  }
 }
 
 size_t GrowingTextColumns(std::string_view text, ColumnMark* mark) {

@@ -26,9 +26,9 @@ size_t Utf8PreviousCharStart(std::string_view text, size_t end);
 void Utf8BlankNoBreakSpaces(std::string* text);
 bool Utf8HoldsNoBreakSpace(std::string_view text);
 size_t Utf8CodePointColumns(std::string_view text, size_t* length);
-void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
-                        std::string_view piece);
 struct ColumnMark;
+void Utf8OverlayColumns(std::string* line, size_t column, size_t width,
+                        std::string_view piece, ColumnMark* mark);
 void Utf8SetColumnMark(std::string_view text, size_t columns, ColumnMark* mark);
 
 // True when text is plain ASCII, where even under /UTF8 a byte is a column.
@@ -77,13 +77,25 @@ inline size_t PreviousCharStart(std::string_view text, size_t end) {
   return Utf8PreviousCharStart(text, end);
 }
 
+// What has been measured of a text that grows only at its end (the line
+// under construction), or of a line being written over from left to right:
+// its first Bytes bytes take Columns columns.
+struct ColumnMark {
+  size_t Bytes = 0;
+  size_t Columns = 0;
+};
+
 // Writes piece, filled with blanks to width columns and cut to them, over
 // the columns column to column + width - 1 (counted from 0) of *line,
 // replacing what stands there and never going past the end of the line.
+// *mark, when given, tells how far into the line an earlier call wrote (a
+// fresh mark for a fresh line); pieces written from left to right then
+// measure the line from there on, not from its start again.
 inline void OverlayColumns(std::string* line, size_t column, size_t width,
-                           std::string_view piece) {
+                           std::string_view piece,
+                           ColumnMark* mark = nullptr) {
   if (Settings().Utf8) {
-    Utf8OverlayColumns(line, column, width, piece);
+    Utf8OverlayColumns(line, column, width, piece, mark);
     return;
   }
   for (size_t i = 0; i < width; ++i) {
@@ -92,13 +104,6 @@ inline void OverlayColumns(std::string* line, size_t column, size_t width,
     (*line)[at] = i < piece.size() ? piece[i] : ' ';
   }
 }
-
-// What has been measured of a text that grows only at its end (the line
-// under construction): its first Bytes bytes take Columns columns.
-struct ColumnMark {
-  size_t Bytes = 0;
-  size_t Columns = 0;
-};
 
 // Columns of text, measuring only what lies beyond *mark, and moves *mark
 // on to what is now known.  A mark beyond the end of text counts as none.

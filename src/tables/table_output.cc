@@ -321,16 +321,17 @@ void PlacePieceBytes(const CellPiece& piece, size_t column, size_t width,
 
 // Writes piece (its lead blanks and text), filled with blanks to width
 // columns and cut to them, into line from the 1-based column pos on, never
-// past the end of line.
+// past the end of line.  *mark tells how far the pieces placed before it
+// on the line reach (a fresh mark for a fresh line).
 void PlacePiece(const CellPiece& piece, long pos, int width,
-                std::string* line) {
+                std::string* line, ColumnMark* mark) {
   if (pos < 1 || width <= 0) return;
   const size_t column = static_cast<size_t>(pos - 1);
   if (Settings().Utf8) {
     std::string& joined = TableLayout().OverlayScratch;
     joined.assign(piece.Lead, ' ');
     joined.append(piece.Text);
-    OverlayColumns(line, column, static_cast<size_t>(width), joined);
+    OverlayColumns(line, column, static_cast<size_t>(width), joined, mark);
     return;
   }
   PlacePieceBytes(piece, column, static_cast<size_t>(width), line->data(),
@@ -917,6 +918,7 @@ void AddColumnContentLines(bool byteColumns) {
   bool rest = true;
   while (rest) {
     line.assign(tl.BorderLines[1]);
+    ColumnMark placed;
     for (int a = 0; a < tl.AreaCount; ++a) {
       const TableLayoutRecord::CellArea& area = tl.Areas[a];
       const int c = area.Column;
@@ -930,7 +932,7 @@ void AddColumnContentLines(bool byteColumns) {
               : TakeCellLine<false>(tl.CellText[c], &start[c], &end[c],
                                     area.Width, tl.ColumnAlign[c], numeric,
                                     tl.CellMayBreak[c], &tl.PieceScratch);
-      PlacePiece(piece, area.Pos, area.Width, &line);
+      PlacePiece(piece, area.Pos, area.Width, &line, &placed);
     }
     rest = false;
     if (written) {

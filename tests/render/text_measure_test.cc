@@ -6,6 +6,7 @@
 #include <utf8proc.h>
 
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "render/render.h"
@@ -222,6 +223,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OverlayCase>& info) {
       return std::string(info.param.name);
     });
+
+// Pieces written from left to right with one mark for the line come out as
+// when each measures the line from its start: wide characters, marks, a
+// wide character that straddles a piece's first column, pieces cut short
+// and a piece that goes back before the mark.
+TEST_F(TextMeasureTest, OverlaysAlongAMarkMatchThoseFromTheStart) {
+  Settings().Utf8 = true;
+  struct Place {
+    size_t column;
+    size_t width;
+    std::string piece;
+  };
+  const std::string line = kBar + "ab" + kZhong + "c" + kMark + "d" + kBar +
+                           "      " + kZhong + kZhong + kBar + "xyz";
+  const std::vector<std::vector<Place>> runs = {
+      {{1, 2, kZhong}, {4, 3, "p" + kMark + "q"}, {8, 6, kZhong + "r"}},
+      {{0, 1, kBar}, {3, 2, "x"}, {5, 9, kGrin + kGrin + kGrin}, {16, 2, "s"}},
+      {{2, 4, "tuvwxyz"}, {6, 1, kZhong}, {7, 12, ""}, {19, 3, "end"}},
+      {{5, 2, "late"}, {1, 2, "back"}, {9, 3, kEAcute + kEAcute}},
+  };
+  for (const auto& run : runs) {
+    std::string fromStart = line;
+    std::string alongMark = line;
+    ColumnMark mark;
+    for (const Place& p : run) {
+      OverlayColumns(&fromStart, p.column, p.width, p.piece);
+      OverlayColumns(&alongMark, p.column, p.width, p.piece, &mark);
+      EXPECT_EQ(fromStart, alongMark) << "piece at column " << p.column;
+    }
+  }
+  // One run written out by hand.  "│ab中c◌́d│" with 中 over columns 1-2
+  // is "│中中c◌́d│"; a piece for columns 4-6 begins where the second 中
+  // does, at column 3, and covers 中, c and the mark: "p◌́q" and a blank.
+  std::string shown = kBar + "ab" + kZhong + "c" + kMark + "d" + kBar;
+  ColumnMark mark;
+  OverlayColumns(&shown, 1, 2, kZhong, &mark);
+  EXPECT_EQ(kBar + kZhong + kZhong + "c" + kMark + "d" + kBar, shown);
+  OverlayColumns(&shown, 4, 3, "p" + kMark + "q", &mark);
+  EXPECT_EQ(kBar + kZhong + "p" + kMark + "q d" + kBar, shown);
+}
 
 TEST_F(TextMeasureTest, GrowingTextMeasuresOnlyWhatWasAppended) {
   Settings().Utf8 = true;
