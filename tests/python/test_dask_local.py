@@ -502,6 +502,30 @@ class LocalCluster2(Work):
         self.assertEqual((3, 2, 1), (counts["pages"], counts["converted"],
                                      counts["failed"]))
 
+    def test_no_process_of_the_run_holds_its_output_after_it_ends(self):
+        """Once the command has ended, its output and error pipes are
+        closed: no worker, nor the process the workers were forked from,
+        still holds them, so a caller that reads them is not kept
+        waiting."""
+        write_tree(self.path("in"), {"a.htm": b"<p>first</p>",
+                                     "b.htm": b"<p>second</p>"})
+        children = Children()
+        self.addCleanup(children.stop)
+        run = children.start(
+            [PYTHON, "-m", "kalmotex.dask", "--workers", "2", "--options",
+             "/LF", "in", "out"],
+            cwd=self.work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=clean_environment(self.work))
+        run.wait(timeout=COMMAND_SECONDS)
+        self.assertEqual(0, run.returncode)
+        for pipe in (run.stdout, run.stderr):
+            os.set_blocking(pipe.fileno(), False)
+            try:
+                while os.read(pipe.fileno(), 65536):
+                    pass
+            except BlockingIOError:
+                self.fail("a process of the run still holds its output")
+        self.assertEqual(["a.txt", "b.txt"], files_below(self.path("out")))
 
 def processes_reading(path):
     """The processes that have path open."""

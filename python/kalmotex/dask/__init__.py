@@ -7,7 +7,7 @@ texts.  The command
                              [--options "..."] [--update] INPUT... OUTDIR
 
 converts files, directories and globs (local paths or fsspec URLs) into
-OUTDIR on a local cluster of N worker threads, or on the running Dask
+OUTDIR on a local cluster of N worker processes, or on the running Dask
 scheduler at ADDRESS; `python3 -m kalmotex.dask --help` tells more.
 """
 from __future__ import annotations

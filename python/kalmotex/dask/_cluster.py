@@ -5,7 +5,7 @@ import sys
 import time
 from typing import Dict, List, NamedTuple, Optional
 
-from . import _tasks
+from . import _forkserver, _tasks
 
 # How often a run looks whether it still gets anywhere.
 POLL_SECONDS = 0.5
@@ -14,7 +14,7 @@ POLL_SECONDS = 0.5
 TASK_MODULE = "kalmotex.dask._tasks"
 
 # What the processes of a local cluster import before they start it.
-LOCAL_MODULE = "kalmotex.dask._local"
+LOCAL_MODULE = _forkserver.PRELOAD[0]
 
 
 class GaveUp(Exception):
@@ -52,59 +52,33 @@ class Cluster(NamedTuple):
     threads: int                  # worker threads that take tasks
 
 
-def prepare_local() -> None:
-    """Starts the process that the local cluster's worker is forked from,
-    with Dask and the tasks' module imported.  It imports them while this
-    process lists the inputs and starts the scheduler, and the worker (or
-    one that replaces a worker that died) then starts in a fraction of the
-    time a fresh interpreter takes.  Where no such process can be started,
-    workers start as fresh interpreters."""
-    global _fork_ready
-    if _fork_ready is not None:
-        return
-    import multiprocessing
-    from multiprocessing import forkserver
-    try:
-        context = multiprocessing.get_context("forkserver")
-        context.set_forkserver_preload([LOCAL_MODULE, TASK_MODULE])
-        forkserver.ensure_running()
-        _fork_ready = True
-    except (OSError, ValueError):
-        _fork_ready = False
-
-
-# Whether prepare_local() started the process workers are forked from
-# (None: not tried yet).
-_fork_ready: Optional[bool] = None
-
-
-def start_local(threads: int) -> Cluster:
-    """A local cluster on 127.0.0.1: one worker process with this many
-    threads, which Dask starts again if it dies (its tasks then run again),
-    so that the cluster costs one process start whatever its size."""
+def start_local(workers: int) -> Cluster:
+    """A local cluster on 127.0.0.1: this many worker processes of one
+    thread each, which Dask starts again when one dies (its tasks then run
+    again).  A process each, as threads of one process share its
+    interpreter's lock and its event loop: two threads ran 1.5 times as fast
+    as one, two processes 1.75 times.  Forked from a process that imported
+    Dask ahead, a worker costs little to start."""
     import importlib
 
     import dask
     from distributed import Client, LocalCluster
-    prepare_local()
-    # The cluster has no dashboard to show profiles in, and one worker to
-    # balance: no sampling of the worker's threads every 10 ms, no work
-    # stealing.
-    dask.config.set({"distributed.worker.profile.enabled": False,
-                     "distributed.scheduler.work-stealing": False})
-    if _fork_ready:
-        # As in the process the worker is forked from: the two report
+    # The cluster has no dashboard to show profiles in: no sampling of each
+    # worker's threads every 10 ms.
+    dask.config.set({"distributed.worker.profile.enabled": False})
+    if _forkserver.start():
+        # As in the process the workers are forked from: they all report
         # alike to each other.
         importlib.import_module(LOCAL_MODULE)
         dask.config.set({"distributed.worker.multiprocessing-method":
                          "forkserver"})
     local = LocalCluster(
-        n_workers=1, threads_per_worker=threads, processes=True,
+        n_workers=workers, threads_per_worker=1, processes=True,
         host="127.0.0.1", dashboard_address=None, silence_logs=logging.ERROR,
         # No dashboard, and the scheduler's own HTTP routes on a free port
         # of 127.0.0.1 instead of port 8787 of every interface.
         scheduler_kwargs={"dashboard_address": "127.0.0.1:0"})
-    return Cluster(Client(local), local, None, threads)
+    return Cluster(Client(local), local, None, workers)
 
 
 def connect(address: str, seconds: float, say) -> Cluster:
@@ -151,6 +125,7 @@ def close(cluster: Cluster) -> None:
     cluster.client.close()
     if cluster.local is not None:
         cluster.local.close()
+        _forkserver.stop()
 
 
 def run(cluster: Cluster, groups, out_fs, options: str,

@@ -18,7 +18,7 @@ from fsspec.core import url_to_fs  # noqa: E402
 
 import kalmotex  # noqa: E402
 
-from . import _cluster, _inputs, _tasks  # noqa: E402
+from . import _cluster, _forkserver, _inputs, _tasks  # noqa: E402
 
 PROGRAM = "python3 -m kalmotex.dask"
 
@@ -77,7 +77,7 @@ def _parser() -> argparse.ArgumentParser:
         "Dask's default port); its workers must reach the inputs and OUTDIR")
     where.add_argument(
         "--workers", metavar="N", type=_positive,
-        help="worker threads of a local cluster, in one worker process "
+        help="workers of a local cluster, a process of one thread each "
         "(default: the number of cores, %d)" % (os.cpu_count() or 1))
     parser.add_argument(
         "--options", default=kalmotex.DEFAULT_OPTIONS,
@@ -169,7 +169,7 @@ def main(argv=None) -> int:
         return 2
 
     if address is None:
-        _cluster.prepare_local()
+        _forkserver.start()
     out_fs, out_root = url_to_fs(outdir)
     out_root = out_root.rstrip("/") or out_root
     found = _inputs.find_pages(inputs, out_fs, out_root, args.keep_extension)
