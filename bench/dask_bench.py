@@ -1,4 +1,4 @@
-"""The Dask command on a local cluster of 2 worker threads against 1, on
+"""The Dask command on a local cluster of 2 workers against 1, on
 at least 3,000 pages: the benchmark's 300 real pages copied into ten
 directories.
 
